@@ -1,0 +1,38 @@
+# Shared by scripts/run and scripts/test: install what is missing, configure and build.
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+# Debian packages the build and the tests need.
+PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev libgl-dev)
+
+install_missing() {
+    local missing=()
+    for package in "${PACKAGES[@]}" "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        if [ "$(id -u)" -ne 0 ]; then
+            sudo="sudo"
+        fi
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+    fi
+}
+
+# build_tree DIR [cmake options...]: configure once, then build everything.
+build_tree() {
+    local dir="$1"
+    shift
+    if [ ! -f "$ROOT/$dir/CMakeCache.txt" ]; then
+        cmake -S "$ROOT" -B "$ROOT/$dir" "$@" >/dev/null
+    fi
+    cmake --build "$ROOT/$dir" -j "$JOBS" -- --no-print-directory >/dev/null 2>"$ROOT/$dir.log" || {
+        cat "$ROOT/$dir.log" >&2
+        return 1
+    }
+}

@@ -1,0 +1,9 @@
+#include "app/DownloadContext.h"
+
+#include <algorithm>
+
+void DownloadContext::NoteFileWritten(const char* path) {
+    if (std::find(FilesWritten.begin(), FilesWritten.end(), path) == FilesWritten.end()) {
+        FilesWritten.emplace_back(path);
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The user's choices for one download and the data the download procedures share: the record
+// buffer, the output file name, the model code and the identification record. The caller (dialog or
+// command line) owns it for the whole run.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the user chose in the dialog (or on the command line).
+struct DownloadChoices {
+    // Serial link. SerialIndex is the port list's selection: 0..7 are COM1..COM8, 8 is "OTHER PORT..."
+    // (OtherPortText then holds a decimal port number n, or a device path beginning with "/"),
+    // -1 when nothing is selected.
+    int SerialIndex = 0;
+    std::string OtherPortText;
+    int BaudrateIndex = 1;  // 0 = "19200", 1 = "115200", -1 = nothing selected
+    bool MaxSpeed = false;  // "Maximum speed" ticked
+
+    // Network link.
+    std::string IpAddressText;
+    std::string PortText = "34000";
+
+    // KAZUR records.
+    bool Event = true;
+    bool Data = true;
+    bool Config = true;
+
+    // VORNE records.
+    bool HistoryVorne = true;
+    bool MemoryVorne = true;
+};
+
+constexpr int RecordSlotSize = 128;
+constexpr int RecordSlots = 662;
+constexpr int RecordBufferSize = RecordSlots * RecordSlotSize;  // 84,736
+constexpr int OutputFileNameSize = 200;                         // at most 199 characters
+constexpr int BaseNameSize = 256;                               // at most 255 characters
+constexpr int IdentRecordSize = 256;
+
+// Wait of the network link for an answer; tests shorten it.
+constexpr int NetworkReceiveLimitMs = 40000;
+
+struct DownloadContext {
+    DownloadChoices Choices;
+
+    uint8_t RecordBuffer[RecordBufferSize] = {};
+    char OutputFileName[OutputFileNameSize] = {};
+    char ModelCode = 0;
+    uint8_t IdentRecord[IdentRecordSize] = {};
+    uint16_t ConfigSum = 0;  // kept by the configuration writer from record 0 to record 255
+
+    int ReceiveLimitMs = NetworkReceiveLimitMs;
+
+    // Every output file that received data in this run, in the order first written (no repeats).
+    std::vector<std::string> FilesWritten;
+    void NoteFileWritten(const char* path);
+};
+
+// How a download ended, for callers that need more than the boxes the procedure showed.
+enum class DownloadOutcome {
+    Completed,      // ended without any error
+    Failed,         // ended with an error box, or "Errors in records donwloaded!"
+    LinkNotOpened,  // the port could not be opened, or the adapter not started or connected
+    BadInput,       // a port text that is not a number, or a name or address that cannot be used:
+                    // refused with a box before anything was sent; the dialog stays open
+};

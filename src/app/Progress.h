@@ -1,0 +1,29 @@
+#pragma once
+// The download's handle on the one progress window (FormProgress): open or not, and where its bar
+// stands. Every call is skipped while no window is open.
+
+#include "app/DownloadUi.h"
+
+class Progress {
+public:
+    explicit Progress(DownloadUi& ui) : ui_(ui) {}
+    ~Progress() { Release(); }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void Open(const char* caption, int maximum);
+    void Step(const char* text);
+    // Label to `text`, bar back to 0 of 0..maximum.
+    void Reset(const char* text, int maximum);
+    void Release();
+
+    bool IsOpen() const { return open_; }
+    int Position() const { return position_; }
+    int Maximum() const { return maximum_; }
+
+private:
+    DownloadUi& ui_;
+    bool open_ = false;
+    int position_ = 0;
+    int maximum_ = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// Only one copy of the program runs at a time: an advisory lock on a file named after the guard,
+// in $XDG_RUNTIME_DIR or else the system temporary folder. The lock dies with the process.
+
+#include <string>
+
+extern const char* const SingleInstanceName;  // "KAZURDOWNHISTORY"
+extern const char* const AlreadyRunningText;  // "Kazur history download already run"
+constexpr int ExitAlreadyRunning = 3;
+
+class SingleInstance {
+public:
+    SingleInstance() = default;
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // False when another copy holds the guard. When the lock file cannot be made at all the program
+    // runs without the guard (true).
+    bool Acquire();
+    void Release();
+
+    // Path of the lock file.
+    static std::string LockPath();
+
+private:
+    int fd_ = -1;
+};

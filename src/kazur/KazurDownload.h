@@ -1,0 +1,11 @@
+#pragma once
+// The KAZUR download: identification, event records, data records and configuration, over the serial
+// link or the network link, into the ".khe/.khd/.kcf" (block protocol) or ".vhe/.vhd/.vcd" (memory
+// protocol) files. `baseName` is the stamped 256-byte base name, rewritten by ComposeFileName.
+
+#include "app/DownloadContext.h"
+
+class DownloadUi;
+
+DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, char* baseName);
+DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, char* baseName);

@@ -1,0 +1,4 @@
+#include "link/CurrentLinks.h"
+
+SerialPortParameter* CurrentSerialLink = nullptr;
+NetworkPortParameter* CurrentNetworkLink = nullptr;

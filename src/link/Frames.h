@@ -1,0 +1,59 @@
+#pragma once
+// The KAZUR frame envelope: wire digits, the 16-bit check word, answer checks and the request
+// builders; and the VORNE 103-byte block sum (check kind 2).
+
+#include <cstdint>
+
+constexpr uint8_t Stx = 0x02;
+constexpr uint8_t Etx = 0x03;
+constexpr uint8_t Nak = 0x15;
+
+// Check kinds of SerialPortParameter::ReadBuffer.
+constexpr uint8_t CheckKazur = 1;
+constexpr uint8_t CheckVorneBlock = 2;
+constexpr uint8_t CheckNone = 3;
+
+// CRC of frame[1] .. frame[n - 1] (initial value 0x554D, reflected CCITT polynomial, no final XOR).
+uint16_t ComputeCrc(const uint8_t* frame, int n);
+
+// "A".."F" and "a".."f" become the wire digits ":".."?"; every other byte is returned unchanged.
+char HexDigitChar(char c);
+
+// 0 when the check of `method` holds (0 CRC, 1 payload sum of bytes 7..134, 2 VORNE block sum,
+// other: no test), 1 when not (after one trace line).
+int VerifyFrame(const uint8_t* frame, int length, int method);
+
+// Judges a received answer by its length and check kind; false after its trace lines.
+bool CheckAnswer(const uint8_t* frame, int count, uint8_t checkKind);
+
+// Writes the four wire digits of `value` at p[0..3], most significant nibble first.
+void WriteWireWord(uint8_t* p, uint16_t value);
+
+// The 16-bit value of the check word at p[0..3]: (p0*4096 + p1*256 + p2*16 + p3 - 0x3330) mod 65536.
+uint16_t ReadCheckWord(const uint8_t* p);
+
+// Writes the check word of a request with n payload bytes (CRC of bytes 1..6+n) and the end byte.
+void SealRequest(uint8_t* frame, int payloadLength);
+
+// Request builders. Lengths: GI 12, SB 13, HR 13, GW 19, GE 12, GM 16, GN 12.
+extern const uint8_t GiRequest[12];
+constexpr int GiRequestLength = 12;
+void BuildSbRequest(uint8_t* frame, uint8_t speedCode);
+void BuildHrRequest(uint8_t* frame, uint8_t selector);
+void BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar, int address);
+void BuildGeRequest(uint8_t* frame);
+void BuildGmRequest(uint8_t* frame, int index);
+void BuildGnRequest(uint8_t* frame);
+
+// A word of an answer, four characters c0..c3 most significant first: high byte
+// (16*(c0-0x30) + (c1-0x30)) mod 256, low byte (16*(c2-0x30) + (c3-0x30)) mod 256.
+uint8_t WordHighByte(const uint8_t* c);
+uint8_t WordLowByte(const uint8_t* c);
+uint16_t DecodeWord(const uint8_t* c);
+
+// The number of five characters c0..c4: (c0-0x30)*65536 + (c1-0x30)*4096 + ... + (c4-0x30), signed.
+long DecodeFiveDigits(const uint8_t* c);
+
+// The request as text for the trace ("\n Prepared message: %s"): the bytes as characters.
+// `out` holds at least length + 1 bytes.
+void RequestAsText(const uint8_t* frame, int length, char* out);

@@ -1,0 +1,43 @@
+#pragma once
+// Output file naming: the family templates, the family switch, the existing-file questions, the date
+// and time stamp, and ComposeFileName, which puts the serial number (or "QTV") in place of the marker.
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+class DownloadUi;
+
+extern const char* const KazurTemplate;  // "(SN)_[date]_[time]"
+extern const char* const VorneTemplate;  // "(QTV)_[date]_[time]"
+
+// The default base name: "%s/Tavimo/(SN)_[date]_[time]" under CommonDataFolder when the version code
+// is above 5, else "%s(SN)_[date]_[time]" with ProgramFolder.
+std::string DefaultBaseName();
+
+// The folder the file dialog starts in: CommonDataFolder itself (code above 5), else ProgramFolder.
+std::string FileDialogFolder();
+
+// The family switch: everything up to and including the last "/" of `text`, then the family's
+// template; `text` unchanged when it holds no "/".
+std::string ReplaceTemplate(const std::string& text, bool kazur);
+
+// Asks before replacing each existing file `text` + extension of the family (KAZUR ".khd", ".khe",
+// ".kcf"; VORNE ".his", ".ram"), with "%s: File already exist! Do you want replace it?". False when the
+// user answered No (stop silently).
+bool ConfirmReplaceExisting(const std::string& text, bool kazur, DownloadUi& ui);
+
+// The stamp "%02u%02u%02u_%02uh%02um%02u" of `now` replaces everything from the first "[" on; without
+// a "[" it is appended with two underscores in front. At most 255 characters are kept.
+std::string StampBaseName(const std::string& text, const std::tm& now);
+
+// Rewrites the 256-byte base name in place: the text before the first "(" (or else the first "_"),
+// then the serial number (identification bytes 7..21, at most 15 characters, ending at a NUL) or "QTV",
+// then the rest after the ")" (or after the "(" when there is none, or after the "_").
+// The serial number is outside input that becomes part of a path: every "/", "\" and control byte in it
+// becomes "_".
+void ComposeFileName(char* baseName, const uint8_t* ident, bool useSerial);
+
+// True when the stamped base name leaves room in the 199-character output file name for a serial
+// number of 15 characters and a 4-character extension.
+bool BaseNameFits(const char* baseName);

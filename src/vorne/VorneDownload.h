@@ -1,0 +1,14 @@
+#pragma once
+// The VORNE download: history records into the ".his" file and the internal memory into the ".ram"
+// file, over the serial link or the network link.
+
+#include "app/DownloadContext.h"
+
+class DownloadUi;
+
+DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, char* baseName);
+DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, char* baseName);
+
+// Appends the first `size` bytes of slots 0..count-1 of RecordBuffer to OutputFileName (binary).
+// 0 written, 2 file cannot be opened, 3 a write failed.
+int AppendRecords(DownloadContext& context, int count, int size);

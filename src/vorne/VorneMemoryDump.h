@@ -1,0 +1,21 @@
+#pragma once
+// The VORNE memory dump: 34 blocks of 128 bytes into the ".ram" file, by the new protocol (block by
+// number) or the old one (opening, 34 address reads, closing). Each returns 0 on success, 1 on failure.
+// They work on the current serial or network link and the open progress window.
+
+#include <cstdint>
+
+struct DownloadContext;
+class DownloadUi;
+class Progress;
+
+constexpr int MemoryBlocks = 34;
+extern const uint32_t MemoryAddressTable[MemoryBlocks];
+
+void BuildMemoryBlockRequest(uint8_t* request, int block);      // 5 bytes
+void BuildAddressReadRequest(uint8_t* request, uint32_t address);  // 13 bytes
+
+int MemoryDumpNewSerial(DownloadContext& context, DownloadUi& ui, Progress& progress);
+int MemoryDumpOldSerial(DownloadContext& context, DownloadUi& ui, Progress& progress);
+int MemoryDumpNewNetwork(DownloadContext& context, DownloadUi& ui, Progress& progress);
+int MemoryDumpOldNetwork(DownloadContext& context, DownloadUi& ui, Progress& progress);

@@ -1,0 +1,56 @@
+#pragma once
+// The simulated UPS on a transport: a pseudo-terminal (whose UPS answers only at the line speeds it
+// listens on, optionally paced at the line's wire time, 10 bits a byte) or a TCP listener on loopback
+// that behaves as the Linkar network adapter. Runs on its own thread until Stop.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "upssim/core/Faults.h"
+#include "upssim/core/KazurUps.h"
+#include "upssim/core/UpsPersonality.h"
+#include "upssim/core/VorneUps.h"
+
+struct SimOptions {
+    std::string personality = "kazur-block";  // "kazur-block", "kazur-memory" or "vorne"
+    KazurUpsConfig kazur;
+    VorneUpsConfig vorne;
+    std::vector<Fault> faults;
+    bool paced = false;  // pty only
+};
+
+// The personality named in `options` (null for an unknown name).
+std::unique_ptr<UpsPersonality> MakePersonality(const SimOptions& options);
+
+class Simulator {
+public:
+    explicit Simulator(const SimOptions& options);
+    Simulator(std::unique_ptr<UpsPersonality> personality, std::vector<Fault> faults, bool paced = false);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Starts the pseudo-terminal transport; DevicePath() is the slave's path to open.
+    bool StartPty();
+    // Starts the TCP transport on 127.0.0.1 (port 0: any free port); TcpPort() tells which.
+    bool StartTcp(int port = 0);
+    void Stop();
+
+    std::string DevicePath() const;
+    int TcpPort() const;
+
+    // Every complete request received so far, in order.
+    std::vector<Bytes> Requests() const;
+    int RequestCount() const;
+
+    UpsPersonality& Personality() { return *personality_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<UpsPersonality> personality_;
+    std::unique_ptr<Impl> impl_;
+};
