@@ -15,6 +15,9 @@ void InitCommonDataFolder();
 // version code is above 5, else ProgramFolder. Always ends with a separator.
 std::string DataFolder();
 
+// The data-folder rule for a given version code (DataFolder() uses the running system's code).
+std::string DataFolderFor(int versionCode);
+
 // Makes sure DataFolder() exists; a folder created here gets mode 0777 (whatever the umask) so every
 // user can add to it. An existing folder is left untouched. Returns false when it cannot be made.
 bool EnsureDataFolder();

@@ -23,7 +23,9 @@ char HexDigitChar(char c);
 // other: no test), 1 when not (after one trace line).
 int VerifyFrame(const uint8_t* frame, int length, int method);
 
-// Judges a received answer by its length and check kind; false after its trace lines.
+// Judges a received answer by its length and check kind; false after its trace lines. Under check
+// kind 2 an answer shorter than the 103-byte block is refused: its sum would cover bytes it never sent.
+// Under check kind 1 an answer shorter than 12 bytes has no check word and is refused as a bad CRC.
 bool CheckAnswer(const uint8_t* frame, int count, uint8_t checkKind);
 
 // Writes the four wire digits of `value` at p[0..3], most significant nibble first.

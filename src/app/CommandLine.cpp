@@ -1,0 +1,7 @@
+#include "app/CommandLine.h"
+
+#include <cstring>
+
+bool IsDebugArgument(int argc, char** argv) {
+    return argc >= 2 && argv[1] != nullptr && std::strcmp(argv[1], "-debug") == 0;
+}

@@ -1,0 +1,138 @@
+#include "app/Trace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "app/AppGlobals.h"
+#include "app/Folders.h"
+
+namespace {
+
+constexpr const char* TraceFileName = "debugdown.log";
+constexpr int DumpLineEntries = 17;
+
+struct DumpEntry {
+    uint8_t value;
+    uint8_t code;
+};
+
+// Bytes collected for the dump line being built; kept between calls until a full line or a flush.
+DumpEntry dumpEntries[DumpLineEntries];
+int dumpCount = 0;
+
+// The file is a text file in the Windows sense: every line feed is stored as CR LF.
+std::string ToFileText(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '\n') {
+            out += '\r';
+        }
+        out += *p;
+    }
+    return out;
+}
+
+// Links are not followed: the data folder is shared by every user, so a link planted there must not
+// redirect our appends into someone else's file.
+int OpenTraceFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        return fd;
+    }
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+void WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n <= 0) {
+            return;  // trace failures are silent
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
+void AppendToTraceFile(const char* text) {
+    EnsureDataFolder();
+    const std::string path = DataFolder() + TraceFileName;
+    CreateSharedFileIfMissing(path);
+    const int fd = OpenTraceFile(path);
+    if (fd < 0) {
+        return;
+    }
+    WriteAll(fd, ToFileText(text));
+    close(fd);
+}
+
+void FlushDumpLine(bool continued) {
+    char line[120];
+    int used = 0;
+    for (int i = 0; i < dumpCount; ++i) {
+        const char* format = dumpEntries[i].code == TraceReceived ? "<-%2.2X" : "->%2.2X";
+        used += std::snprintf(line + used, sizeof line - used, format, dumpEntries[i].value);
+    }
+    std::snprintf(line + used, sizeof line - used, "%s\n\r", continued ? " ..." : "");
+    dumpCount = 0;
+    TraceText(line);
+}
+
+}  // namespace
+
+void TraceText(const char* text) {
+    if (!DebugMode || text == nullptr) {
+        return;
+    }
+    std::fwrite(text, 1, std::strlen(text), stdout);
+    std::fflush(stdout);
+    AppendToTraceFile(text);
+}
+
+void TraceByte(uint8_t value, uint8_t code) {
+    if (code == TraceReceived || code == TraceSent) {
+        dumpEntries[dumpCount++] = DumpEntry{value, code};
+        if (dumpCount == DumpLineEntries) {
+            FlushDumpLine(false);
+        }
+        return;
+    }
+    FlushDumpLine(code == TraceEndContinued);
+}
+
+void TraceHeader(const char* text) {
+    TraceByte(0, TraceEnd);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[16];
+    char time[16];
+    std::snprintf(date, sizeof date, "%02d\\%02d", local.tm_mon + 1, local.tm_mday);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    const std::string header =
+        std::string(" ") + date + " " + time + "  " + (text != nullptr ? text : "") + "  \n";
+    TraceText(header.c_str());
+}
+
+void TraceFormat(const char* format, ...) {
+    if (!DebugMode) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length >= 0) {
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        std::vsnprintf(&text[0], text.size(), format, args);
+        TraceText(text.c_str());
+    }
+    va_end(args);
+}

@@ -1,0 +1,51 @@
+#include "link/LinkChoices.h"
+
+#include <cstring>
+
+#include "app/DownloadUi.h"
+#include "app/Format.h"
+#include "app/PortText.h"
+#include "link/NetworkPortParameter.h"
+#include "link/PortNames.h"
+#include "link/SerialPortParameter.h"
+#include "ui/FileNaming.h"
+
+const char* const NameTooLongText = "File name too long: %s";
+const char* const AddressTooLongText = "Address too long (at most 19 characters): %s";
+
+bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, SerialPortParameter* link,
+                           std::string* traceLine) {
+    std::string device;
+    if (!ResolveSerialPort(choices.SerialIndex, choices.OtherPortText, &device, traceLine)) {
+        ui.MessageBox(InvalidIntegerText(choices.OtherPortText).c_str(), ApplicationTitle, MessageIcon::Error);
+        return false;
+    }
+    link->PortName = device;
+    link->BaudrateIndex = choices.BaudrateIndex;
+    return true;
+}
+
+bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, NetworkPortParameter* link) {
+    long port = 0;
+    if (!ParseDecimalInteger(choices.PortText, &port)) {
+        ui.MessageBox(InvalidIntegerText(choices.PortText).c_str(), ApplicationTitle, MessageIcon::Error);
+        return false;
+    }
+    if (choices.IpAddressText.size() >= sizeof(link->IpAddress)) {
+        ui.MessageBox(Format(AddressTooLongText, choices.IpAddressText.c_str()).c_str(), DownloadCaption,
+                      MessageIcon::Error);
+        return false;
+    }
+    link->Port = static_cast<int32_t>(port);
+    std::memset(link->IpAddress, 0, sizeof(link->IpAddress));
+    std::memcpy(link->IpAddress, choices.IpAddressText.data(), choices.IpAddressText.size());
+    return true;
+}
+
+bool CheckBaseNameFits(const char* baseName, DownloadUi& ui) {
+    if (BaseNameFits(baseName)) {
+        return true;
+    }
+    ui.MessageBox(Format(NameTooLongText, baseName).c_str(), DownloadCaption, MessageIcon::Error);
+    return false;
+}

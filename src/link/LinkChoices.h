@@ -1,0 +1,27 @@
+#pragma once
+// Checks made before a download, shared by both families: the user's link choices become link
+// parameters, and a choice that cannot be used is refused with a box before anything is sent.
+
+#include <string>
+
+#include "app/DownloadContext.h"
+
+class DownloadUi;
+class SerialPortParameter;
+class NetworkPortParameter;
+
+extern const char* const NameTooLongText;     // "File name too long: %s"
+extern const char* const AddressTooLongText;  // "Address too long (at most 19 characters): %s"
+
+// Sets PortName and BaudrateIndex and the "Local port" trace line. A port text that is neither a
+// decimal number nor a device path: the conversion error box, false.
+bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, SerialPortParameter* link,
+                           std::string* traceLine);
+
+// Sets Port and IpAddress. A port text that is not a decimal number: the conversion error box; an
+// address longer than 19 characters: its own box; false in both cases.
+bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, NetworkPortParameter* link);
+
+// False, after a box, when the stamped base name leaves no room in the output file name for the
+// serial number and an extension.
+bool CheckBaseNameFits(const char* baseName, DownloadUi& ui);

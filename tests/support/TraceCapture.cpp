@@ -1,0 +1,65 @@
+#include "TraceCapture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/AppGlobals.h"
+#include "app/Folders.h"
+#include "app/Trace.h"
+
+TraceCapture::TraceCapture() : savedCommon_(CommonDataFolder), savedDebug_(DebugMode) {
+    // Bytes left in the dump collection by earlier code must not leak into this capture.
+    DebugMode = false;
+    TraceByte(0, TraceEnd);
+    CommonDataFolder = common_.Path();
+    filePath_ = DataFolder() + "debugdown.log";
+    std::fflush(stdout);
+    savedStdout_ = dup(STDOUT_FILENO);
+    const int fd = open(scratch_.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+    DebugMode = true;
+}
+
+TraceCapture::~TraceCapture() {
+    Stop();
+}
+
+void TraceCapture::Stop() {
+    if (savedStdout_ < 0) {
+        return;
+    }
+    DebugMode = false;
+    TraceByte(0, TraceEnd);
+    std::fflush(stdout);
+    dup2(savedStdout_, STDOUT_FILENO);
+    close(savedStdout_);
+    savedStdout_ = -1;
+    DebugMode = savedDebug_;
+    CommonDataFolder = savedCommon_;
+}
+
+std::string TraceCapture::Console() const {
+    std::fflush(stdout);
+    return ReadFile(scratch_.File("console"));
+}
+
+std::string TraceCapture::File() const {
+    return ReadFile(FilePath());
+}
+
+std::string ShowLineEnds(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r') {
+            out += "<CR>";
+        } else if (c == '\n') {
+            out += "<LF>";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
