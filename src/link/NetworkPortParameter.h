@@ -12,7 +12,7 @@ struct hostent;
 constexpr int NetworkBufferSize = 2500;
 
 class NetworkPortParameter {
-public:
+  public:
     NetworkPortParameter();
     ~NetworkPortParameter() = default;  // releases nothing: the owner calls Close first
     NetworkPortParameter(const NetworkPortParameter&) = delete;
@@ -33,13 +33,17 @@ public:
 
     // How long Receive waits for data; the product's value is 40 s.
     int ReceiveLimitMs = 40000;
+    // How long Connect waits for the adapter to accept, and Send for room in the socket's queue.
+    int ConnectLimitMs = 20000;
 
     int Startup();
     bool Connect();
-    // 0 handed to the socket (also when the transmission failed: traced), 1 unusable address, 9 no socket.
+    // 0 handed to the socket (also when the transmission failed: traced), 1 unusable address or a
+    // count outside 0..2500, 9 no socket.
     int Send(const uint8_t* bytes, int count);
     // 0 bytes arrived (count stored), 2 no socket, 3 nothing within the limit, 4 reception failed or
-    // the connection closed. The buffer holds at least 2500 bytes.
+    // the connection closed. Returns as soon as any byte is waiting, with whatever is waiting then (at
+    // most 2500 bytes). Sleeps in poll() while waiting. The buffer holds at least 2500 bytes.
     int Receive(uint8_t* buffer, int* count);
     // Receive with its own limit.
     int ReceiveWithin(uint8_t* buffer, int* count, int limitMs);

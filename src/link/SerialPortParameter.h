@@ -6,12 +6,21 @@
 // Read rule: a read of n bytes ends when n bytes arrived, or 1000 ms after the last byte once at least
 // one came, or after 1000 * n + 1000 ms in all; a read or write not finished 3000 ms after it started
 // is abandoned ("Serial Error Timeout ReadFile: %u" / "... WriteFile: %u") and the input queue flushed.
+//
+// The platform calls live in SerialPortParameter_<platform>.cpp; the negotiation, the answer checks and
+// the trace of frames in SerialPortParameter.cpp.
 
 #include <cstdint>
 #include <string>
 
+// Time rules of the serial link, in milliseconds.
+constexpr int SerialByteGapMs = 1000;  // a read ends this long after its last byte
+constexpr int SerialPerByteMs = 1000;  // total read limit: SerialPerByteMs * n + SerialReadConstantMs
+constexpr int SerialReadConstantMs = 1000;
+constexpr int SerialTransferLimitMs = 3000;  // a read or write is abandoned after this long
+
 class SerialPortParameter {
-public:
+  public:
     SerialPortParameter() = default;
     ~SerialPortParameter() = default;  // releases nothing: the owner calls Close first
     SerialPortParameter(const SerialPortParameter&) = delete;
@@ -25,17 +34,22 @@ public:
     int32_t BaudrateIndex = 0;
 
     // Speed index 0 = 1200, 1 = 9600, any other = the fast speed. 8N1 raw, no flow control, queues
-    // empty, RTS and DTR asserted. False (no trace line from this call but the open's errno text)
-    // when the port is not open.
+    // empty, RTS and DTR asserted. False when the port is not open; a failed system call leaves the
+    // line "Serial Error Open <path>: <reason>" in the trace.
     bool Open(int speedIndex);
+    // Closes the port if open; closing a closed link does nothing.
     bool Close();
     // Purges both directions; on failure traces "Serial Error: Free Buffer %u" and closes the port.
     bool FreeBuffer();
+    // Traces the frame, then sends it and waits until it has left the output queue, all within
+    // SerialTransferLimitMs. False after a trace line; the port stays open.
     bool WriteBuffer(const uint8_t* bytes, unsigned count);
-    // True when exactly `expected` or `alternative` bytes arrived and passed CheckAnswer; the count is
-    // then stored. On false the count place is untouched.
+    // Reads at most `expected` bytes under the read rule. True when exactly `expected` or `alternative`
+    // bytes arrived and passed CheckAnswer; the count is then stored. On false the count place is
+    // untouched and the port stays open.
     bool ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative, uint8_t checkKind);
-    // The 1200 / 9600 / fast negotiation; `highSpeed` is "Maximum speed".
+    // The 1200 / 9600 / fast negotiation; `highSpeed` is "Maximum speed". True: open at the agreed
+    // speed. False: closed.
     bool Connect(bool highSpeed);
     // Sends the SB request with speed code "0" (back to 1200 baud); reads nothing.
     bool ResetSpeed();
@@ -48,6 +62,16 @@ public:
     // Baud rate the port was last opened at (0 when never opened).
     int CurrentBaud() const { return currentBaud_; }
 
-private:
+  private:
+    // Platform part of WriteBuffer: all bytes out within the transfer limit; false after a trace line.
+    bool SendBytes(const uint8_t* bytes, unsigned count);
+    // Platform part of ReadBuffer: the number of bytes received under the read rule (0..expected), or
+    // -1 after a trace line (read error, or abandoned at the transfer limit with the input flushed).
+    int ReceiveBytes(uint8_t* buffer, int expected);
+    // One negotiation attempt: open at `speedIndex`, purge, send `request`, read the answer.
+    // Returns 1 when the answer was read, 0 when it was not (port still open), -1 when the port could
+    // not be opened or used (port closed).
+    int Attempt(int speedIndex, const uint8_t* request, unsigned length, uint8_t* answer, int expected);
+
     int currentBaud_ = 0;
 };

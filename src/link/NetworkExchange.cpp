@@ -1,0 +1,31 @@
+#include "link/NetworkExchange.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "link/Deadline.h"
+#include "link/NetworkPortParameter.h"
+
+int ReceiveAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected) {
+    const Deadline total(link.ReceiveLimitMs);
+    int gathered = 0;
+    const int first = link.Receive(buffer, &gathered);
+    if (first != 0) {
+        return first;
+    }
+    gathered = std::min(gathered, NetworkBufferSize);
+    const int wanted = std::min(expected, NetworkBufferSize);
+    uint8_t more[NetworkBufferSize];
+    while (gathered < wanted && !total.Expired()) {
+        int got = 0;
+        const int limit = std::min(NetworkGatherIntervalMs, total.RemainingMs());
+        if (link.ReceiveWithin(more, &got, limit) != 0) {
+            break;  // a pause after the last byte ends the answer; a closed peer leaves what came
+        }
+        const int kept = std::min(got, NetworkBufferSize - gathered);
+        std::memcpy(buffer + gathered, more, static_cast<size_t>(kept));
+        gathered += kept;
+    }
+    *count = gathered;
+    return 0;
+}

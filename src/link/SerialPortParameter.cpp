@@ -1,0 +1,145 @@
+#include "link/SerialPortParameter.h"
+
+#include <cstdio>
+
+#include "app/Trace.h"
+#include "link/Frames.h"
+
+namespace {
+
+// SB speed codes: what the UPS is asked to move to.
+constexpr uint8_t SpeedCodeBack = '0';  // 1200 baud
+constexpr uint8_t SpeedCode9600 = '1';
+constexpr uint8_t SpeedCode19200 = '2';
+constexpr uint8_t SpeedCode115200 = '5';
+
+constexpr int SbRequestLength = 13;
+constexpr int SbAnswerLength = 12;
+constexpr int GiAnswerLength = 68;
+constexpr int ShortAnswerLength = 12;
+
+constexpr int SpeedIndex1200 = 0;
+constexpr int SpeedIndex9600 = 1;
+constexpr int SpeedIndexFast = 2;
+
+// An SB answer agrees to the change: STX, address "10", and no NAK in place of the command letter.
+bool SpeedChangeAccepted(const uint8_t* answer) {
+    return answer[0] == Stx && answer[1] == '1' && answer[2] == '0' && answer[3] != Nak;
+}
+
+}  // namespace
+
+int SerialPortParameter::BaudForSpeedIndex(int speedIndex, int32_t baudrateIndex) {
+    if (speedIndex == SpeedIndex1200) {
+        return 1200;
+    }
+    if (speedIndex == SpeedIndex9600) {
+        return 9600;
+    }
+    return baudrateIndex == 0 ? 19200 : 115200;
+}
+
+bool SerialPortParameter::WriteBuffer(const uint8_t* bytes, unsigned count) {
+    char header[64];
+    std::snprintf(header, sizeof(header), "sent %d bytes: \n", static_cast<int>(count));
+    TraceHeader(header);
+    for (unsigned i = 0; i < count; ++i) {
+        TraceByte(bytes[i], TraceSent);
+    }
+    TraceByte(0, TraceEnd);
+    return SendBytes(bytes, count);
+}
+
+bool SerialPortParameter::ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative,
+                                     uint8_t checkKind) {
+    const int got = ReceiveBytes(buffer, expected);
+    if (got < 0) {
+        return false;
+    }
+    if (got != expected && got != alternative) {
+        TraceFormat("Serial Error: Number of readed byte %u [%u]", static_cast<unsigned>(got),
+                    static_cast<unsigned>(expected));
+        return false;
+    }
+    char header[64];
+    std::snprintf(header, sizeof(header), "received %d bytes: \n", got);
+    TraceHeader(header);
+    for (int i = 0; i < got; ++i) {
+        TraceByte(buffer[i], TraceReceived);
+    }
+    TraceByte(0, TraceEndContinued);
+    if (!CheckAnswer(buffer, got, checkKind)) {
+        return false;
+    }
+    *count = got;
+    return true;
+}
+
+int SerialPortParameter::Attempt(int speedIndex, const uint8_t* request, unsigned length, uint8_t* answer,
+                                 int expected) {
+    if (!Open(speedIndex)) {
+        return -1;
+    }
+    if (!FreeBuffer() || !WriteBuffer(request, length)) {
+        Close();
+        return -1;
+    }
+    int count = 0;
+    return ReadBuffer(answer, &count, expected, ShortAnswerLength, CheckKazur) ? 1 : 0;
+}
+
+bool SerialPortParameter::Connect(bool highSpeed) {
+    uint8_t speedCode = SpeedCode9600;
+    if (highSpeed) {
+        speedCode = BaudrateIndex == 0 ? SpeedCode19200 : SpeedCode115200;
+    }
+    uint8_t sb[SbRequestLength];
+    BuildSbRequest(sb, speedCode);
+    uint8_t answer[GiAnswerLength] = {};
+
+    // A UPS that has not been moved yet listens at 1200 baud; one left at 9600 by an earlier run that
+    // did not end cleanly answers there. Either is asked to move to the wished speed.
+    int got = Attempt(SpeedIndex1200, sb, SbRequestLength, answer, SbAnswerLength);
+    if (got == 0) {
+        Close();
+        got = Attempt(SpeedIndex9600, sb, SbRequestLength, answer, SbAnswerLength);
+    }
+    if (got < 0) {
+        return false;
+    }
+    if (got == 0) {
+        // Neither slow speed answered: the UPS may still sit at the fast speed of an earlier run.
+        Close();
+        got = Attempt(SpeedIndexFast, GiRequest, GiRequestLength, answer, GiAnswerLength);
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            Close();
+            return false;
+        }
+        return true;
+    }
+    if (!SpeedChangeAccepted(answer)) {
+        // Refused or malformed: stay at the speed the UPS answered at.
+        return true;
+    }
+    Close();
+    return Open(highSpeed ? SpeedIndexFast : SpeedIndex9600);
+}
+
+bool SerialPortParameter::ResetSpeed() {
+    uint8_t sb[SbRequestLength];
+    BuildSbRequest(sb, SpeedCodeBack);
+    FreeBuffer();
+    return WriteBuffer(sb, SbRequestLength);
+}
+
+void SerialPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) const {
+    ::BuildHrRequest(frame, selector);
+}
+
+void SerialPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar,
+                                         int address) const {
+    ::BuildGwRequest(frame, countChar, areaChar, address);
+}

@@ -1,0 +1,254 @@
+// The serial link's platform calls on POSIX: termios in raw mode with VMIN = VTIME = 0, and every wait
+// done here with poll() against the link's own deadlines, so no call can block past its limit.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#ifdef __linux__
+#include <linux/serial.h>
+#endif
+
+#include "app/Trace.h"
+#include "link/Deadline.h"
+#include "link/SerialPortParameter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+speed_t SpeedConstant(int baud) {
+    switch (baud) {
+        case 1200:
+            return B1200;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        default:
+            return B115200;
+    }
+}
+
+// 8 data bits, no parity, one stop bit, no flow control of any kind, reads that never block.
+void MakeRawLine(termios* tio, int baud) {
+    cfmakeraw(tio);
+    tio->c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio->c_cflag |= CS8 | CLOCAL | CREAD;
+    tio->c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    tio->c_cc[VMIN] = 0;
+    tio->c_cc[VTIME] = 0;
+    cfsetispeed(tio, SpeedConstant(baud));
+    cfsetospeed(tio, SpeedConstant(baud));
+}
+
+// A UART's driver may hold received bytes back for a few milliseconds; ask it not to. Not every
+// device knows the request (pseudo-terminals, USB adapters): refusal is harmless.
+void AskLowLatency(int fd) {
+#ifdef __linux__
+    serial_struct serial{};
+    if (ioctl(fd, TIOCGSERIAL, &serial) == 0) {
+        serial.flags |= ASYNC_LOW_LATENCY;
+        ioctl(fd, TIOCSSERIAL, &serial);
+    }
+#else
+    (void)fd;
+#endif
+}
+
+// The exclusive lock is dropped before closing so that reopening at another speed is not refused
+// to a user without CAP_SYS_ADMIN while the last reference is still going away.
+void ReleasePort(int fd) {
+    ioctl(fd, TIOCNXCL);
+    close(fd);
+}
+
+bool FailOpen(const std::string& path, int fd) {
+    TraceFormat("Serial Error Open %s: %s", path.c_str(), std::strerror(errno));
+    if (fd >= 0) {
+        ReleasePort(fd);
+    }
+    return false;
+}
+
+int MsUntil(Clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
+}
+
+bool HungUp(short revents) {
+    return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
+
+bool SerialPortParameter::Open(int speedIndex) {
+    Close();
+    if (PortName.empty()) {
+        return false;
+    }
+    const int fd = open(PortName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return FailOpen(PortName, -1);
+    }
+    // Keeps a second program from opening the port and interleaving its bytes with ours.
+    ioctl(fd, TIOCEXCL);
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) {
+        return FailOpen(PortName, fd);
+    }
+    const int baud = BaudForSpeedIndex(speedIndex, BaudrateIndex);
+    MakeRawLine(&tio, baud);
+    if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+        return FailOpen(PortName, fd);
+    }
+    AskLowLatency(fd);
+    if (tcflush(fd, TCIOFLUSH) != 0) {
+        return FailOpen(PortName, fd);
+    }
+    // Some UPS interfaces take their power from these lines. Pseudo-terminals refuse the request.
+    int lines = TIOCM_RTS | TIOCM_DTR;
+    ioctl(fd, TIOCMBIS, &lines);
+    PortHandle = fd;
+    currentBaud_ = baud;
+    return true;
+}
+
+bool SerialPortParameter::Close() {
+    if (PortHandle >= 0) {
+        ReleasePort(PortHandle);
+        PortHandle = -1;
+    }
+    return true;
+}
+
+bool SerialPortParameter::FreeBuffer() {
+    if (tcflush(PortHandle, TCIOFLUSH) == 0) {
+        return true;
+    }
+    TraceFormat("Serial Error: Free Buffer %u", static_cast<unsigned>(errno));
+    Close();
+    return false;
+}
+
+bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
+    if (PortHandle < 0) {
+        TraceFormat("Serial Error WriteFile: %u", static_cast<unsigned>(EBADF));
+        return false;
+    }
+    const Deadline limit(SerialTransferLimitMs);
+    unsigned written = 0;
+    bool stalled = false;
+    while (written < count && !stalled) {
+        pollfd pfd{PortHandle, POLLOUT, 0};
+        const int ready = poll(&pfd, 1, limit.RemainingMs());
+        if (ready < 0 && errno != EINTR) {
+            TraceFormat("Serial Error Timeout WriteFile: %u", static_cast<unsigned>(errno));
+            tcflush(PortHandle, TCOFLUSH);
+            return false;
+        }
+        if (ready <= 0) {
+            if (limit.Expired()) {
+                TraceFormat("Serial Error Timeout WriteFile: %u", 0u);
+                tcflush(PortHandle, TCOFLUSH);
+                return false;
+            }
+            continue;
+        }
+        const ssize_t n = write(PortHandle, bytes + written, count - written);
+        if (n > 0) {
+            written += static_cast<unsigned>(n);
+        } else if (n == 0) {
+            stalled = true;
+        } else if ((errno != EAGAIN && errno != EINTR) || HungUp(pfd.revents)) {
+            const int error = (errno == EAGAIN || errno == EINTR) ? EIO : errno;
+            TraceFormat("Serial Error WriteFile: %u", static_cast<unsigned>(error));
+            tcflush(PortHandle, TCOFLUSH);
+            return false;
+        }
+    }
+    if (written != count) {
+        // The dump shows the first six bytes of the request; bytes past its end read as 0.
+        uint8_t head[6] = {};
+        std::memcpy(head, bytes, std::min(count, 6u));
+        TraceFormat(
+            "Serial Error: Number of writed byte %u <> Number of written bytes %u [%X %X %X %X %X %X]",
+            written, count, head[0], head[1], head[2], head[3], head[4], head[5]);
+        return false;
+    }
+    // Done only when the bytes have left the port, as an overlapped write completes; the answer's
+    // time-out then starts from the end of the request.
+    const int baud = currentBaud_ > 0 ? currentBaud_ : 1200;
+    for (;;) {
+        int pending = 0;
+        if (ioctl(PortHandle, TIOCOUTQ, &pending) != 0 || pending <= 0) {
+            return true;
+        }
+        if (limit.Expired()) {
+            TraceFormat("Serial Error Timeout WriteFile: %u", 0u);
+            tcflush(PortHandle, TCOFLUSH);
+            return false;
+        }
+        const int wireMs = std::max(1, pending * 10 * 1000 / baud);
+        poll(nullptr, 0, std::min(wireMs, std::max(1, limit.RemainingMs())));
+    }
+}
+
+int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected) {
+    if (PortHandle < 0) {
+        TraceFormat("Serial Error ReadFile: %u", static_cast<unsigned>(EBADF));
+        return -1;
+    }
+    const int wanted = std::max(expected, 0);
+    const auto start = Clock::now();
+    // The total limit of the read rule ends the read normally only when it comes before the transfer
+    // limit (a 1-byte read ends after 2000 ms); otherwise the read is abandoned at the transfer limit.
+    const long long totalMs = static_cast<long long>(SerialPerByteMs) * wanted + SerialReadConstantMs;
+    const bool totalEndsFirst = totalMs < SerialTransferLimitMs;
+    const auto end = start + std::chrono::milliseconds(totalEndsFirst ? totalMs : SerialTransferLimitMs);
+    auto gapEnd = Clock::time_point::max();
+
+    int got = 0;
+    while (got < wanted) {
+        const auto now = Clock::now();
+        if (gapEnd <= end && now >= gapEnd) {
+            return got;  // a shorter answer, complete 1000 ms after its last byte
+        }
+        if (now >= end) {
+            if (totalEndsFirst) {
+                return got;
+            }
+            TraceFormat("Serial Error Timeout ReadFile: %u", 0u);
+            // Bytes of the abandoned answer must not be taken for the next one.
+            tcflush(PortHandle, TCIFLUSH);
+            return -1;
+        }
+        pollfd pfd{PortHandle, POLLIN, 0};
+        const int ready = poll(&pfd, 1, MsUntil(std::min(end, gapEnd)));
+        if (ready < 0 && errno != EINTR) {
+            TraceFormat("Serial Error Timeout ReadFile: %u", static_cast<unsigned>(errno));
+            tcflush(PortHandle, TCIFLUSH);
+            return -1;
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        const ssize_t n = read(PortHandle, buffer + got, static_cast<size_t>(wanted - got));
+        if (n > 0) {
+            got += static_cast<int>(n);
+            gapEnd = Clock::now() + std::chrono::milliseconds(SerialByteGapMs);
+        } else if ((n < 0 && errno != EAGAIN && errno != EINTR) || HungUp(pfd.revents)) {
+            const int error = (n < 0 && errno != EAGAIN && errno != EINTR) ? errno : EIO;
+            TraceFormat("Serial Error ReadFile: %u", static_cast<unsigned>(error));
+            return -1;
+        }
+    }
+    return got;
+}

@@ -1,0 +1,48 @@
+// Which device each serial port choice opens, and the "Local port" trace line it gives.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/PortNames.h"
+
+namespace {
+
+TEST(ResolveSerialPort, MapsEveryChoiceToADeviceAndItsTraceLine) {
+    struct Case {
+        int index;
+        std::string other;
+        bool ok;
+        std::string device;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {0, "", true, "/dev/ttyS0", "Local port: COM1\n"},
+        {7, "12", true, "/dev/ttyS7", "Local port: COM8\n"},  // the other-port text matters only at 8
+        {8, "12", true, "/dev/ttyS11", "Local port: COM12\n"},
+        {9, "+3", true, "/dev/ttyS2", "Local port: COM3\n"},
+        {8, "1", true, "/dev/ttyS0", "Local port: COM1\n"},
+        {8, "0", true, "", "Local port: COM0\n"},  // no port before the first: nothing to open
+        {8, "-2", true, "", "Local port: COM4294967294\n"},
+        {8, "/dev/ttyUSB0", true, "/dev/ttyUSB0", "Local port: /dev/ttyUSB0\n"},
+        {-1, "5", true, "", "Local port: \n"},
+        {8, "", false, "", ""},
+        {8, "COM3", false, "", ""},
+        {8, "3 ", false, "", ""},
+        {8, "dev/ttyUSB0", false, "", ""},
+        {8, "99999999999", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " [" + c.other + "]");
+        std::string device = "unchanged";
+        std::string line = "unchanged";
+        EXPECT_EQ(ResolveSerialPort(c.index, c.other, &device, &line), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(device, c.device);
+            EXPECT_EQ(line, c.line);
+        }
+    }
+}
+
+}  // namespace
