@@ -85,12 +85,20 @@ void FlushDumpLine(bool continued) {
 
 }  // namespace
 
+namespace {
+bool traceConsoleOpen = true;
+}  // namespace
+
+void SetTraceConsole(bool open) { traceConsoleOpen = open; }
+
 void TraceText(const char* text) {
     if (!DebugMode || text == nullptr) {
         return;
     }
-    std::fwrite(text, 1, std::strlen(text), stdout);
-    std::fflush(stdout);
+    if (traceConsoleOpen) {
+        std::fwrite(text, 1, std::strlen(text), stdout);
+        std::fflush(stdout);
+    }
     AppendToTraceFile(text);
 }
 

@@ -11,6 +11,10 @@ constexpr uint8_t TraceEnd = 2;
 constexpr uint8_t TraceEndContinued = 3;
 
 void TraceText(const char* text);
+
+// Whether the console (standard output) receives trace text. Start-up turns it off for the one line
+// written before the console is "allocated", so that line reaches only the trace file.
+void SetTraceConsole(bool open);
 void TraceByte(uint8_t value, uint8_t code);
 void TraceHeader(const char* text);
 

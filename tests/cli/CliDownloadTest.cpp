@@ -1,0 +1,200 @@
+// Whole downloads through the program against simulated UPSs: the files it lists, the lines it
+// prints, and its exit codes.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "CliTestFixture.h"
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string Extension(const std::string& path) {
+    return path.substr(path.rfind('.'));
+}
+
+// The default name puts the files in the working folder, named after the UPS's serial number; a pipe
+// on standard error gets the closing box and no progress bar.
+TEST_F(CliTest, KazurBlockDownloadOverSerialListsItsFiles) {
+    const auto ups = StartPtyUps("kazur-block");
+    const CliResult result = RunCli(Invocation({"--serial", ups->DevicePath(), "--kazur"}));
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "All records donwloaded!\n");
+    const std::vector<std::string> files = Lines(result.out);
+    ASSERT_EQ(files.size(), 3u) << result.out;
+    const char* extensions[] = {".khe", ".khd", ".kcf"};
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(files[i].rfind(Out() + "/KZ1234567890123_", 0), 0u) << files[i];
+        EXPECT_EQ(Extension(files[i]), extensions[i]);
+        EXPECT_FALSE(ReadFile(files[i]).empty()) << files[i];
+    }
+    EXPECT_EQ(ListFolder(Out()).size(), 3u);
+}
+
+TEST_F(CliTest, VorneDownloadOverNetworkListsItsFiles) {
+    const auto ups = StartTcpUps("vorne");
+    const std::string name = Out() + "/(QTV)_[date]_[time]";
+    const CliResult result = RunCli(Invocation({"--network", Address(*ups), "--vorne", "--name", name}));
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "All records donwloaded!\n");
+    const std::vector<std::string> files = Lines(result.out);
+    ASSERT_EQ(files.size(), 2u) << result.out;
+    EXPECT_EQ(files[0].rfind(Out() + "/QTV_", 0), 0u) << files[0];
+    EXPECT_EQ(Extension(files[0]), ".his");
+    EXPECT_EQ(ReadFile(files[0]).size(), 122u * 104u);
+    EXPECT_EQ(Extension(files[1]), ".ram");
+    EXPECT_EQ(files[1].substr(0, files[1].size() - 4), files[0].substr(0, files[0].size() - 4));
+}
+
+// A file the download could replace is asked about first; only a Yes lets the download start, and the
+// existing file itself is never touched (the new names carry the stamp).
+TEST_F(CliTest, ExistingFileQuestion) {
+    struct Case {
+        const char* what;
+        bool yesOption;
+        bool terminal;
+        const char* typed;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"no terminal to ask", false, false, "", 4}, {"--yes", true, false, "", 0},
+        {"typed y", false, true, "y\n", 0},          {"typed YES", false, true, "YES\n", 0},
+        {"typed n", false, true, "n\n", 4},          {"just Enter", false, true, "\n", 4},
+    };
+    const std::string existing = Out() + "/report.khd";
+    WriteFile(existing, "kept");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto ups = StartPtyUps("kazur-block");
+        // No records: the identification alone shows whether the download started.
+        CliInvocation invocation = Invocation(
+            {"--serial", ups->DevicePath(), "--kazur", "--records", "", "--name", Out() + "/report"});
+        if (c.yesOption) {
+            invocation.args.push_back("--yes");
+        }
+        invocation.stdinTerminal = c.terminal;
+        invocation.terminalInput = c.typed;
+        const CliResult result = RunCli(invocation);
+
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ(result.err.rfind(existing + ": File already exist! Do you want replace it? [y/N] ", 0), 0u)
+            << result.err;
+        EXPECT_EQ(ups->RequestCount() > 0, c.exitCode == 0);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(ReadFile(existing), "kept");
+    }
+}
+
+TEST_F(CliTest, FailedDownloadEndsWithItsBox) {
+    struct Case {
+        const char* personality;
+        bool tcp;
+        Fault fault;
+        const char* box;
+    };
+    const Case cases[] = {
+        // Request 4 is the first event block (after the speed request, the identification and HR 0).
+        {"kazur-block", false, {4, FaultKind::CorruptCheck, -1}, "Error in ReadBuffer serial port"},
+        {"vorne", true, {1, FaultKind::Disconnect, -1}, "Error in Network connection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        const auto ups =
+            c.tcp ? StartTcpUps(c.personality, {c.fault}) : StartPtyUps(c.personality, {c.fault});
+        const std::vector<std::string> link = c.tcp ? std::vector<std::string>{"--network", Address(*ups)}
+                                                    : std::vector<std::string>{"--serial", ups->DevicePath()};
+        std::vector<std::string> args = link;
+        args.push_back(c.personality == std::string("vorne") ? "--vorne" : "--kazur");
+        const CliResult result = RunCli(Invocation(args));
+
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(std::string(c.box) + "\n"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("All records donwloaded!"), std::string::npos) << result.err;
+    }
+}
+
+// The network procedure ends without a box when the adapter cannot be reached; the program still says so.
+TEST_F(CliTest, LinkThatCannotBeOpenedIsReported) {
+    // Bound but not listening: a connection attempt is refused at once, and no other program can take
+    // the port meanwhile.
+    const int closedPort = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(closedPort, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(getsockname(closedPort, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string target = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{"--network", target, "--kazur"}, {"Cannot connect to " + target}},
+        {{"--network", target, "--vorne"}, {"Cannot connect to " + target}},
+        {{"--serial", Out() + "/no-such-tty", "--kazur"},
+         {"Cannot open serial port", "No such device: " + Out() + "/no-such-tty"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.front());
+        const CliResult result = RunCli(Invocation(c.args));
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(Lines(result.err), c.lines) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    close(closedPort);
+}
+
+// On a terminal each progress window is a bar redrawn in place; boxes start on lines of their own.
+TEST_F(CliTest, ProgressBarsOnATerminal) {
+    const auto ups = StartTcpUps("vorne");
+    CliInvocation invocation = Invocation({"--network", Address(*ups), "--vorne"});
+    invocation.stderrTerminal = true;
+    const CliResult result = RunCli(invocation);
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("\rHistory records downloading [#"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\rMemory records downloading [#"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("/122"), std::string::npos);
+    // The last bar is ended by one line end before the closing box.
+    const std::string closing = "\nAll records donwloaded!\n";
+    ASSERT_TRUE(EndsWith(result.err, closing)) << result.err;
+    EXPECT_NE(result.err[result.err.size() - closing.size() - 1], '\n');
+    // Every redraw fits an 80-column terminal (the child's terminal reports no size).
+    for (const std::string& line : Lines(result.err)) {
+        size_t start = 0;
+        while (start <= line.size()) {
+            size_t end = line.find('\r', start);
+            end = end == std::string::npos ? line.size() : end;
+            EXPECT_LT(end - start, 80u) << line;
+            start = end + 1;
+        }
+    }
+    EXPECT_EQ(Lines(result.out).size(), 2u);
+}
+
+// A debug run traces on standard output and into debugdown.log; the file list still ends the output.
+TEST_F(CliTest, DebugRunTracesAndStillListsTheFiles) {
+    const auto ups = StartTcpUps("vorne");
+    const CliResult result =
+        RunCli(Invocation({"-debug", "--network", Address(*ups), "--vorne", "--records", "history"}));
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("Debug screen\n\r", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.find("Allocate console"), std::string::npos);
+    const size_t freed = result.out.find("\nFree console ...\n");
+    ASSERT_NE(freed, std::string::npos) << result.out;
+    const std::vector<std::string> files = Lines(result.out.substr(freed + 18));
+    ASSERT_EQ(files.size(), 1u) << result.out;
+    EXPECT_EQ(Extension(files[0]), ".his");
+    EXPECT_TRUE(FileExists(files[0]));
+    EXPECT_NE(ReadFile(Common() + "/Tavimo/debugdown.log").find("Allocate console ..."), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// Runs the real ondravel-cli in a child process with its own environment and folder, and collects
+// what it printed and how it ended. Standard input is /dev/null or a pseudo-terminal fed with given
+// text; standard error is a pipe or a pseudo-terminal.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct CliInvocation {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;  // added to (or replacing) the test's own
+    std::string folder;                                    // working folder; empty: the test's own
+    bool stdinTerminal = false;
+    std::string terminalInput;  // typed on the standard input terminal
+    bool stderrTerminal = false;
+    int limitSeconds = 120;  // a child still running then is killed and the run fails
+};
+
+struct CliResult {
+    int exitCode = -1;  // -1: killed, or did not end by itself
+    std::string out;
+    std::string err;
+};
+
+std::string CliPath();
+CliResult RunCli(const CliInvocation& invocation);
+
+// Lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
