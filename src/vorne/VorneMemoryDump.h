@@ -12,8 +12,12 @@ class Progress;
 constexpr int MemoryBlocks = 34;
 extern const uint32_t MemoryAddressTable[MemoryBlocks];
 
-void BuildMemoryBlockRequest(uint8_t* request, int block);      // 5 bytes
+void BuildMemoryBlockRequest(uint8_t* request, int block);         // 5 bytes
 void BuildAddressReadRequest(uint8_t* request, uint32_t address);  // 13 bytes
+
+// True when bytes 128..129 of a new-protocol block answer hold the 16-bit little-endian sum of
+// bytes 0..127.
+bool MemoryBlockSumHolds(const uint8_t* answer);
 
 int MemoryDumpNewSerial(DownloadContext& context, DownloadUi& ui, Progress& progress);
 int MemoryDumpOldSerial(DownloadContext& context, DownloadUi& ui, Progress& progress);

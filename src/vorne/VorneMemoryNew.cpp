@@ -1,0 +1,75 @@
+// The new memory protocol: each block asked for by its number, its answer checked by its sum. It
+// never closes the link: after a failure the old protocol runs on the same open link.
+
+#include <cstring>
+
+#include "link/CurrentLinks.h"
+#include "link/Frames.h"
+#include "link/NetworkExchange.h"
+#include "link/NetworkPortParameter.h"
+#include "link/SerialPortParameter.h"
+#include "vorne/VorneMemoryCommon.h"
+#include "vorne/VorneMemoryDump.h"
+
+namespace {
+
+int Fail(DownloadUi& ui, const char* text) {
+    ShowMemoryError(ui, text);
+    return 1;
+}
+
+}  // namespace
+
+int MemoryDumpNewSerial(DownloadContext& context, DownloadUi& ui, Progress& progress) {
+    SerialPortParameter* link = CurrentSerialLink;
+    if (link == nullptr) {
+        return 1;
+    }
+    uint8_t request[OldRequestSize] = {};
+    uint8_t answer[MemoryAnswerBufferSize];
+    for (int block = 0; block < MemoryBlocks; ++block) {
+        BuildMemoryBlockRequest(request, block);
+        if (!link->FreeBuffer()) {
+            return Fail(ui, "Error in FreeBufferNew serial port");
+        }
+        if (!link->WriteBuffer(request, NewBlockRequestSize)) {
+            return Fail(ui, "Error in WriteBufferNew serial port");
+        }
+        std::memset(answer, 0, sizeof(answer));
+        int count = 0;
+        if (!link->ReadBuffer(answer, &count, NewBlockAnswerSize, 1, CheckNone)) {
+            return Fail(ui, "Error in ReadBufferNew serial port");
+        }
+        if (const char* refusal = JudgeNewBlockAnswer(answer, count)) {
+            return Fail(ui, refusal);
+        }
+        StoreMemoryBlock(context, progress, block, answer);
+        PauseBetweenSerialBlocks();
+    }
+    WriteMemoryDump(context);
+    return 0;
+}
+
+int MemoryDumpNewNetwork(DownloadContext& context, DownloadUi& ui, Progress& progress) {
+    NetworkPortParameter* link = CurrentNetworkLink;
+    if (link == nullptr) {
+        return 1;
+    }
+    uint8_t request[NewBlockRequestSize];
+    uint8_t answer[MemoryAnswerBufferSize];
+    for (int block = 0; block < MemoryBlocks; ++block) {
+        BuildMemoryBlockRequest(request, block);
+        link->Send(request, NewBlockRequestSize);
+        std::memset(answer, 0, sizeof(answer));
+        int count = 0;
+        if (ReceiveAnswer(*link, answer, &count, NewBlockAnswerSize) != 0) {
+            return Fail(ui, "Error in Network connection");
+        }
+        if (const char* refusal = JudgeNewBlockAnswer(answer, count)) {
+            return Fail(ui, refusal);
+        }
+        StoreMemoryBlock(context, progress, block, answer);
+    }
+    WriteMemoryDump(context);
+    return 0;
+}

@@ -1,0 +1,124 @@
+// The old memory protocol, a bracketed exchange: the opening request, 34 address reads, and the
+// closing request, which is sent only once every block has been read and written to the file.
+
+#include <cstring>
+
+#include "app/Progress.h"
+#include "link/CurrentLinks.h"
+#include "link/Frames.h"
+#include "link/NetworkExchange.h"
+#include "link/NetworkPortParameter.h"
+#include "link/SerialPortParameter.h"
+#include "vorne/VorneMemoryCommon.h"
+#include "vorne/VorneMemoryDump.h"
+
+namespace {
+
+// Purge and write of one request; null on success, else the box text of the failing step.
+const char* SendOldSerial(SerialPortParameter& link, const uint8_t* request, int length) {
+    if (!link.FreeBuffer()) {
+        return "Error in FreeBufferOld serial port";
+    }
+    if (!link.WriteBuffer(request, static_cast<unsigned>(length))) {
+        return "Error in WriteBufferOld serial port";
+    }
+    return nullptr;
+}
+
+void CloseAfterFailure(DownloadUi& ui, const char* text, SerialPortParameter& link, Progress& progress) {
+    ShowMemoryError(ui, text);
+    link.Close();
+    progress.Release();
+}
+
+void CloseAfterFailure(DownloadUi& ui, const char* text, NetworkPortParameter& link, Progress& progress) {
+    ShowMemoryError(ui, text);
+    link.Close();
+    link.Cleanup();
+    progress.Release();
+}
+
+// The opening over the serial link; null when the UPS acknowledged it.
+const char* OpenSerial(SerialPortParameter& link) {
+    uint8_t request[OldRequestSize] = {};
+    std::memcpy(request, OpeningRequest, OpeningRequestSize);
+    if (const char* failure = SendOldSerial(link, request, OpeningRequestSize)) {
+        return failure;
+    }
+    uint8_t answer[MemoryAnswerBufferSize] = {};
+    int count = 0;
+    // A 12-byte answer is no acknowledgement.
+    if (!link.ReadBuffer(answer, &count, 1, SerialShortAnswerSize, CheckNone) || count != 1) {
+        return "Error in ReadBufferOld serial port";
+    }
+    return answer[0] == MemoryAcknowledge ? nullptr : "UPS not respond";
+}
+
+}  // namespace
+
+int MemoryDumpOldSerial(DownloadContext& context, DownloadUi& ui, Progress& progress) {
+    SerialPortParameter* link = CurrentSerialLink;
+    if (link == nullptr) {
+        return 1;
+    }
+    if (const char* failure = OpenSerial(*link)) {
+        CloseAfterFailure(ui, failure, *link, progress);
+        return 1;
+    }
+    uint8_t request[OldRequestSize];
+    uint8_t answer[MemoryAnswerBufferSize];
+    for (int block = 0; block < MemoryBlocks; ++block) {
+        BuildAddressReadRequest(request, MemoryAddressTable[block]);
+        if (const char* failure = SendOldSerial(*link, request, OldRequestSize)) {
+            CloseAfterFailure(ui, failure, *link, progress);
+            return 1;
+        }
+        std::memset(answer, 0, sizeof(answer));
+        int count = 0;
+        // A 12-byte answer would fill the block mostly from bytes that never came: a failed read.
+        if (!link->ReadBuffer(answer, &count, AddressReadAnswerSize, SerialShortAnswerSize, CheckNone) ||
+            count != AddressReadAnswerSize) {
+            return 1;
+        }
+        StoreMemoryBlock(context, progress, block, answer);
+        PauseBetweenSerialBlocks();
+    }
+    WriteMemoryDump(context);
+    if (const char* failure = SendOldSerial(*link, ClosingRequest, OldRequestSize)) {
+        // The blocks are already in the file: the dump stands.
+        CloseAfterFailure(ui, failure, *link, progress);
+    }
+    return 0;
+}
+
+int MemoryDumpOldNetwork(DownloadContext& context, DownloadUi& ui, Progress& progress) {
+    NetworkPortParameter* link = CurrentNetworkLink;
+    if (link == nullptr) {
+        return 1;
+    }
+    uint8_t answer[MemoryAnswerBufferSize] = {};
+    int count = 0;
+    link->Send(OpeningRequest, OpeningRequestSize);
+    if (ReceiveAnswer(*link, answer, &count, 1) != 0) {
+        CloseAfterFailure(ui, "Error in Network connection", *link, progress);
+        return 1;
+    }
+    if (answer[0] != MemoryAcknowledge) {
+        CloseAfterFailure(ui, "UPS not respond", *link, progress);
+        return 1;
+    }
+    uint8_t request[OldRequestSize];
+    for (int block = 0; block < MemoryBlocks; ++block) {
+        BuildAddressReadRequest(request, MemoryAddressTable[block]);
+        link->Send(request, OldRequestSize);
+        std::memset(answer, 0, sizeof(answer));
+        count = 0;
+        if (ReceiveAnswer(*link, answer, &count, AddressReadAnswerSize) != 0 || count < MemoryBlockSize) {
+            return 1;
+        }
+        StoreMemoryBlock(context, progress, block, answer);
+    }
+    WriteMemoryDump(context);
+    link->Send(ClosingRequest, OldRequestSize);
+    return 0;
+}

@@ -1,0 +1,130 @@
+#include "VorneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "upssim/core/VorneUps.h"
+#include "vorne/VorneDownload.h"
+
+namespace {
+
+constexpr int HisBlocks = 122;
+constexpr int HisBlockSize = 104;
+
+std::string Text(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The last request of a download (the closing request) has no answer to wait for, so the download
+// can return before the simulator has taken it in. Stop only once the request log stands still.
+void WaitUntilQuiet(const Simulator& simulator) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto quiet = std::chrono::milliseconds(150);
+    const auto giveUp = Clock::now() + std::chrono::seconds(3);
+    int seen = simulator.RequestCount();
+    auto since = Clock::now();
+    while (Clock::now() - since < quiet && Clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int now = simulator.RequestCount();
+        if (now != seen) {
+            seen = now;
+            since = Clock::now();
+        }
+    }
+}
+
+}  // namespace
+
+void BoxWindowUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
+    windowOpenAtBox.push_back(OpenWindows() > 0);
+    RecordingUi::MessageBox(text, caption, icon);
+}
+
+VorneFixture::VorneFixture() : context(std::make_unique<DownloadContext>()) {
+    folder = dir_.Path();
+    // Short enough that a silent adapter costs a test little, long enough for a loaded machine.
+    context->ReceiveLimitMs = 3000;
+}
+
+DownloadOutcome VorneFixture::RunSerial() {
+    return Run(false);
+}
+DownloadOutcome VorneFixture::RunNetwork() {
+    return Run(true);
+}
+
+DownloadOutcome VorneFixture::Run(bool network) {
+    SimOptions options;
+    options.personality = "vorne";
+    options.vorne = config;
+    options.faults = faults;
+    Simulator simulator(options);
+    const bool started = network ? simulator.StartTcp() : simulator.StartPty();
+    if (!started) {
+        ADD_FAILURE() << "the simulator did not start";
+        return DownloadOutcome::LinkNotOpened;
+    }
+    if (network) {
+        context->Choices.IpAddressText = "127.0.0.1";
+        context->Choices.PortText = std::to_string(simulator.TcpPort());
+    } else {
+        context->Choices.SerialIndex = 8;
+        context->Choices.OtherPortText = simulator.DevicePath();
+    }
+    char baseName[BaseNameSize] = {};
+    std::snprintf(baseName, sizeof(baseName), "%s", (folder + "/(QTV)_240101_12h00m00").c_str());
+    const DownloadOutcome outcome =
+        network ? DownloadVorneNetwork(*context, ui, baseName) : DownloadVorneSerial(*context, ui, baseName);
+    WaitUntilQuiet(simulator);
+    simulator.Stop();
+    requests = simulator.Requests();
+    return outcome;
+}
+
+std::string VorneFixture::Ident(bool extended) const {
+    return Text(VorneUps(config).IdentificationAnswer(extended));
+}
+
+std::string VorneFixture::History(int n) const {
+    return Text(VorneUps(config).HistoryAnswer(n));
+}
+
+std::string VorneFixture::RamFile() const {
+    const VorneUps ups(config);
+    std::string file;
+    for (int block = 0; block < 34; ++block) {
+        const auto data = ups.MemoryBlock(block);
+        file.append(data.begin(), data.end());
+    }
+    return file;
+}
+
+std::string HisFile(const std::vector<std::pair<int, std::string>>& blocks) {
+    std::string file(HisBlocks * HisBlockSize, '\0');
+    for (const auto& [block, answer] : blocks) {
+        file.replace(block * HisBlockSize, HisBlockSize, answer + ' ');
+    }
+    return file;
+}
+
+std::string Hex(const Bytes& bytes) {
+    std::string text;
+    char part[4];
+    for (uint8_t byte : bytes) {
+        std::snprintf(part, sizeof(part), text.empty() ? "%02X" : " %02X", byte);
+        text += part;
+    }
+    return text;
+}
+
+std::vector<std::string> Hex(const std::vector<Bytes>& requests) {
+    std::vector<std::string> texts;
+    for (const auto& request : requests) {
+        texts.push_back(Hex(request));
+    }
+    return texts;
+}
