@@ -19,9 +19,9 @@ constexpr int CheckConfig = 4;
 constexpr int CheckDataVorne = 5;
 constexpr int CheckMemoryVorne = 6;
 constexpr int Flags = 7;
-constexpr int IpAddress = 8;  // 32 bytes
-constexpr int IpPort = 40;    // 12 bytes
-constexpr int BaseName = 52;  // 250 bytes
+constexpr int IpAddress = 8;    // 32 bytes
+constexpr int IpPort = 40;      // 12 bytes
+constexpr int BaseName = 52;    // 250 bytes
 constexpr int OtherPort = 302;  // 16 bytes
 }  // namespace SettingsOffset
 
@@ -40,3 +40,5 @@ int SaveSettings();
 void PutSettingsText(int offset, int width, const std::string& text);
 // The field's text up to the first zero byte, never beyond the width.
 std::string GetSettingsText(int offset, int width);
+// Offset 7: bit 0 for the serial link, bit 1 for the KAZUR family; bits 2..7 keep what they held.
+void PutSettingsFlags(bool serialLink, bool kazurFamily);

@@ -1,0 +1,20 @@
+#pragma once
+// What the program's windows share: their font, their pictures and their place on the screen.
+
+#include <QFont>
+#include <QIcon>
+
+class QWidget;
+
+// Tahoma 8 point (11 pixels) where the font exists, else a sans of the same widths (Arial's), else the
+// platform's default sans, at that size.
+QFont DialogFont();
+
+// A picture of ours from the resource file ("serial", "network", "ok", "cancel", "advanced", "folder").
+QIcon DialogIcon(const char* name);
+
+// Makes the pictures of the resource file available; called by every window before it is built.
+void InitDialogResources();
+
+// Moves a top-level window to the middle of the screen it is on.
+void CenterOnScreen(QWidget* window);

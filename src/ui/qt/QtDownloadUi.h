@@ -1,0 +1,44 @@
+#pragma once
+// The window program's side of a download that runs on a worker thread: every box, question and
+// progress call is carried out on the GUI thread, and the download waits until it has been. Called on
+// the GUI thread itself, a call is carried out at once.
+
+#include <QObject>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+#include "app/DownloadUi.h"
+
+class QtDownloadUi : public DownloadUi {
+  public:
+    // To be made on the GUI thread.
+    QtDownloadUi();
+    ~QtDownloadUi() override;
+    QtDownloadUi(const QtDownloadUi&) = delete;
+    QtDownloadUi& operator=(const QtDownloadUi&) = delete;
+
+    void MessageBox(const char* text, const char* caption, MessageIcon icon) override;
+    bool AskYesNo(const char* text, const char* caption) override;
+    bool ProgressOpen(const char* caption, int maximum) override;
+    void ProgressStep(const char* text) override;
+    void ProgressReset(const char* text, int maximum) override;
+    void ProgressRelease() override;
+
+    // From now on calls return at once without touching any window (questions are answered No), and a
+    // download waiting for the GUI thread is let go. For a window that goes away under a download.
+    void Abandon();
+
+  private:
+    // Runs `work` on the GUI thread and waits for it; its result, or false when it did not run
+    // (abandoned). `work` owns everything it uses: an abandoned wait leaves it nothing to point into.
+    bool OnGuiThread(std::function<bool()> work);
+
+    QObject receiver_;  // lives on the GUI thread: queued calls are delivered through it
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool abandoned_ = false;
+};
+
+// Releases the open progress window, if any (destroyed once control is back in the event loop).
+void ReleaseProgressWindow();
