@@ -27,7 +27,7 @@ struct SimOptions {
 std::unique_ptr<UpsPersonality> MakePersonality(const SimOptions& options);
 
 class Simulator {
-public:
+  public:
     explicit Simulator(const SimOptions& options);
     Simulator(std::unique_ptr<UpsPersonality> personality, std::vector<Fault> faults, bool paced = false);
     ~Simulator();
@@ -49,7 +49,7 @@ public:
 
     UpsPersonality& Personality() { return *personality_; }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<UpsPersonality> personality_;
     std::unique_ptr<Impl> impl_;

@@ -8,13 +8,18 @@
 using Bytes = std::vector<uint8_t>;
 
 class UpsPersonality {
-public:
+  public:
     virtual ~UpsPersonality() = default;
 
     // Length of the request at the head of `pending`: 0 when more bytes are needed to tell; n when the
     // first n bytes form one request. Bytes that cannot start a request: return 1 so they are dropped
     // (they are not counted as a request).
     virtual size_t RequestLength(const Bytes& pending) const = 0;
+
+    // Whether a piece cut by RequestLength is a request (numbered, logged, answered) rather than a
+    // byte dropped while looking for the start of one. Requests of one byte exist (VORNE), so the
+    // length alone cannot tell; by default only pieces longer than one byte are requests.
+    virtual bool IsRequest(const Bytes& piece) const { return piece.size() > 1; }
 
     // The answer to one complete request arriving at line speed `baud` (0 over TCP, where every speed
     // is right). An empty answer means the UPS stays silent.

@@ -1,0 +1,23 @@
+#pragma once
+// The upssim program's command line: which UPS, on which transports, with which faults.
+
+#include <string>
+#include <vector>
+
+#include "upssim/core/Simulator.h"
+
+struct SimCommand {
+    SimOptions options;
+    bool pty = false;
+    bool tcp = false;
+    int tcpPort = 0;        // 0: any free port
+    bool quiet = false;     // no line per request on stderr
+    int exitAfterIdle = 0;  // seconds without a request before the program ends by itself; 0: never
+    bool help = false;
+};
+
+// Parses the arguments after the program name. False with `error` set on a bad or missing option.
+bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommand* command, std::string* error);
+
+// The --help text.
+std::string SimUsage();
