@@ -1,1 +1,227 @@
-// placeholder: replaced by its owner
+#include "kazur/KazurWriters.h"
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "app/DownloadContext.h"
+#include "app/Format.h"
+#include "kazur/KazurTextFile.h"
+#include "link/Frames.h"
+
+// The UPS family scrambles the 96-character text block of its configuration memory: character pair p
+// travels with each of its two characters lowered by its own multiple of p. These are the family's
+// multiples; the writer adds them back.
+const int TextBlockFirstMultiplier = 3;
+const int TextBlockSecondMultiplier = 5;
+
+namespace {
+
+constexpr int EventRecordSize = 8;
+constexpr int DataRecordSize = 256;
+constexpr int EventRecordsPerLine = 16;
+constexpr uint8_t EventPadValue = 255;
+
+// Identification record fields (offsets into the 256-byte record).
+constexpr int SerialNumberOffset = 7, SerialNumberLength = 16;
+constexpr int ModelOffset = 23, ModelLength = 16;
+constexpr int FirmwareOffset = 39, FirmwareLength = 12;
+constexpr int IoConfigOffset = 51;
+constexpr int UpsTypeOffset = 52;
+constexpr int BatteryBenchesOffset = 57;
+constexpr int BatteriesPerBenchOffset = 58;
+constexpr int ModelCodeOffset = 60;
+constexpr int DspVersionOffset = 70, DspVersionLength = 12;
+constexpr int FpgaVersionOffset = 82, FpgaVersionLength = 4;
+
+// A text field of at most `length` characters that ends early at its first zero byte.
+std::string Field(const uint8_t* record, int offset, int length) {
+    const char* start = reinterpret_cast<const char*>(record + offset);
+    return std::string(start, strnlen(start, static_cast<size_t>(length)));
+}
+
+void AddByteValue(std::string* text, unsigned value) {
+    char digits[8];
+    const int n = std::snprintf(digits, sizeof(digits), "%u ", value);
+    text->append(digits, static_cast<size_t>(n));
+}
+
+// Opens the output file, appends `text` and closes it again: 0, or 2 when the file cannot be opened.
+int AppendText(DownloadContext& context, const std::string& text) {
+    KazurTextFile file(context.OutputFileName);
+    if (!file.IsOpen()) {
+        return 2;
+    }
+    file.Write(text);
+    context.NoteFileWritten(context.OutputFileName);
+    return 0;
+}
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return local;
+}
+
+// The model field runs into the model code when it fills all 16 places; a shorter model ends at its
+// zero byte and the code is not shown.
+std::string ModelText(const uint8_t* ident) {
+    std::string model = Field(ident, ModelOffset, ModelLength);
+    if (model.size() == static_cast<size_t>(ModelLength)) {
+        model += "/ ";
+        model += Field(ident, ModelCodeOffset, 1);
+    }
+    return model;
+}
+
+std::string ConfigHeader(const uint8_t* ident) {
+    const std::tm now = LocalNow();
+    std::string text = Format("Date: %02u-%02u-%04u %02u:%02u:%02u\n\n", unsigned(now.tm_mday),
+                              unsigned(now.tm_mon + 1), unsigned(now.tm_year + 1900), unsigned(now.tm_hour),
+                              unsigned(now.tm_min), unsigned(now.tm_sec));
+    text += "Serial number: " + Field(ident, SerialNumberOffset, SerialNumberLength) + "\n";
+    text += "Model: " + ModelText(ident) + "\n";
+    text += "Firmware version: " + Field(ident, FirmwareOffset, FirmwareLength) + "\n";
+    text += "I/O configuration: " + Field(ident, IoConfigOffset, 1) + "\n";
+    text += "UPS type: " + Field(ident, UpsTypeOffset, 1) + "\n";
+    text += "Battery benches: " + Field(ident, BatteryBenchesOffset, 1) + "\n";
+    text += "Batteries number for bench: " + Field(ident, BatteriesPerBenchOffset, 1) + "\n";
+    text += "Firmware version DSP: " + Field(ident, DspVersionOffset, DspVersionLength) + "\n";
+    text += "\n";
+    return text;
+}
+
+// Ring indexes come from the UPS. One outside the ring is taken modulo the ring size, so that a UPS
+// reporting a wrapped count still yields its records and no read ever leaves the image.
+int RingIndex(int index, int ringSize) {
+    return ((index % ringSize) + ringSize) % ringSize;
+}
+
+// Calls `record(r)` for the records from `start` up to, not including, `end`, wrapping at the ring's end.
+template <typename RecordFn>
+void ForEachRingRecord(int start, int end, int ringSize, RecordFn record) {
+    for (int r = start; r != end; r = (r + 1) % ringSize) {
+        record(r);
+    }
+}
+
+}  // namespace
+
+int AppendBlockLine(DownloadContext& context, const uint8_t* answer) {
+    std::string text;
+    text.reserve(128 * 4 + 2);
+    for (int i = 7; i <= 134; ++i) {
+        AddByteValue(&text, answer[i]);
+    }
+    text += "\n";
+    return AppendText(context, text);
+}
+
+int AppendConfigRecord(DownloadContext& context, const uint8_t* answer, int index, const uint8_t* ident) {
+    if (index == 0) {
+        context.ConfigSum = 0;
+        if (AppendText(context, ConfigHeader(ident)) != 0) {
+            return 2;
+        }
+    }
+    const unsigned high = WordHighByte(answer + 7);
+    const unsigned low = WordLowByte(answer + 7);
+    context.ConfigSum = static_cast<uint16_t>(context.ConfigSum + high + low);
+    std::string text = Format("[%03u] %3u %3u\n", unsigned(index), high, low);
+    if (index == 255) {
+        text +=
+            Format("[256] %3u %3u\n", unsigned(context.ConfigSum >> 8), unsigned(context.ConfigSum & 0xFF));
+    }
+    return AppendText(context, text);
+}
+
+int AppendConfigWords(DownloadContext& context, const uint8_t* answer, int read) {
+    std::string text = read == 0 ? "\n" : "";
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t* word = answer + 14 + 4 * i;
+        text += Format("[%03u] %3u %3u\n", unsigned(1024 + 16 * read + i), unsigned(WordHighByte(word)),
+                       unsigned(WordLowByte(word)));
+    }
+    return AppendText(context, text);
+}
+
+int AppendConfigText(DownloadContext& context, const uint8_t* answer, int read) {
+    std::string text = read == 0 ? "\n" : "";
+    for (int p = 0; p < 16; ++p) {
+        text += static_cast<char>((answer[15 + 2 * p] + TextBlockFirstMultiplier * p) & 0xFF);
+        text += static_cast<char>((answer[14 + 2 * p] + TextBlockSecondMultiplier * p) & 0xFF);
+    }
+    return AppendText(context, text);
+}
+
+int AppendNominalData(DownloadContext& context, const uint8_t* answer, const uint8_t* ident) {
+    std::string text = "\n\n";
+    text += Format("Nominal power (VA): %ld\n", DecodeFiveDigits(answer + 7));
+    text += Format("Nominal power (W): %ld\n", DecodeFiveDigits(answer + 12));
+    text += "Fpga version: " + Field(ident, FpgaVersionOffset, FpgaVersionLength) + "\n";
+    return AppendText(context, text);
+}
+
+int WriteEventRing(DownloadContext& context, int start, int end) {
+    start = RingIndex(start, EventRecords);
+    end = RingIndex(end, EventRecords);
+    if (start == end) {
+        return 1;
+    }
+    KazurTextFile file(context.OutputFileName);
+    if (!file.IsOpen()) {
+        return 2;
+    }
+    context.NoteFileWritten(context.OutputFileName);
+    const uint8_t* image = context.RecordBuffer + EventImageOffset;
+    std::string line;
+    int inLine = 0;
+    ForEachRingRecord(start, end, EventRecords, [&](int r) {
+        for (int b = 0; b < EventRecordSize; ++b) {
+            AddByteValue(&line, image[EventRecordSize * r + b]);
+        }
+        if (++inLine == EventRecordsPerLine) {
+            line += "\n";
+            file.Write(line);
+            line.clear();
+            inLine = 0;
+        }
+    });
+    if (inLine > 0) {
+        // The last line is filled up to 16 records and, unlike the others, has no line end.
+        for (int b = 0; b < (EventRecordsPerLine - inLine) * EventRecordSize; ++b) {
+            AddByteValue(&line, EventPadValue);
+        }
+        file.Write(line);
+    }
+    return 0;
+}
+
+int WriteDataRing(DownloadContext& context, int start, int end) {
+    start = RingIndex(start, DataRecords);
+    end = RingIndex(end, DataRecords);
+    if (start == end) {
+        return 1;
+    }
+    KazurTextFile file(context.OutputFileName);
+    if (!file.IsOpen()) {
+        return 2;
+    }
+    context.NoteFileWritten(context.OutputFileName);
+    const uint8_t* image = context.RecordBuffer + DataImageOffset;
+    ForEachRingRecord(start, end, DataRecords, [&](int r) {
+        std::string line;
+        line.reserve(DataRecordSize * 4 + 2);
+        for (int b = 0; b < DataRecordSize; ++b) {
+            AddByteValue(&line, image[DataRecordSize * r + b]);
+        }
+        line += "\n";
+        file.Write(line);
+    });
+    return 0;
+}

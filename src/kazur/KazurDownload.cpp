@@ -1,0 +1,90 @@
+#include "kazur/KazurDownload.h"
+
+#include <string>
+
+#include "app/DownloadUi.h"
+#include "app/Progress.h"
+#include "app/Trace.h"
+#include "kazur/KazurNetworkExchange.h"
+#include "kazur/KazurRecords.h"
+#include "kazur/KazurSerialExchange.h"
+#include "link/CurrentLinks.h"
+#include "link/LinkChoices.h"
+#include "link/NetworkPortParameter.h"
+#include "link/SerialPortParameter.h"
+
+namespace {
+
+const char* const CannotOpenSerialText = "Cannot open serial port";
+const char* const AllRecordsText = "All records donwloaded!";
+
+// Publishes the link object as the current link for as long as it lives.
+template <typename Link>
+class CurrentLinkScope {
+  public:
+    CurrentLinkScope(Link*& current, Link* link) : current_(current) { current_ = link; }
+    ~CurrentLinkScope() { current_ = nullptr; }
+    CurrentLinkScope(const CurrentLinkScope&) = delete;
+    CurrentLinkScope& operator=(const CurrentLinkScope&) = delete;
+
+  private:
+    Link*& current_;
+};
+
+}  // namespace
+
+DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
+    SerialPortParameter link;
+    std::string portLine;
+    if (!SerialLinkFromChoices(context.Choices, ui, &link, &portLine) || !CheckBaseNameFits(baseName, ui)) {
+        return DownloadOutcome::BadInput;
+    }
+    TraceText(portLine.c_str());
+    CurrentLinkScope<SerialPortParameter> current(CurrentSerialLink, &link);
+    if (!link.Connect(context.Choices.MaxSpeed)) {
+        ui.MessageBox(CannotOpenSerialText, DownloadCaption, MessageIcon::Error);
+        return DownloadOutcome::LinkNotOpened;
+    }
+    Progress progress(ui);
+    KazurSerialExchange exchange(link);
+    KazurRecords records(context, progress, exchange);
+    if (!records.Run(baseName)) {
+        ui.MessageBox(exchange.ErrorText(), DownloadCaption, MessageIcon::Error);
+        link.Close();
+        progress.Release();
+        return DownloadOutcome::Failed;
+    }
+    if (context.Choices.Config) {
+        ui.MessageBox(AllRecordsText, DownloadCaption, MessageIcon::Information);
+    }
+    // Only a download that went through asks the UPS back to 1200 baud.
+    link.ResetSpeed();
+    link.Close();
+    return DownloadOutcome::Completed;
+}
+
+DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
+    NetworkPortParameter link;
+    if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui)) {
+        return DownloadOutcome::BadInput;
+    }
+    link.ReceiveLimitMs = context.ReceiveLimitMs;
+    CurrentLinkScope<NetworkPortParameter> current(CurrentNetworkLink, &link);
+    // No box here: the caller tells the user that the adapter could not be reached.
+    if (link.Startup() != 0 || !link.Connect()) {
+        link.Cleanup();
+        return DownloadOutcome::LinkNotOpened;
+    }
+    Progress progress(ui);
+    KazurNetworkExchange exchange(link);
+    KazurRecords records(context, progress, exchange);
+    if (!records.Run(baseName)) {
+        ui.MessageBox(exchange.ErrorText(), DownloadCaption, MessageIcon::Error);
+        link.Close();
+        progress.Release();
+        return DownloadOutcome::Failed;
+    }
+    link.Close();
+    ui.MessageBox(AllRecordsText, DownloadCaption, MessageIcon::Information);
+    return DownloadOutcome::Completed;
+}

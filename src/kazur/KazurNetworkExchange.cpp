@@ -1,0 +1,33 @@
+#include "kazur/KazurNetworkExchange.h"
+
+#include <cstring>
+
+#include "app/Progress.h"
+#include "link/NetworkExchange.h"
+
+namespace {
+const char* const NetworkErrorText = "Error in Network connection";
+}  // namespace
+
+KazurNetworkExchange::KazurNetworkExchange(NetworkPortParameter& link)
+    : KazurExchange(NetworkErrorText), link_(link) {}
+
+bool KazurNetworkExchange::Exchange(const uint8_t* request, int length, int expected, int alternative) {
+    (void)alternative;  // the answer is gathered up to the full length, or until the adapter falls quiet
+    std::memset(answer_, 0, sizeof(answer_));
+    count_ = 0;
+    link_.Send(request, length);
+    int count = 0;
+    // An answer may come in several TCP segments; gathering them keeps a split block whole.
+    if (ReceiveAnswer(link_, answer_, &count, expected) != 0) {
+        error_ = NetworkErrorText;
+        return false;
+    }
+    count_ = count;
+    return true;
+}
+
+void KazurNetworkExchange::RestartDataBar(Progress& progress, const char* text, int maximum) {
+    progress.Reset(text, maximum);
+    progress.Step(text);
+}

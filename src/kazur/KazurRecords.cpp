@@ -1,0 +1,315 @@
+#include "kazur/KazurRecords.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/Format.h"
+#include "app/Progress.h"
+#include "app/Trace.h"
+#include "kazur/KazurExchange.h"
+#include "kazur/KazurWriters.h"
+#include "link/Frames.h"
+#include "ui/FileNaming.h"
+
+namespace {
+
+const char* const EventCaption = "Event records downloading";
+const char* const DataCaption = "Data records downloading";
+const char* const ConfigCaption = "Configuration records downloading";
+const char* const EventStepText = "Please wait ...  event records downloading";
+const char* const DataStepText = "Please wait ...  data records downloading";
+const char* const DataStepNumberText = "Please wait ...  data records downloading step %u";
+const char* const ConfigStepText = "Please wait ...  configuration records downloading";
+const char* const VersionNotAvailable = "not availab.";
+
+constexpr int BlockEventBarMaximum = 60;
+constexpr int BlockDataBarMaximum = 64;
+constexpr int MemoryEventBarMaximum = 250;
+constexpr int MemoryDataBarMaximum = 1920;
+constexpr int BlockConfigBarMaximum = 257;
+constexpr int MemoryConfigBarMaximum = 264;
+
+constexpr int IdentAnswerLength = 68;
+constexpr int ShortAnswerLength = 12;
+constexpr int BlockAnswerLength = 140;
+constexpr int TwoWordAnswerLength = 27;
+constexpr int SixteenWordAnswerLength = 83;
+constexpr int EightWordAnswerLength = 51;
+constexpr int VersionAnswerLength = 28;
+constexpr int ConfigAnswerLength = 16;
+constexpr int NominalAnswerLength = 34;
+
+constexpr int HrRequestLength = 13;
+constexpr int GwRequestLength = 19;
+constexpr int GeRequestLength = 12;
+constexpr int GmRequestLength = 16;
+constexpr int GnRequestLength = 12;
+
+constexpr uint8_t HrSelectorStart = 0;
+constexpr uint8_t HrFirstEvent = 1;
+constexpr uint8_t HrNextEvent = 2;
+constexpr uint8_t HrFirstData = 3;
+constexpr uint8_t HrNextData = 4;
+
+constexpr uint8_t TwoWords = '2';
+constexpr uint8_t EightWords = '8';
+constexpr uint8_t SixteenWords = 0x40;
+constexpr uint8_t EventArea = '0';
+constexpr uint8_t DataArea = '1';
+constexpr int RingIndexAddress = 0x7FFE;
+constexpr int EventMemoryAddress = 0x440;
+constexpr int DataMemoryAddress = 0x400;
+constexpr int EventMemoryReads = 240;
+constexpr int DataMemoryReads = 1920;
+constexpr int ConfigWordsAddress = 0x400;
+constexpr int ConfigWordReads = 4;
+constexpr int TextBlockAddress = 0x348;
+constexpr int TextBlockReads = 3;
+constexpr int ConfigRecords = 256;
+
+constexpr int VersionOffset = 70;
+constexpr int VersionLength = 16;
+
+// The block-protocol closing answer carries "00" in its length field.
+bool IsClosingAnswer(const uint8_t* answer) {
+    return answer[5] == '0' && answer[6] == '0';
+}
+
+}  // namespace
+
+bool IsBlockProtocol(char modelCode) {
+    return modelCode == '0' || modelCode == '1';
+}
+
+KazurRecords::KazurRecords(DownloadContext& context, Progress& progress, KazurExchange& exchange)
+    : context_(context), progress_(progress), exchange_(exchange) {}
+
+bool KazurRecords::Run(char* baseName) {
+    if (!Identify(baseName)) {
+        return false;
+    }
+    baseName_ = baseName;
+    if (context_.Choices.Event && !(BlockProtocol() ? BlockEvents() : MemoryEvents())) {
+        return false;
+    }
+    if (context_.Choices.Data && !(BlockProtocol() ? BlockData() : MemoryData())) {
+        return false;
+    }
+    return !context_.Choices.Config || Configuration();
+}
+
+bool KazurRecords::Identify(char* baseName) {
+    if (!exchange_.Exchange(GiRequest, GiRequestLength, IdentAnswerLength, ShortAnswerLength)) {
+        return false;
+    }
+    // A shorter answer holds no identification; decoding one would name the files and choose the
+    // protocol from bytes the UPS never sent.
+    if (exchange_.Count() < IdentAnswerLength) {
+        exchange_.RejectAnswer();
+        return false;
+    }
+    std::memset(context_.IdentRecord, 0, sizeof(context_.IdentRecord));
+    std::memcpy(context_.IdentRecord, exchange_.Answer(), IdentAnswerLength);
+    context_.ModelCode = static_cast<char>(exchange_.Answer()[60]);
+    ComposeFileName(baseName, context_.IdentRecord, true);
+    if (BlockProtocol()) {
+        uint8_t request[HrRequestLength];
+        BuildHrRequest(request, HrSelectorStart);
+        return exchange_.Exchange(request, HrRequestLength, ShortAnswerLength, ShortAnswerLength);
+    }
+    return true;
+}
+
+bool KazurRecords::BlockEvents() {
+    progress_.Open(EventCaption, BlockEventBarMaximum);
+    SetOutputFile(".khe");
+    uint8_t request[HrRequestLength];
+    BuildHrRequest(request, HrFirstEvent);
+    for (;;) {
+        if (!exchange_.Exchange(request, HrRequestLength, BlockAnswerLength, ShortAnswerLength)) {
+            return false;
+        }
+        const uint8_t* answer = exchange_.Answer();
+        if (answer[3] == Nak) {
+            break;
+        }
+        if (exchange_.Count() == BlockAnswerLength) {
+            AppendBlockLine(context_, answer);
+        }
+        progress_.Step(EventStepText);
+        BuildHrRequest(request, HrNextEvent);
+        if (IsClosingAnswer(answer)) {
+            break;
+        }
+    }
+    progress_.Release();
+    return true;
+}
+
+bool KazurRecords::BlockData() {
+    SetOutputFile(".khd");
+    progress_.Open(DataCaption, BlockDataBarMaximum);
+    unsigned stepNumber = 1;
+    std::string stepText = Format(DataStepNumberText, stepNumber++);
+    uint8_t request[HrRequestLength];
+    BuildHrRequest(request, HrFirstData);
+    for (;;) {
+        if (progress_.IsOpen() && progress_.Position() == BlockDataBarMaximum) {
+            stepText = Format(DataStepNumberText, stepNumber++);
+            exchange_.RestartDataBar(progress_, stepText.c_str(), BlockDataBarMaximum);
+        }
+        if (!exchange_.Exchange(request, HrRequestLength, BlockAnswerLength, ShortAnswerLength)) {
+            return false;
+        }
+        const uint8_t* answer = exchange_.Answer();
+        if (answer[3] == Nak) {
+            break;
+        }
+        if (exchange_.Count() == BlockAnswerLength) {
+            AppendBlockLine(context_, answer);
+            progress_.Step(stepText.c_str());
+        }
+        BuildHrRequest(request, HrNextData);
+        if (answer[3] == 'H' && IsClosingAnswer(answer)) {
+            break;
+        }
+    }
+    progress_.Release();
+    return true;
+}
+
+bool KazurRecords::MemoryEvents() {
+    progress_.Open(EventCaption, MemoryEventBarMaximum);
+    SetOutputFile(".vhe");
+    int start = 0;
+    int end = 0;
+    if (!ReadRingIndexes(EventArea, &start, &end) ||
+        !ReadMemoryImage(EventArea, EventMemoryAddress, EventMemoryReads,
+                         context_.RecordBuffer + EventImageOffset, EventStepText)) {
+        return false;
+    }
+    WriteEventRing(context_, start, end);
+    progress_.Release();
+    return true;
+}
+
+bool KazurRecords::MemoryData() {
+    SetOutputFile(".vhd");
+    progress_.Open(DataCaption, MemoryDataBarMaximum);
+    int start = 0;
+    int end = 0;
+    if (!ReadRingIndexes(DataArea, &start, &end) ||
+        !ReadMemoryImage(DataArea, DataMemoryAddress, DataMemoryReads,
+                         context_.RecordBuffer + DataImageOffset, DataStepText)) {
+        return false;
+    }
+    WriteDataRing(context_, start, end);
+    progress_.Release();
+    return true;
+}
+
+bool KazurRecords::ReadRingIndexes(uint8_t area, int* start, int* end) {
+    uint8_t request[GwRequestLength];
+    BuildGwRequest(request, TwoWords, area, RingIndexAddress);
+    if (!exchange_.Exchange(request, GwRequestLength, TwoWordAnswerLength, ShortAnswerLength)) {
+        return false;
+    }
+    *end = DecodeWord(exchange_.Answer() + 14);
+    *start = DecodeWord(exchange_.Answer() + 18);
+    return true;
+}
+
+bool KazurRecords::ReadMemoryImage(uint8_t area, int firstAddress, int reads, uint8_t* image,
+                                   const char* stepText) {
+    uint8_t request[GwRequestLength];
+    for (int i = 0; i < reads; ++i) {
+        BuildGwRequest(request, SixteenWords, area, firstAddress + 16 * i);
+        if (!exchange_.Exchange(request, GwRequestLength, SixteenWordAnswerLength, ShortAnswerLength)) {
+            return false;
+        }
+        for (int k = 0; k < 16; ++k) {
+            const uint8_t* word = exchange_.Answer() + 14 + 4 * k;
+            image[32 * i + 2 * k] = WordLowByte(word);
+            image[32 * i + 2 * k + 1] = WordHighByte(word);
+        }
+        progress_.Step(stepText);
+    }
+    return true;
+}
+
+bool KazurRecords::Configuration() {
+    progress_.Open(ConfigCaption, BlockProtocol() ? BlockConfigBarMaximum : MemoryConfigBarMaximum);
+    uint8_t request[GwRequestLength];
+    BuildGeRequest(request);
+    if (!exchange_.Exchange(request, GeRequestLength, VersionAnswerLength, ShortAnswerLength)) {
+        return false;
+    }
+    if (exchange_.Count() == VersionAnswerLength) {
+        std::memcpy(context_.IdentRecord + VersionOffset, exchange_.Answer() + 7, VersionLength);
+    } else {
+        // The text and one zero byte, so that the FPGA part of the field (its last four bytes) is empty.
+        std::memcpy(context_.IdentRecord + VersionOffset, VersionNotAvailable,
+                    std::strlen(VersionNotAvailable) + 1);
+    }
+    SetOutputFile(BlockProtocol() ? ".kcf" : ".vcd");
+    for (int j = 0; j < ConfigRecords; ++j) {
+        BuildGmRequest(request, j);
+        if (!TracedExchange(request, GmRequestLength, ConfigAnswerLength, ShortAnswerLength)) {
+            return false;
+        }
+        AppendConfigRecord(context_, exchange_.Answer(), j, context_.IdentRecord);
+        progress_.Step(ConfigStepText);
+    }
+    if (!BlockProtocol() && !MemoryConfiguration()) {
+        return false;
+    }
+    progress_.Release();
+    return true;
+}
+
+bool KazurRecords::MemoryConfiguration() {
+    uint8_t request[GwRequestLength];
+    for (int j = 0; j < ConfigWordReads; ++j) {
+        BuildGwRequest(request, SixteenWords, EventArea, ConfigWordsAddress + 16 * j);
+        if (!TracedExchange(request, GwRequestLength, SixteenWordAnswerLength, ShortAnswerLength)) {
+            return false;
+        }
+        AppendConfigWords(context_, exchange_.Answer(), j);
+        progress_.Step(ConfigStepText);
+    }
+    for (int i = 0; i < TextBlockReads; ++i) {
+        BuildGwRequest(request, EightWords, EventArea, TextBlockAddress + 8 * i);
+        if (!TracedExchange(request, GwRequestLength, EightWordAnswerLength, ShortAnswerLength)) {
+            return false;
+        }
+        AppendConfigText(context_, exchange_.Answer(), i);
+        progress_.Step(ConfigStepText);
+    }
+    BuildGnRequest(request);
+    const bool sent =
+        exchange_.TracesNominalRequest()
+            ? TracedExchange(request, GnRequestLength, NominalAnswerLength, ShortAnswerLength)
+            : exchange_.Exchange(request, GnRequestLength, NominalAnswerLength, ShortAnswerLength);
+    if (!sent) {
+        return false;
+    }
+    AppendNominalData(context_, exchange_.Answer(), context_.IdentRecord);
+    return true;
+}
+
+bool KazurRecords::TracedExchange(const uint8_t* request, int length, int expected, int alternative) {
+    char text[GwRequestLength + 1];
+    RequestAsText(request, length, text);
+    TraceText(Format("\n Prepared message: %s", text).c_str());
+    return exchange_.Exchange(request, length, expected, alternative);
+}
+
+void KazurRecords::SetOutputFile(const char* extension) {
+    const int n =
+        std::snprintf(context_.OutputFileName, sizeof(context_.OutputFileName), "%s%s", baseName_, extension);
+    if (n < 0 || n >= static_cast<int>(sizeof(context_.OutputFileName))) {
+        // A cut name would be another file; with no name the writers write nothing instead. The base
+        // name was checked to fit before the download began, so this is only a safeguard.
+        context_.OutputFileName[0] = '\0';
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// One output text file of the KAZUR writers. Opened for appending (created when missing) and closed on
+// destruction. The files hold CR LF line ends on every platform, so every "\n" of a text is written as
+// CR LF here rather than left to the platform's text mode.
+
+#include <cstdio>
+#include <string>
+
+class KazurTextFile {
+  public:
+    // Opens `path` for appending. When that fails, tries once to create the file, but only when it does
+    // not exist yet: an existing file is never emptied.
+    explicit KazurTextFile(const char* path);
+    ~KazurTextFile();
+    KazurTextFile(const KazurTextFile&) = delete;
+    KazurTextFile& operator=(const KazurTextFile&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // Appends `text` as a C text (a zero byte ends it), "\n" becoming CR LF. A failed write is not
+    // reported: the writers have never told their caller about one.
+    void Write(const std::string& text);
+
+  private:
+    std::FILE* file_ = nullptr;
+};
