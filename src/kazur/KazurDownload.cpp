@@ -15,21 +15,7 @@
 
 namespace {
 
-const char* const CannotOpenSerialText = "Cannot open serial port";
 const char* const AllRecordsText = "All records donwloaded!";
-
-// Publishes the link object as the current link for as long as it lives.
-template <typename Link>
-class CurrentLinkScope {
-  public:
-    CurrentLinkScope(Link*& current, Link* link) : current_(current) { current_ = link; }
-    ~CurrentLinkScope() { current_ = nullptr; }
-    CurrentLinkScope(const CurrentLinkScope&) = delete;
-    CurrentLinkScope& operator=(const CurrentLinkScope&) = delete;
-
-  private:
-    Link*& current_;
-};
 
 }  // namespace
 
@@ -68,11 +54,9 @@ DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, c
     if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui)) {
         return DownloadOutcome::BadInput;
     }
-    link.ReceiveLimitMs = context.ReceiveLimitMs;
     CurrentLinkScope<NetworkPortParameter> current(CurrentNetworkLink, &link);
     // No box here: the caller tells the user that the adapter could not be reached.
-    if (link.Startup() != 0 || !link.Connect()) {
-        link.Cleanup();
+    if (!StartNetworkLink(&link, context.ReceiveLimitMs)) {
         return DownloadOutcome::LinkNotOpened;
     }
     Progress progress(ui);

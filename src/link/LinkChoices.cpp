@@ -10,6 +10,7 @@
 #include "link/SerialPortParameter.h"
 #include "ui/FileNaming.h"
 
+const char* const CannotOpenSerialText = "Cannot open serial port";
 const char* const NameTooLongText = "File name too long: %s";
 const char* const AddressTooLongText = "Address too long (at most 19 characters): %s";
 
@@ -17,7 +18,8 @@ bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Seria
                            std::string* traceLine) {
     std::string device;
     if (!ResolveSerialPort(choices.SerialIndex, choices.OtherPortText, &device, traceLine)) {
-        ui.MessageBox(InvalidIntegerText(choices.OtherPortText).c_str(), ApplicationTitle, MessageIcon::Error);
+        ui.MessageBox(InvalidIntegerText(choices.OtherPortText).c_str(), ApplicationTitle,
+                      MessageIcon::Error);
         return false;
     }
     link->PortName = device;
@@ -48,4 +50,13 @@ bool CheckBaseNameFits(const char* baseName, DownloadUi& ui) {
     }
     ui.MessageBox(Format(NameTooLongText, baseName).c_str(), DownloadCaption, MessageIcon::Error);
     return false;
+}
+
+bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs) {
+    link->ReceiveLimitMs = receiveLimitMs;
+    if (link->Startup() != 0 || !link->Connect()) {
+        link->Cleanup();
+        return false;
+    }
+    return true;
 }

@@ -10,8 +10,9 @@ class DownloadUi;
 class SerialPortParameter;
 class NetworkPortParameter;
 
-extern const char* const NameTooLongText;     // "File name too long: %s"
-extern const char* const AddressTooLongText;  // "Address too long (at most 19 characters): %s"
+extern const char* const CannotOpenSerialText;  // "Cannot open serial port"
+extern const char* const NameTooLongText;       // "File name too long: %s"
+extern const char* const AddressTooLongText;    // "Address too long (at most 19 characters): %s"
 
 // Sets PortName and BaudrateIndex and the "Local port" trace line. A port text that is neither a
 // decimal number nor a device path: the conversion error box, false.
@@ -25,3 +26,7 @@ bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Netw
 // False, after a box, when the stamped base name leaves no room in the output file name for the
 // serial number and an extension.
 bool CheckBaseNameFits(const char* baseName, DownloadUi& ui);
+
+// Starts the sockets library and connects to the adapter, with `receiveLimitMs` as the wait for an
+// answer. On failure the library is released again and nothing stays open; the link has traced why.
+bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs);

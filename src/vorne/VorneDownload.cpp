@@ -18,19 +18,6 @@ namespace {
 
 constexpr int VorneSpeedIndex = 1;  // 9600 baud
 
-// Points the current link at the procedure's own link object for as long as that object lives.
-template <typename Link>
-class CurrentLinkScope {
-  public:
-    CurrentLinkScope(Link*& current, Link* link) : current_(current) { current_ = link; }
-    ~CurrentLinkScope() { current_ = nullptr; }
-    CurrentLinkScope(const CurrentLinkScope&) = delete;
-    CurrentLinkScope& operator=(const CurrentLinkScope&) = delete;
-
-  private:
-    Link*& current_;
-};
-
 // What the history and memory steps left behind for the summary.
 struct VorneRun {
     int result = 0;
@@ -70,7 +57,7 @@ DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, ch
     CurrentLinkScope<SerialPortParameter> current(CurrentSerialLink, &link);
     TraceText(traceLine.c_str());
     if (!link.Open(VorneSpeedIndex)) {
-        ui.MessageBox("Cannot open serial port", DownloadCaption, MessageIcon::Error);
+        ui.MessageBox(CannotOpenSerialText, DownloadCaption, MessageIcon::Error);
         return DownloadOutcome::LinkNotOpened;
     }
     ComposeVorneName(baseName);
@@ -105,11 +92,9 @@ DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, c
     if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui)) {
         return DownloadOutcome::BadInput;
     }
-    link.ReceiveLimitMs = context.ReceiveLimitMs;
     CurrentLinkScope<NetworkPortParameter> current(CurrentNetworkLink, &link);
     // The link traces why it could not start or connect; the user gets no box.
-    if (link.Startup() != 0 || !link.Connect()) {
-        link.Cleanup();
+    if (!StartNetworkLink(&link, context.ReceiveLimitMs)) {
         return DownloadOutcome::LinkNotOpened;
     }
     ComposeVorneName(baseName);
