@@ -9,7 +9,7 @@ enum class MessageIcon { Error, Information, Question };
 extern const char* const DownloadCaption;  // "Kazur history donwload"
 
 class DownloadUi {
-public:
+  public:
     virtual ~DownloadUi() = default;
 
     // A message box without an owner window, with an OK button.

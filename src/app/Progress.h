@@ -5,7 +5,7 @@
 #include "app/DownloadUi.h"
 
 class Progress {
-public:
+  public:
     explicit Progress(DownloadUi& ui) : ui_(ui) {}
     ~Progress() { Release(); }
     Progress(const Progress&) = delete;
@@ -21,7 +21,7 @@ public:
     int Position() const { return position_; }
     int Maximum() const { return maximum_; }
 
-private:
+  private:
     DownloadUi& ui_;
     bool open_ = false;
     int position_ = 0;

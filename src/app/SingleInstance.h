@@ -9,7 +9,7 @@ extern const char* const AlreadyRunningText;  // "Kazur history download already
 constexpr int ExitAlreadyRunning = 3;
 
 class SingleInstance {
-public:
+  public:
     SingleInstance() = default;
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
@@ -23,6 +23,6 @@ public:
     // Path of the lock file.
     static std::string LockPath();
 
-private:
+  private:
     int fd_ = -1;
 };

@@ -89,7 +89,9 @@ namespace {
 bool traceConsoleOpen = true;
 }  // namespace
 
-void SetTraceConsole(bool open) { traceConsoleOpen = open; }
+void SetTraceConsole(bool open) {
+    traceConsoleOpen = open;
+}
 
 void TraceText(const char* text) {
     if (!DebugMode || text == nullptr) {

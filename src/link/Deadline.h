@@ -4,15 +4,18 @@
 #include <chrono>
 
 class Deadline {
-public:
-    explicit Deadline(int milliseconds) : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds)) {}
+  public:
+    explicit Deadline(int milliseconds)
+        : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds)) {}
     bool Expired() const { return std::chrono::steady_clock::now() >= end_; }
     // Milliseconds left, rounded up, never negative.
     int RemainingMs() const {
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end_ - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(end_ - std::chrono::steady_clock::now())
+                .count();
         return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point end_;
 };

@@ -23,13 +23,17 @@ bool RecordingUi::ProgressOpen(const char* caption, int maximum) {
     return true;
 }
 
-void RecordingUi::ProgressStep(const char* text) { progress.push_back({ProgressEvent::Step, text, 0}); }
+void RecordingUi::ProgressStep(const char* text) {
+    progress.push_back({ProgressEvent::Step, text, 0});
+}
 
 void RecordingUi::ProgressReset(const char* text, int maximum) {
     progress.push_back({ProgressEvent::Reset, text, maximum});
 }
 
-void RecordingUi::ProgressRelease() { progress.push_back({ProgressEvent::Release, "", 0}); }
+void RecordingUi::ProgressRelease() {
+    progress.push_back({ProgressEvent::Release, "", 0});
+}
 
 std::vector<std::string> RecordingUi::MessageTexts() const {
     std::vector<std::string> texts;

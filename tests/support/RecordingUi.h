@@ -21,7 +21,7 @@ struct ProgressEvent {
 };
 
 class RecordingUi : public DownloadUi {
-public:
+  public:
     void MessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
     bool ProgressOpen(const char* caption, int maximum) override;
