@@ -210,7 +210,7 @@ class DownloadDialogTest : public QObject {
         QTest::keyClick(ports, Qt::Key_End);  // the user picks "OTHER PORT..."
         QCOMPARE(ports->currentIndex(), 8);
         QVERIFY(h->Edit("EditOtherPort")->isVisible());
-        QVERIFY(h->Edit("EditOtherPort")->hasFocus());
+        QCOMPARE(h->dialog->focusWidget(), h->Edit("EditOtherPort"));  // focus within the window, active or not
         QTest::keyClicks(h->Edit("EditOtherPort"), "/dev/ttyUSB0");
         h->CloseAndReopen();
 
@@ -449,7 +449,7 @@ class DownloadDialogTest : public QObject {
         QCOMPARE(h->boxes.boxes[0].icon, MessageIcon::Error);
         QVERIFY(h->dialog->isVisible());
         QVERIFY(!h->dialog->IsDownloading());
-        QVERIFY(h->Edit("EditEvent")->hasFocus());
+        QCOMPARE(h->dialog->focusWidget(), h->Edit("EditEvent"));
     }
 
     void okStopsWhenTheUserKeepsAnExistingFile() {
