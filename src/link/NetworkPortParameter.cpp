@@ -117,8 +117,9 @@ int NetworkPortParameter::Startup() {
         return 0;
     }
     StartupState = 1;
-    // There is no sockets library to load here; the lines describe what the system offers instead.
-    TraceText("\nOpen sockets library ... ");
+    // The opening line keeps its fixed wording so traces read the same on every system; there is no
+    // sockets library to load here, and the lines that follow describe what the system offers instead.
+    TraceText("\nOpen WINSOCK.DLL ... ");
     TraceFormat("   \nVersion: %u.%u", 1u, 1u);
     TraceFormat("   \nStatus: %s", "Running");
     TraceFormat("   \nMax.sockets: %u", MaxSockets());

@@ -25,7 +25,8 @@ extern const char* const MemoryProgressText;  // "Please wait ...  memory record
 extern const uint8_t OpeningRequest[OpeningRequestSize];
 extern const uint8_t ClosingRequest[OldRequestSize];
 
-// Null when `answer` (of `count` bytes) is a good new-protocol block; otherwise the box text.
+// Null when `answer` (of `count` bytes) is a good new-protocol block, judged by its first 130 bytes;
+// otherwise the box text.
 const char* JudgeNewBlockAnswer(const uint8_t* answer, int count);
 
 // Copies the block's data into slot `block` and steps the progress window.

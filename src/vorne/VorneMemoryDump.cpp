@@ -56,8 +56,9 @@ const char* JudgeNewBlockAnswer(const uint8_t* answer, int count) {
     if (count == 1 && answer[0] == MemoryAcknowledge) {
         return "UPS not respond";
     }
-    // Any other length leaves the sum unverifiable: part of the block would be stale bytes.
-    if (count != NewBlockAnswerSize || !MemoryBlockSumHolds(answer)) {
+    // A shorter answer leaves the sum unverifiable: part of the block would be stale bytes. Bytes
+    // past the sum (a longer network reception) are not part of the block and are not judged.
+    if (count < NewBlockAnswerSize || !MemoryBlockSumHolds(answer)) {
         return "Error checksum of RAM bytes";
     }
     return nullptr;

@@ -63,7 +63,7 @@ TEST(NetworkStartup, SecondCallFindsTheLinkReadyAndTracesNothing) {
     gethostname(host, 200);
     size_t at = 0;
     for (const std::string& line :
-         {std::string("\nOpen sockets library ... "), std::string("   \nVersion: 1.1"),
+         {std::string("\nOpen WINSOCK.DLL ... "), std::string("   \nVersion: 1.1"),
           std::string("   \nStatus: Running"), std::string("   \nMax.sockets: "),
           std::string("   \nMax.UDP datagram size: 65507"), std::string("   \nLocal IP address: "),
           "  " + std::string(host) + "\n\n"}) {

@@ -124,6 +124,16 @@ TEST(VorneNetwork, MemoryFailuresFallBackToTheOldProtocol) {
     }
 }
 
+TEST(VorneNetwork, BlockAnswerLongerThanItsSumIsJudgedByTheSum) {
+    VorneFixture f;
+    f.Choices().HistoryVorne = false;
+    f.faults = {{1, FaultKind::WrongLength, 131}};  // block 0 with one byte after its sum
+    EXPECT_EQ(f.RunNetwork(), DownloadOutcome::Completed);
+    EXPECT_EQ(ReadFile(f.RamPath()), f.RamFile());
+    EXPECT_EQ(f.requests.size(), 34u);  // the new protocol alone
+    EXPECT_EQ(f.ui.MessageTexts(), std::vector<std::string>{AllDone});
+}
+
 TEST(VorneNetwork, UnwritableFileMakesTheSummaryReportErrors) {
     VorneFixture f;
     f.folder = f.Dir().File("missing");
