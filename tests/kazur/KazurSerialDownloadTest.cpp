@@ -11,6 +11,7 @@
 
 #include "app/DownloadUi.h"
 #include "app/PortText.h"
+#include "kazur/KazurRecords.h"
 #include "link/CurrentLinks.h"
 #include "link/SerialPortParameter.h"
 #include "support/KazurFixture.h"
@@ -180,6 +181,12 @@ TEST(KazurSerialDownload, ModelCodeChoosesTheProtocol) {
         EXPECT_EQ(f.context->FilesWritten, Names{f.Path(c.extension)});
         EXPECT_EQ(f.Files().size(), 1u);
         EXPECT_EQ(ReadFile(f.Path(c.extension)), c.memory ? f.EventRingFile() : f.BlockFile(false, 1));
+    }
+}
+
+TEST(KazurSerialDownload, OnlyModelCodesZeroAndOneMeanTheBlockProtocol) {
+    for (int code = 0; code < 256; ++code) {
+        EXPECT_EQ(IsBlockProtocol(static_cast<char>(code)), code == '0' || code == '1') << code;
     }
 }
 

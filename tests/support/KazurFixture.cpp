@@ -260,18 +260,10 @@ std::string KazurFixture::ConfigFileAfterDate() const {
         file += Line("[%03u] %3u %3u\r\n", 1024 + i, word >> 8, word & 0xFF);
     }
     file += "\r\n";
-    for (int read = 0; read < 3; ++read) {
-        uint8_t chars[32];
-        for (int k = 0; k < 8; ++k) {
-            WriteWireWord(chars + 4 * k, ups.MemoryWord('0', 0x348 + 8 * read + k));
-        }
-        std::string text;
-        for (int p = 0; p < 16; ++p) {
-            text += static_cast<char>((chars[2 * p + 1] + TextBlockFirstMultiplier * p) & 0xFF);
-            text += static_cast<char>((chars[2 * p] + TextBlockSecondMultiplier * p) & 0xFF);
-        }
-        file += text.substr(0, text.find('\0'));
-    }
+    // The text block as the UPS holds it, unscrambled: 96 characters, space padded.
+    std::string text = config.textBlock.substr(0, 96);
+    text.resize(96, ' ');
+    file += text;
     file += "\r\n\r\nNominal power (VA): " + std::to_string(config.nominalVA) + "\r\n";
     file += "Nominal power (W): " + std::to_string(config.nominalW) + "\r\n";
     file += "Fpga version: " + (reported ? Field(version, 19, 4) : "") + "\r\n";

@@ -219,6 +219,24 @@ TEST(KazurUps, RingIndexWordsOfEachArea) {
     }
 }
 
+TEST(KazurUps, TextBlockTravelsScrambledInPairs) {
+    KazurUpsConfig config = Memory();
+    config.textBlock = "ABCDEFGH";
+    KazurUps ups(config);
+    const Bytes first = ups.Answer(Gw('8', '0', 0x348), 0);
+    ASSERT_EQ(first.size(), 51u);
+    ASSERT_TRUE(Accepted(first));
+    // Pair p holds the text's characters 2p + 1 and 2p, lowered by 5p and 3p.
+    EXPECT_EQ(Text(first, 14, 8), std::string("BA") + char('D' - 5) + char('C' - 3) + char('F' - 10) +
+                                      char('E' - 6) + char('H' - 15) + char('G' - 9));
+    EXPECT_EQ(first[44], static_cast<uint8_t>(' ' - 5 * 15));  // padding: spaces
+    // The second read starts its pairs at 0 again, with text character 32.
+    const Bytes second = ups.Answer(Gw('8', '0', 0x350), 0);
+    EXPECT_EQ(Text(second, 14, 2), "  ");
+    EXPECT_EQ(DecodeWord(first.data() + 14), ups.MemoryWord('0', 0x348));
+    EXPECT_NE(ups.MemoryWord('1', 0x348), ups.MemoryWord('0', 0x348)) << "only area 0 holds the text";
+}
+
 struct BlockRun {
     int blocks;     // answers with a block before the closing answer
     bool complete;  // the closing answer came

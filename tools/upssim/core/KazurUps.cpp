@@ -14,6 +14,16 @@ constexpr int EnvelopeLength = 12;
 constexpr int RingEndAddress = 0x7FFE;
 constexpr int RingStartAddress = 0x7FFF;
 
+// The configuration text block: 24 words of area "0", read by the downloader as three reads of 8 words.
+constexpr int TextBlockAddress = 0x348;
+constexpr int TextBlockWords = 24;
+constexpr int TextBlockReadWords = 8;
+constexpr int TextBlockLength = 96;
+// The family's scrambling: in each read of 8 words, character pair p travels second character first,
+// the text's first character lowered by 3p and its second by 5p (modulo 256).
+constexpr int TextFirstMultiplier = 3;
+constexpr int TextSecondMultiplier = 5;
+
 // A small integer hash: every content byte and word is a function of (seed, kind, index, position).
 uint32_t Mix(uint32_t seed, uint32_t kind, uint32_t index, uint32_t position) {
     uint32_t x = seed * 0x9E3779B1u ^ kind * 0x85EBCA77u ^ index * 0xC2B2AE3Du ^ position * 0x27D4EB2Fu;
@@ -223,7 +233,7 @@ Bytes KazurUps::MemoryAnswer(const Bytes& request) {
     Bytes answer = Envelope(request, EnvelopeLength + 7 + 4 * words);
     std::copy(request.begin() + 7, request.begin() + 14, answer.begin() + 7);
     for (int k = 0; k < words; ++k) {
-        WriteWireWord(answer.data() + 14 + 4 * k, MemoryWord(area, (address + k) & 0xFFFFF));
+        MemoryCharacters(area, (address + k) & 0xFFFFF, answer.data() + 14 + 4 * k);
     }
     return Sealed(answer);
 }
@@ -284,8 +294,32 @@ uint16_t KazurUps::ConfigWord(int index) const {
     return static_cast<uint16_t>(Mix(config_.seed, 'C', static_cast<uint32_t>(index), 0));
 }
 
+void KazurUps::MemoryCharacters(char area, int address, uint8_t* out) const {
+    const int offset = address - TextBlockAddress;
+    if (area != '0' || offset < 0 || offset >= TextBlockWords) {
+        WriteWireWord(out, MemoryWord(area, address));
+        return;
+    }
+    std::string text = config_.textBlock.substr(0, TextBlockLength);
+    text.resize(TextBlockLength, ' ');
+    const int read = offset / TextBlockReadWords;
+    const int firstPair = 2 * (offset % TextBlockReadWords);
+    for (int half = 0; half < 2; ++half) {
+        const int p = firstPair + half;
+        const int at = 32 * read + 2 * p;
+        out[2 * half] = static_cast<uint8_t>(static_cast<uint8_t>(text[at + 1]) - TextSecondMultiplier * p);
+        out[2 * half + 1] = static_cast<uint8_t>(static_cast<uint8_t>(text[at]) - TextFirstMultiplier * p);
+    }
+}
+
 uint16_t KazurUps::MemoryWord(char area, int address) const {
     const bool events = area == '0';
+    const int textOffset = address - TextBlockAddress;
+    if (events && textOffset >= 0 && textOffset < TextBlockWords) {
+        uint8_t characters[4];
+        MemoryCharacters(area, address, characters);
+        return DecodeWord(characters);
+    }
     if (address == RingEndAddress) {
         return static_cast<uint16_t>(events ? config_.eventEnd : config_.dataEnd);
     }

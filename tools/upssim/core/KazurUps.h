@@ -33,8 +33,11 @@ struct KazurUpsConfig {
     int dataStart = 239, dataEnd = 1;
     unsigned seed = 1;                       // block and memory contents
     long nominalVA = 6000, nominalW = 4800;  // GN answer
-    std::set<int> listenBauds = {1200};      // serial: speeds the UPS answers at until an SB moves it
-    bool refuseSpeed = false;                // SB answered with NAK (byte 3 = 0x15)
+    // Memory protocol: the configuration text block, 96 characters at words 0x348..0x35F of area "0",
+    // space padded; the UPS keeps it scrambled.
+    std::string textBlock = "KAZUR 10 KVA - plant room 2, rack B - serviced 05/2024 - next check 05/2025";
+    std::set<int> listenBauds = {1200};  // serial: speeds the UPS answers at until an SB moves it
+    bool refuseSpeed = false;            // SB answered with NAK (byte 3 = 0x15)
 };
 
 class KazurUps : public UpsPersonality {
@@ -52,6 +55,9 @@ class KazurUps : public UpsPersonality {
     std::array<uint8_t, 128> DataBlock(int index) const;
     uint16_t ConfigWord(int index) const;               // GM answer word, 0..255
     uint16_t MemoryWord(char area, int address) const;  // area '0' or '1'; 0x7FFE/0x7FFF: ring indexes
+    // The four characters a GW answer carries for one memory word: its wire digits, or in the text
+    // block the scrambled characters themselves.
+    void MemoryCharacters(char area, int address, uint8_t* out) const;
     char EffectiveModelCode() const;
     const std::set<int>& ListeningBauds() const { return listening_; }
 
