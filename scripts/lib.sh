@@ -31,8 +31,8 @@ build_tree() {
     if [ ! -f "$ROOT/$dir/CMakeCache.txt" ]; then
         cmake -S "$ROOT" -B "$ROOT/$dir" "$@" >/dev/null
     fi
-    cmake --build "$ROOT/$dir" -j "$JOBS" -- --no-print-directory >/dev/null 2>"$ROOT/$dir.log" || {
-        cat "$ROOT/$dir.log" >&2
+    cmake --build "$ROOT/$dir" -j "$JOBS" -- --no-print-directory >"$ROOT/$dir/build-output.log" 2>&1 || {
+        grep -E "error|Error" "$ROOT/$dir/build-output.log" >&2 || tail -40 "$ROOT/$dir/build-output.log" >&2
         return 1
     }
 }
