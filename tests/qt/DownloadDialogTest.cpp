@@ -285,7 +285,6 @@ class DownloadDialogTest : public QObject {
             {"Cancel", [](DialogHarness& d) { d.Click(d.Button("BtnCancel")); },
              TFormDownload::ModalResultCancel},
             {"close box", [](DialogHarness& d) { d.dialog->close(); }, 0},
-            {"Escape", [](DialogHarness& d) { QTest::keyClick(d.dialog.get(), Qt::Key_Escape); }, 0},
         };
         for (const Way& way : ways) {
             std::remove(h->ConfigPath().c_str());
@@ -295,6 +294,17 @@ class DownloadDialogTest : public QObject {
             QVERIFY2(h->Config().size() == 318, way.name);
             QVERIFY2(h->dialog->result() == way.result, way.name);
         }
+    }
+
+    void escapeIsNoWayOfClosing() {
+        // Only Enter has a button (Ok); Escape, wherever the focus is, leaves the dialog as it was.
+        for (QWidget* focus : std::initializer_list<QWidget*>{h->dialog.get(), h->Button("BtnOk"),
+                                                              h->Radio("RadioButtonSerial")}) {
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Escape);
+            QVERIFY2(h->dialog->isVisible(), qPrintable(focus->objectName()));
+        }
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(h->ConfigPath())));
     }
 
     void everySwitchResetsTheTicks() {
@@ -401,9 +411,12 @@ class DownloadDialogTest : public QObject {
         struct Case {
             bool vorne;
             bool accept;
+            bool keepOffered;
             const char* expectedFile;
-        } cases[] = {
-            {false, true, "(SN)_[date]_[time]"}, {true, true, "(QTV)_[date]_[time]"}, {false, false, ""}};
+        } cases[] = {{false, true, false, "(SN)_[date]_[time]"},
+                     {true, true, false, "(QTV)_[date]_[time]"},
+                     {false, false, false, ""},
+                     {true, true, true, "(QTV)_[date]_[time]"}};
         for (const Case& c : cases) {
             h->Open();
             if (c.vorne) {
@@ -411,7 +424,9 @@ class DownloadDialogTest : public QObject {
                 h->Click(h->Radio("RadioButtonVORNE"));
             }
             const QString before = h->Edit("EditEvent")->text();
-            const QString chosen = QString::fromStdString(h->data.File("chosen"));
+            // The user picks a name of his own, or confirms the offered template as it is.
+            const QString chosen =
+                QString::fromStdString(c.keepOffered ? h->data.File(c.expectedFile) : h->data.File("chosen"));
             QString title;
             QString folder;
             QString offered;
@@ -424,7 +439,9 @@ class DownloadDialogTest : public QObject {
                 folder = dialog->directory().absolutePath();
                 offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
                 if (c.accept) {
-                    dialog->selectFile(chosen);
+                    if (!c.keepOffered) {
+                        dialog->selectFile(chosen);
+                    }
                     QMetaObject::invokeMethod(dialog, "accept");
                 } else {
                     dialog->reject();

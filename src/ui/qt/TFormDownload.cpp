@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cstring>
@@ -340,8 +341,18 @@ void TFormDownload::BtnCancelClick() {
     close();
 }
 
+void TFormDownload::keyPressEvent(QKeyEvent* event) {
+    // Enter presses Ok, the default button; no key stands for Cancel, so Escape leaves the dialog
+    // open: it closes only through Ok, Cancel or its close box.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TFormDownload::reject() {
-    // Escape closes the dialog the same way as its close box.
+    // A rejection closes the dialog the same way as its close box, so the settings are stored.
     close();
 }
 
