@@ -44,8 +44,8 @@ bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Netw
     return true;
 }
 
-bool CheckBaseNameFits(const char* baseName, DownloadUi& ui) {
-    if (BaseNameFits(baseName)) {
+bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial) {
+    if (BaseNameFits(baseName, useSerial)) {
         return true;
     }
     ui.MessageBox(Format(NameTooLongText, baseName).c_str(), DownloadCaption, MessageIcon::Error);

@@ -25,7 +25,7 @@ bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Netw
 
 // False, after a box, when the stamped base name leaves no room in the output file name for the
 // serial number and an extension.
-bool CheckBaseNameFits(const char* baseName, DownloadUi& ui);
+bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial = true);
 
 // Starts the sockets library and connects to the adapter, with `receiveLimitMs` as the wait for an
 // answer. On failure the library is released again and nothing stays open; the link has traced why.

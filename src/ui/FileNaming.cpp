@@ -120,7 +120,7 @@ void ComposeFileName(char* baseName, const uint8_t* ident, bool useSerial) {
     std::memcpy(baseName, composed.c_str(), composed.size() + 1);
 }
 
-bool BaseNameFits(const char* baseName) {
+bool BaseNameFits(const char* baseName, bool useSerial) {
     if (std::strlen(baseName) > BaseNameCapacity - 1) {
         return false;
     }
@@ -128,6 +128,6 @@ bool BaseNameFits(const char* baseName) {
     std::memset(ident + SerialOffset, 'S', SerialMaxLength);
     char composed[BaseNameCapacity] = {};
     std::strncpy(composed, baseName, BaseNameCapacity - 1);
-    ComposeFileName(composed, ident, true);
+    ComposeFileName(composed, ident, useSerial);
     return std::strlen(composed) + LongestExtension <= OutputNameCapacity - 1;
 }

@@ -38,6 +38,6 @@ std::string StampBaseName(const std::string& text, const std::tm& now);
 // becomes "_".
 void ComposeFileName(char* baseName, const uint8_t* ident, bool useSerial);
 
-// True when the stamped base name leaves room in the 199-character output file name for a serial
-// number of 15 characters and a 4-character extension.
-bool BaseNameFits(const char* baseName);
+// True when the stamped base name, composed with a serial number of 15 characters (or "QTV" when
+// `useSerial` is false), leaves room in the 199-character output file name for a 4-character extension.
+bool BaseNameFits(const char* baseName, bool useSerial = true);

@@ -51,7 +51,8 @@ DownloadOutcome OutcomeOf(const VorneRun& run) {
 DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
     SerialPortParameter link;
     std::string traceLine;
-    if (!SerialLinkFromChoices(context.Choices, ui, &link, &traceLine) || !CheckBaseNameFits(baseName, ui)) {
+    if (!SerialLinkFromChoices(context.Choices, ui, &link, &traceLine) ||
+        !CheckBaseNameFits(baseName, ui, false)) {
         return DownloadOutcome::BadInput;
     }
     CurrentLinkScope<SerialPortParameter> current(CurrentSerialLink, &link);
@@ -89,7 +90,7 @@ DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, ch
 
 DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
     NetworkPortParameter link;
-    if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui)) {
+    if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui, false)) {
         return DownloadOutcome::BadInput;
     }
     CurrentLinkScope<NetworkPortParameter> current(CurrentNetworkLink, &link);

@@ -164,6 +164,13 @@ TEST(FileNaming, NameFitsWhenTheLongestSerialAndAnExtensionStillFit) {
     for (const Case& c : cases) {
         EXPECT_EQ(BaseNameFits(c.name.c_str()), c.fits) << c.name.size() << ": " << c.name;
     }
+    // A VORNE name only ever receives "QTV": "(QTV)" shrinks by 2, so 197 characters still fit.
+    const auto vorne = [&](size_t length) {
+        return folder + std::string(length - folder.size() - 5 - stamp.size(), 'n') + "(QTV)" + stamp;
+    };
+    EXPECT_TRUE(BaseNameFits(vorne(197).c_str(), false));
+    EXPECT_FALSE(BaseNameFits(vorne(198).c_str(), false));
+    EXPECT_FALSE(BaseNameFits(vorne(197).c_str(), true));
 }
 
 // Records the captions of the questions too.
