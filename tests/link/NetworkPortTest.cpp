@@ -27,21 +27,6 @@ long MsSince(Clock::time_point start) {
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-std::string DumpLines(const Bytes& bytes, const char* arrow, bool continued) {
-    std::string out;
-    size_t inLine = 0;
-    for (uint8_t b : bytes) {
-        char entry[8];
-        std::snprintf(entry, sizeof entry, "%s%2.2X", arrow, b);
-        out += entry;
-        if (++inLine == 17) {
-            out += "\n\r";
-            inLine = 0;
-        }
-    }
-    return out + (continued ? " ...\n\r" : "\n\r");
-}
-
 Bytes Counting(int n) {
     Bytes bytes(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {

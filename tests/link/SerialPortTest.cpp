@@ -43,22 +43,6 @@ int OpenDescriptors() {
     return count;
 }
 
-// The dump lines of one frame as the trace writes them: 17 entries a line, then the end line.
-std::string DumpLines(const Bytes& bytes, const char* arrow, bool continued) {
-    std::string out;
-    size_t inLine = 0;
-    for (uint8_t b : bytes) {
-        char entry[8];
-        std::snprintf(entry, sizeof entry, "%s%2.2X", arrow, b);
-        out += entry;
-        if (++inLine == 17) {
-            out += "\n\r";
-            inLine = 0;
-        }
-    }
-    return out + (continued ? " ...\n\r" : "\n\r");
-}
-
 Bytes SbRequest(uint8_t code) {
     Bytes frame(13);
     BuildSbRequest(frame.data(), code);

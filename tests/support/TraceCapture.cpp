@@ -63,3 +63,18 @@ std::string ShowLineEnds(const std::string& text) {
     }
     return out;
 }
+
+std::string DumpLines(const std::vector<uint8_t>& bytes, const char* arrow, bool continued) {
+    std::string out;
+    size_t inLine = 0;
+    for (uint8_t b : bytes) {
+        char entry[8];
+        std::snprintf(entry, sizeof entry, "%s%2.2X", arrow, b);
+        out += entry;
+        if (++inLine == 17) {
+            out += "\n\r";
+            inLine = 0;
+        }
+    }
+    return out + (continued ? " ...\n\r" : "\n\r");
+}

@@ -3,7 +3,9 @@
 // folder and the process's standard output (the trace console) into a file, so both can be compared
 // byte for byte. Everything is put back by Stop() or the destructor.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 
@@ -35,3 +37,7 @@ class TraceCapture {
 
 // Replaces "\r" and "\n" by "<CR>" and "<LF>" so that failures show line ends plainly.
 std::string ShowLineEnds(const std::string& text);
+
+// The dump lines of one frame as the trace writes them: 17 entries a line ("->" sent, "<-" received),
+// then the end line, with " ..." when the frame is marked as continued.
+std::string DumpLines(const std::vector<uint8_t>& bytes, const char* arrow, bool continued);
