@@ -62,21 +62,6 @@ std::string RequestName(const Bytes& request) {
     return name;
 }
 
-// The last request (the one back to 1200 baud) may still be on its way to the simulator when the
-// download returns: wait until no request has come for a while, within a bound.
-void SettleRequests(const Simulator& simulator) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    int seen = simulator.RequestCount();
-    while (std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const int now = simulator.RequestCount();
-        if (now == seen) {
-            return;
-        }
-        seen = now;
-    }
-}
-
 }  // namespace
 
 void StepHookUi::ProgressStep(const char* text) {
@@ -126,7 +111,7 @@ DownloadOutcome KazurFixture::Run(bool network) {
     std::snprintf(name, sizeof(name), "%s%s", folder.c_str(), StampedTemplate);
     const DownloadOutcome outcome =
         network ? DownloadKazurNetwork(*context, ui, name) : DownloadKazurSerial(*context, ui, name);
-    SettleRequests(simulator);
+    simulator.WaitUntilQuiet();
     simulator.Stop();
     requests = simulator.Requests();
     baseName = name;

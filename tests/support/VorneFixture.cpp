@@ -19,24 +19,6 @@ std::string Text(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The last request of a download (the closing request) has no answer to wait for, so the download
-// can return before the simulator has taken it in. Stop only once the request log stands still.
-void WaitUntilQuiet(const Simulator& simulator) {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto quiet = std::chrono::milliseconds(150);
-    const auto giveUp = Clock::now() + std::chrono::seconds(3);
-    int seen = simulator.RequestCount();
-    auto since = Clock::now();
-    while (Clock::now() - since < quiet && Clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const int now = simulator.RequestCount();
-        if (now != seen) {
-            seen = now;
-            since = Clock::now();
-        }
-    }
-}
-
 }  // namespace
 
 void BoxWindowUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
@@ -79,7 +61,7 @@ DownloadOutcome VorneFixture::Run(bool network) {
     std::snprintf(baseName, sizeof(baseName), "%s", (folder + "/(QTV)_240101_12h00m00").c_str());
     const DownloadOutcome outcome =
         network ? DownloadVorneNetwork(*context, ui, baseName) : DownloadVorneSerial(*context, ui, baseName);
-    WaitUntilQuiet(simulator);
+    simulator.WaitUntilQuiet();
     simulator.Stop();
     requests = simulator.Requests();
     return outcome;

@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <time.h>
 
+#include <chrono>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "upssim/core/PtyTransport.h"
@@ -262,4 +264,19 @@ std::vector<Bytes> Simulator::Requests() const {
 
 int Simulator::RequestCount() const {
     return impl_->engine.RequestCount();
+}
+
+void Simulator::WaitUntilQuiet(int quietMs, int limitMs) const {
+    using Clock = std::chrono::steady_clock;
+    const auto giveUp = Clock::now() + std::chrono::milliseconds(limitMs);
+    int seen = RequestCount();
+    auto since = Clock::now();
+    while (Clock::now() - since < std::chrono::milliseconds(quietMs) && Clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int now = RequestCount();
+        if (now != seen) {
+            seen = now;
+            since = Clock::now();
+        }
+    }
 }

@@ -46,6 +46,10 @@ class Simulator {
     // Every complete request received so far, in order.
     std::vector<Bytes> Requests() const;
     int RequestCount() const;
+    // Waits until no request has come for `quietMs` (at most `limitMs` in all). A client's last request
+    // may have no answer to wait for (a closing request), so it can still be on its way when the
+    // client is done; callers that inspect the log wait for it to stand still first.
+    void WaitUntilQuiet(int quietMs = 150, int limitMs = 3000) const;
 
     UpsPersonality& Personality() { return *personality_; }
 
