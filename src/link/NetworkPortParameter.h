@@ -48,7 +48,8 @@ class NetworkPortParameter {
     // Receive with its own limit.
     int ReceiveWithin(uint8_t* buffer, int* count, int limitMs);
     int Close();
-    // Releases the sockets library (nothing to do on POSIX; kept so the procedures read as specified).
+    // Releases the sockets library: nothing to do on POSIX; kept so the procedures keep their clean-up step
+    // where a platform needs one.
     void Cleanup();
 
     void BuildHrRequest(uint8_t* frame, uint8_t selector) const;
