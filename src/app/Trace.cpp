@@ -11,6 +11,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/Folders.h"
+#include "app/Format.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ void AppendToTraceFile(const char* text) {
 }
 
 void FlushDumpLine(bool continued) {
+    if (!DebugMode) {
+        dumpCount = 0;  // the line would only be thrown away
+        return;
+    }
     char line[120];
     int used = 0;
     for (int i = 0; i < dumpCount; ++i) {
@@ -83,10 +88,8 @@ void FlushDumpLine(bool continued) {
     TraceText(line);
 }
 
-}  // namespace
-
-namespace {
 bool traceConsoleOpen = true;
+
 }  // namespace
 
 void SetTraceConsole(bool open) {
@@ -117,6 +120,9 @@ void TraceByte(uint8_t value, uint8_t code) {
 
 void TraceHeader(const char* text) {
     TraceByte(0, TraceEnd);
+    if (!DebugMode) {
+        return;
+    }
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -135,14 +141,7 @@ void TraceFormat(const char* format, ...) {
     }
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length >= 0) {
-        std::string text(static_cast<size_t>(length) + 1, '\0');
-        std::vsnprintf(&text[0], text.size(), format, args);
-        TraceText(text.c_str());
-    }
+    const std::string text = FormatList(format, args);
     va_end(args);
+    TraceText(text.c_str());
 }

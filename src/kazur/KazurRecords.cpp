@@ -178,32 +178,46 @@ bool KazurRecords::BlockData() {
     return true;
 }
 
+// One memory kind of a memory-protocol UPS: where its ring lies in the UPS and in RecordBuffer, and
+// how it is shown and written.
+struct KazurRecords::MemoryKind {
+    const char* caption;
+    int barMaximum;
+    const char* extension;
+    uint8_t area;
+    int firstAddress;
+    int reads;
+    int imageOffset;
+    const char* stepText;
+    int (*writeRing)(DownloadContext&, int, int);
+};
+
 bool KazurRecords::MemoryEvents() {
-    progress_.Open(EventCaption, MemoryEventBarMaximum);
-    SetOutputFile(".vhe");
-    int start = 0;
-    int end = 0;
-    if (!ReadRingIndexes(EventArea, &start, &end) ||
-        !ReadMemoryImage(EventArea, EventMemoryAddress, EventMemoryReads,
-                         context_.RecordBuffer + EventImageOffset, EventStepText)) {
-        return false;
-    }
-    WriteEventRing(context_, start, end);
-    progress_.Release();
-    return true;
+    static const MemoryKind events{EventCaption,     MemoryEventBarMaximum, ".vhe",
+                                   EventArea,        EventMemoryAddress,    EventMemoryReads,
+                                   EventImageOffset, EventStepText,         WriteEventRing};
+    return MemoryRecords(events);
 }
 
 bool KazurRecords::MemoryData() {
-    SetOutputFile(".vhd");
-    progress_.Open(DataCaption, MemoryDataBarMaximum);
+    static const MemoryKind data{DataCaption,     MemoryDataBarMaximum, ".vhd",
+                                 DataArea,        DataMemoryAddress,    DataMemoryReads,
+                                 DataImageOffset, DataStepText,         WriteDataRing};
+    return MemoryRecords(data);
+}
+
+// The ring indexes, then the whole memory into its image; the file is written only after the last read.
+bool KazurRecords::MemoryRecords(const MemoryKind& kind) {
+    progress_.Open(kind.caption, kind.barMaximum);
+    SetOutputFile(kind.extension);
     int start = 0;
     int end = 0;
-    if (!ReadRingIndexes(DataArea, &start, &end) ||
-        !ReadMemoryImage(DataArea, DataMemoryAddress, DataMemoryReads,
-                         context_.RecordBuffer + DataImageOffset, DataStepText)) {
+    if (!ReadRingIndexes(kind.area, &start, &end) ||
+        !ReadMemoryImage(kind.area, kind.firstAddress, kind.reads, context_.RecordBuffer + kind.imageOffset,
+                         kind.stepText)) {
         return false;
     }
-    WriteDataRing(context_, start, end);
+    kind.writeRing(context_, start, end);
     progress_.Release();
     return true;
 }

@@ -26,6 +26,8 @@ class KazurRecords {
     bool BlockData();
     bool MemoryEvents();
     bool MemoryData();
+    struct MemoryKind;
+    bool MemoryRecords(const MemoryKind& kind);
     bool Configuration();
     bool MemoryConfiguration();
 

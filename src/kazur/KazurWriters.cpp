@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "app/DownloadContext.h"
@@ -110,6 +111,23 @@ void ForEachRingRecord(int start, int end, int ringSize, RecordFn record) {
     }
 }
 
+// Takes both indexes into the ring and opens the output file: 1 when the ring holds nothing to write
+// (no file is made), 2 when the file cannot be opened, 0 with `file` open.
+int OpenRingFile(DownloadContext& context, int ringSize, int* start, int* end,
+                 std::unique_ptr<KazurTextFile>* file) {
+    *start = RingIndex(*start, ringSize);
+    *end = RingIndex(*end, ringSize);
+    if (*start == *end) {
+        return 1;
+    }
+    *file = std::make_unique<KazurTextFile>(context.OutputFileName);
+    if (!(*file)->IsOpen()) {
+        return 2;
+    }
+    context.NoteFileWritten(context.OutputFileName);
+    return 0;
+}
+
 }  // namespace
 
 int AppendBlockLine(DownloadContext& context, const uint8_t* answer) {
@@ -168,16 +186,11 @@ int AppendNominalData(DownloadContext& context, const uint8_t* answer, const uin
 }
 
 int WriteEventRing(DownloadContext& context, int start, int end) {
-    start = RingIndex(start, EventRecords);
-    end = RingIndex(end, EventRecords);
-    if (start == end) {
-        return 1;
+    std::unique_ptr<KazurTextFile> file;
+    const int opened = OpenRingFile(context, EventRecords, &start, &end, &file);
+    if (opened != 0) {
+        return opened;
     }
-    KazurTextFile file(context.OutputFileName);
-    if (!file.IsOpen()) {
-        return 2;
-    }
-    context.NoteFileWritten(context.OutputFileName);
     const uint8_t* image = context.RecordBuffer + EventImageOffset;
     std::string line;
     int inLine = 0;
@@ -187,7 +200,7 @@ int WriteEventRing(DownloadContext& context, int start, int end) {
         }
         if (++inLine == EventRecordsPerLine) {
             line += "\n";
-            file.Write(line);
+            file->Write(line);
             line.clear();
             inLine = 0;
         }
@@ -197,22 +210,17 @@ int WriteEventRing(DownloadContext& context, int start, int end) {
         for (int b = 0; b < (EventRecordsPerLine - inLine) * EventRecordSize; ++b) {
             AddByteValue(&line, EventPadValue);
         }
-        file.Write(line);
+        file->Write(line);
     }
     return 0;
 }
 
 int WriteDataRing(DownloadContext& context, int start, int end) {
-    start = RingIndex(start, DataRecords);
-    end = RingIndex(end, DataRecords);
-    if (start == end) {
-        return 1;
+    std::unique_ptr<KazurTextFile> file;
+    const int opened = OpenRingFile(context, DataRecords, &start, &end, &file);
+    if (opened != 0) {
+        return opened;
     }
-    KazurTextFile file(context.OutputFileName);
-    if (!file.IsOpen()) {
-        return 2;
-    }
-    context.NoteFileWritten(context.OutputFileName);
     const uint8_t* image = context.RecordBuffer + DataImageOffset;
     ForEachRingRecord(start, end, DataRecords, [&](int r) {
         std::string line;
@@ -221,7 +229,7 @@ int WriteDataRing(DownloadContext& context, int start, int end) {
             AddByteValue(&line, image[DataRecordSize * r + b]);
         }
         line += "\n";
-        file.Write(line);
+        file->Write(line);
     });
     return 0;
 }

@@ -6,20 +6,20 @@
 
 namespace {
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     bool takesValue;
 };
 
-const OptionSpec Options[] = {
+const OptionRule Options[] = {
     {"--serial", true}, {"--max-speed", true}, {"--network", true}, {"--kazur", false},
     {"--vorne", false}, {"--records", true},   {"--name", true},    {"--yes", false},
 };
 
-const OptionSpec* FindOption(const std::string& name) {
-    for (const OptionSpec& spec : Options) {
-        if (name == spec.name) {
-            return &spec;
+const OptionRule* FindOption(const std::string& name) {
+    for (const OptionRule& rule : Options) {
+        if (name == rule.name) {
+            return &rule;
         }
     }
     return nullptr;
@@ -43,8 +43,8 @@ bool CollectOptions(int argc, char** argv, int first, std::map<std::string, std:
             value = arg.substr(equals + 1);
             inlineValue = true;
         }
-        const OptionSpec* spec = FindOption(name);
-        if (spec == nullptr) {
+        const OptionRule* rule = FindOption(name);
+        if (rule == nullptr) {
             *error = arg == "-debug" ? "-debug must be the first argument" : "unknown argument '" + arg + "'";
             return false;
         }
@@ -52,13 +52,13 @@ bool CollectOptions(int argc, char** argv, int first, std::map<std::string, std:
             *error = name + " given twice";
             return false;
         }
-        if (spec->takesValue && !inlineValue) {
+        if (rule->takesValue && !inlineValue) {
             if (i + 1 >= argc || StartsWith(argv[i + 1], "--")) {
                 *error = name + " needs a value";
                 return false;
             }
             value = argv[++i];
-        } else if (!spec->takesValue && inlineValue) {
+        } else if (!rule->takesValue && inlineValue) {
             *error = name + " takes no value";
             return false;
         }
