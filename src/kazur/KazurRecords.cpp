@@ -9,7 +9,7 @@
 #include "kazur/KazurExchange.h"
 #include "kazur/KazurWriters.h"
 #include "link/Frames.h"
-#include "ui/FileNaming.h"
+#include "app/FileNaming.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "link/NetworkPortParameter.h"
 #include "link/PortNames.h"
 #include "link/SerialPortParameter.h"
-#include "ui/FileNaming.h"
+#include "app/FileNaming.h"
 
 const char* const CannotOpenSerialText = "Cannot open serial port";
 const char* const NameTooLongText = "File name too long: %s";

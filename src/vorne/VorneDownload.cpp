@@ -9,7 +9,7 @@
 #include "link/LinkChoices.h"
 #include "link/NetworkPortParameter.h"
 #include "link/SerialPortParameter.h"
-#include "ui/FileNaming.h"
+#include "app/FileNaming.h"
 #include "vorne/VorneHistoryLinks.h"
 #include "vorne/VorneMemoryDump.h"
 #include "vorne/VorneMemoryStep.h"

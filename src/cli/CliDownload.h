@@ -1,0 +1,17 @@
+#pragma once
+// What Ok does, for the command line: refuse an empty name, ask before replacing existing files,
+// stamp the name, run the download procedure of the chosen link and family, and turn how it ended
+// into the program's exit code.
+
+#include <cstdio>
+
+#include "app/DownloadContext.h"
+#include "cli/CliOptions.h"
+#include "cli/TerminalUi.h"
+
+// The base-name template when --name is not given: the family's template in the current folder.
+std::string DefaultCliName(CliFamily family);
+
+// Runs one download; lines that no box covers (the adapter not reached, a port that cannot be used)
+// go to `err`. Returns one of the exit codes of CliExitCodes.h.
+int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& context, std::FILE* err);

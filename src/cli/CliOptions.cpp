@@ -1,0 +1,254 @@
+#include "cli/CliOptions.h"
+
+#include <map>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+struct OptionRule {
+    const char* name;
+    bool takesValue;
+};
+
+const OptionRule Options[] = {
+    {"--serial", true}, {"--max-speed", true}, {"--network", true}, {"--kazur", false},
+    {"--vorne", false}, {"--records", true},   {"--name", true},    {"--yes", false},
+};
+
+const OptionRule* FindOption(const std::string& name) {
+    for (const OptionRule& rule : Options) {
+        if (name == rule.name) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// Collects "--option value" and "--option=value" pairs; every option at most once.
+bool CollectOptions(int argc, char** argv, int first, std::map<std::string, std::string>* given,
+                    std::string* error) {
+    for (int i = first; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string name = arg;
+        std::string value;
+        bool inlineValue = false;
+        const size_t equals = arg.find('=');
+        if (StartsWith(arg, "--") && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            inlineValue = true;
+        }
+        const OptionRule* rule = FindOption(name);
+        if (rule == nullptr) {
+            *error = arg == "-debug" ? "-debug must be the first argument" : "unknown argument '" + arg + "'";
+            return false;
+        }
+        if (given->count(name) != 0) {
+            *error = name + " given twice";
+            return false;
+        }
+        if (rule->takesValue && !inlineValue) {
+            if (i + 1 >= argc || StartsWith(argv[i + 1], "--")) {
+                *error = name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        } else if (!rule->takesValue && inlineValue) {
+            *error = name + " takes no value";
+            return false;
+        }
+        (*given)[name] = value;
+    }
+    return true;
+}
+
+// COM1..COM8 are the port list's first eight entries; anything else is "OTHER PORT..." with the text
+// as typed (a port number or a device path; the download refuses any other text).
+void ApplySerialDevice(const std::string& device, DownloadChoices* choices) {
+    for (int n = 1; n <= 8; ++n) {
+        if (device == "COM" + std::to_string(n)) {
+            choices->SerialIndex = n - 1;
+            return;
+        }
+    }
+    choices->SerialIndex = 8;
+    choices->OtherPortText = device;
+}
+
+bool ApplyMaxSpeed(const std::string& speed, DownloadChoices* choices, std::string* error) {
+    if (speed == "19200") {
+        choices->BaudrateIndex = 0;
+    } else if (speed == "115200") {
+        choices->BaudrateIndex = 1;
+    } else {
+        *error = "--max-speed must be 19200 or 115200, not '" + speed + "'";
+        return false;
+    }
+    choices->MaxSpeed = true;
+    return true;
+}
+
+// HOST[:PORT]; the port text is kept as typed, so a text that is not a number gets the conversion
+// error of the download like the dialog's port field.
+bool ApplyNetwork(const std::string& target, DownloadChoices* choices, std::string* error) {
+    const size_t colon = target.find(':');
+    choices->IpAddressText = target.substr(0, colon);
+    if (colon != std::string::npos) {
+        choices->PortText = target.substr(colon + 1);
+    }
+    if (choices->IpAddressText.empty()) {
+        *error = "--network needs the adapter's address, as in 192.168.1.20:34000";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> SplitList(const std::string& list) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) {
+            comma = list.size();
+        }
+        if (comma > start) {
+            words.push_back(list.substr(start, comma - start));
+        }
+        start = comma + 1;
+    }
+    return words;
+}
+
+// The record check boxes: the list names exactly the kinds to fetch (an empty list fetches nothing).
+bool ApplyRecords(const std::string& list, CliFamily family, DownloadChoices* choices, std::string* error) {
+    const bool kazur = family == CliFamily::Kazur;
+    choices->Event = choices->Data = choices->Config = false;
+    choices->HistoryVorne = choices->MemoryVorne = false;
+    for (const std::string& word : SplitList(list)) {
+        bool* box = nullptr;
+        if (kazur) {
+            box = word == "events"   ? &choices->Event
+                  : word == "data"   ? &choices->Data
+                  : word == "config" ? &choices->Config
+                                     : nullptr;
+        } else {
+            box = word == "history"  ? &choices->HistoryVorne
+                  : word == "memory" ? &choices->MemoryVorne
+                                     : nullptr;
+        }
+        if (box == nullptr) {
+            *error = "unknown record kind '" + word + "' (" +
+                     (kazur ? "KAZUR: events, data, config" : "VORNE: history, memory") + ")";
+            return false;
+        }
+        *box = true;
+    }
+    return true;
+}
+
+bool ApplyLink(const std::map<std::string, std::string>& given, CliOptions* options, std::string* error) {
+    const bool serial = given.count("--serial") != 0;
+    const bool network = given.count("--network") != 0;
+    if (serial == network) {
+        *error = serial ? "choose one link: --serial or --network"
+                        : "a link is needed: --serial DEVICE or --network HOST[:PORT]";
+        return false;
+    }
+    if (serial) {
+        options->Link = CliLink::Serial;
+        ApplySerialDevice(given.at("--serial"), &options->Choices);
+        return given.count("--max-speed") == 0 ||
+               ApplyMaxSpeed(given.at("--max-speed"), &options->Choices, error);
+    }
+    options->Link = CliLink::Network;
+    if (given.count("--max-speed") != 0) {
+        *error = "--max-speed applies to --serial only";
+        return false;
+    }
+    return ApplyNetwork(given.at("--network"), &options->Choices, error);
+}
+
+bool ApplyFamily(const std::map<std::string, std::string>& given, CliOptions* options, std::string* error) {
+    const bool kazur = given.count("--kazur") != 0;
+    const bool vorne = given.count("--vorne") != 0;
+    if (kazur == vorne) {
+        *error = kazur ? "choose one family: --kazur or --vorne" : "a family is needed: --kazur or --vorne";
+        return false;
+    }
+    options->Family = kazur ? CliFamily::Kazur : CliFamily::Vorne;
+    const auto records = given.find("--records");
+    return records == given.end() || ApplyRecords(records->second, options->Family, &options->Choices, error);
+}
+
+}  // namespace
+
+CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::string* error) {
+    *options = CliOptions();
+    int first = 1;
+    if (IsDebugArgument(argc, argv)) {
+        options->Debug = true;
+        first = 2;
+    }
+    for (int i = first; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            return CliCommand::Help;
+        }
+        if (arg == "--version") {
+            return CliCommand::Version;
+        }
+    }
+    std::map<std::string, std::string> given;
+    if (!CollectOptions(argc, argv, first, &given, error) || !ApplyLink(given, options, error) ||
+        !ApplyFamily(given, options, error)) {
+        return CliCommand::UsageError;
+    }
+    const auto name = given.find("--name");
+    if (name != given.end()) {
+        options->NameGiven = true;
+        options->NameTemplate = name->second;
+    }
+    options->AssumeYes = given.count("--yes") != 0;
+    return CliCommand::Download;
+}
+
+std::string CliVersionText() {
+    return "Ondravel - Version 3.0.1";
+}
+
+std::string CliUsageText() {
+    return "Usage:\n"
+           "  ondravel-cli [-debug] --serial DEVICE [--max-speed 19200|115200] (--kazur|--vorne)\n"
+           "               [--records LIST] [--name TEMPLATE] [--yes]\n"
+           "  ondravel-cli [-debug] --network HOST[:PORT] (--kazur|--vorne)\n"
+           "               [--records LIST] [--name TEMPLATE] [--yes]\n"
+           "  ondravel-cli --help | --version\n"
+           "\n"
+           "Downloads the stored history of a UPS and saves it as files; prints each file written.\n"
+           "\n"
+           "  -debug                 trace every frame on standard output and in debugdown.log\n"
+           "                         (only as the first argument)\n"
+           "  --serial DEVICE        COM1..COM8 (/dev/ttyS0../dev/ttyS7), a port number n (/dev/ttyS<n-1>),\n"
+           "                         or a device path such as /dev/ttyUSB0\n"
+           "  --max-speed S          KAZUR: ask the UPS to move to S baud instead of 9600\n"
+           "  --network HOST[:PORT]  a Linkar network adapter with Serial Network Tunneling: its numeric\n"
+           "                         address and TCP port (default 34000)\n"
+           "  --kazur, --vorne       the UPS's protocol family\n"
+           "  --records LIST         comma-separated kinds to fetch; KAZUR: events,data,config (default "
+           "all),\n"
+           "                         VORNE: history,memory (default both); an empty list fetches nothing\n"
+           "  --name TEMPLATE        base name of the output files, default \"(SN)_[date]_[time]\" (KAZUR)\n"
+           "                         or \"(QTV)_[date]_[time]\" (VORNE) in the current folder; \"(...)\" "
+           "becomes\n"
+           "                         the serial number (KAZUR) or QTV, \"[...\" the date and time\n"
+           "  --yes                  replace existing output files without asking\n"
+           "\n"
+           "Exit codes: 0 downloaded without errors; 1 the download failed, or the port could not be\n"
+           "opened or the adapter connected; 2 usage error or unusable input; 3 another copy is running;\n"
+           "4 an existing file was not to be replaced.\n";
+}

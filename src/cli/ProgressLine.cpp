@@ -1,0 +1,27 @@
+#include "cli/ProgressLine.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int WidestBar = 40;
+constexpr int NarrowestBar = 10;
+}  // namespace
+
+std::string RenderProgressLine(const std::string& caption, int position, int maximum, int columns) {
+    const int shown = std::max(0, maximum > 0 ? std::min(position, maximum) : 0);
+    const std::string count = " " + std::to_string(shown) + "/" + std::to_string(std::max(maximum, 0));
+    // One column stays free: writing the last column makes some terminals wrap before the "\r".
+    const int room = std::max(columns - 1, 0);
+    const int fixed = static_cast<int>(caption.size() + count.size()) + 3;  // " [" and "]"
+    const int barWidth = std::clamp(room - fixed, NarrowestBar, WidestBar);
+    const int filled = maximum > 0 ? shown * barWidth / maximum : 0;
+
+    std::string line =
+        caption + " [" + std::string(filled, '#') + std::string(barWidth - filled, '.') + "]" + count;
+    if (static_cast<int>(line.size()) > room) {
+        // A narrow terminal: keep the bar and the count, shorten the caption.
+        const int keep = std::max(room - static_cast<int>(line.size() - caption.size()), 0);
+        line = caption.substr(0, keep) + line.substr(caption.size());
+    }
+    return line;
+}

@@ -1,0 +1,117 @@
+#include "cli/TerminalUi.h"
+
+#include <cctype>
+
+#include "cli/ProgressLine.h"
+
+TerminalUi::TerminalUi(std::FILE* err, std::FILE* in, AnswerMode answers, bool showProgress, int columns)
+    : err_(err), in_(in), answers_(answers), showProgress_(showProgress), columns_(columns) {}
+
+void TerminalUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
+    (void)caption;
+    if (icon == MessageIcon::Error) {
+        errorShown_ = true;
+    }
+    EndProgressLine();
+    std::fprintf(err_, "%s\n", text);
+    std::fflush(err_);
+}
+
+bool TerminalUi::AskYesNo(const char* text, const char* caption) {
+    (void)caption;
+    EndProgressLine();
+    std::fprintf(err_, "%s [y/N] ", text);
+    bool yes = false;
+    switch (answers_) {
+        case AnswerMode::AssumeYes:
+            std::fputs("y\n", err_);
+            yes = true;
+            break;
+        case AnswerMode::AssumeNo:
+            std::fputs("n\n", err_);
+            break;
+        case AnswerMode::Ask:
+            std::fflush(err_);
+            yes = ReadAnswer();
+            break;
+    }
+    std::fflush(err_);
+    return yes;
+}
+
+// One line from the terminal; "y" or "yes" in any letter case is Yes, anything else (or the end of
+// input) is No.
+bool TerminalUi::ReadAnswer() {
+    std::string line;
+    int c = 0;
+    while ((c = std::fgetc(in_)) != EOF && c != '\n') {
+        if (!std::isspace(c)) {
+            line += static_cast<char>(std::tolower(c));
+        }
+    }
+    if (c == EOF) {
+        std::fputc('\n', err_);
+    }
+    return line == "y" || line == "yes";
+}
+
+bool TerminalUi::ProgressOpen(const char* caption, int maximum) {
+    EndProgressLine();
+    progressOpen_ = true;
+    caption_ = caption;
+    position_ = 0;
+    maximum_ = maximum;
+    DrawProgress();
+    return true;
+}
+
+void TerminalUi::ProgressStep(const char* text) {
+    (void)text;  // the bar line keeps the window's caption; the label's text adds nothing on a terminal
+    if (!progressOpen_) {
+        return;
+    }
+    if (position_ < maximum_) {
+        ++position_;
+    }
+    DrawProgress();
+}
+
+void TerminalUi::ProgressReset(const char* text, int maximum) {
+    (void)text;
+    if (!progressOpen_) {
+        return;
+    }
+    position_ = 0;
+    maximum_ = maximum;
+    DrawProgress();
+}
+
+void TerminalUi::ProgressRelease() {
+    EndProgressLine();
+    progressOpen_ = false;
+}
+
+void TerminalUi::DrawProgress() {
+    if (!showProgress_ || !progressOpen_) {
+        return;
+    }
+    const std::string line = RenderProgressLine(caption_, position_, maximum_, columns_);
+    std::string padding;
+    if (lineDrawn_ && drawnLength_ > line.size()) {
+        padding.assign(drawnLength_ - line.size(), ' ');
+    }
+    std::fprintf(err_, "\r%s%s", line.c_str(), padding.c_str());
+    std::fflush(err_);
+    lineDrawn_ = true;
+    drawnLength_ = line.size();
+}
+
+// Moves past a drawn bar so that the next text starts on a line of its own.
+void TerminalUi::EndProgressLine() {
+    if (lineDrawn_) {
+        std::fputc('\n', err_);
+        std::fflush(err_);
+        lineDrawn_ = false;
+        drawnLength_ = 0;
+    }
+}

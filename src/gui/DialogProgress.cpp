@@ -1,0 +1,94 @@
+#include "gui/DialogProgress.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include "gui/DialogStyle.h"
+
+TFormProgress* FormProgress = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 412;
+constexpr int ClientHeight = 81;
+
+// A dialog frame with a title but no title-bar buttons: the window cannot be closed by the user.
+constexpr Qt::WindowFlags ProgressFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
+
+}  // namespace
+
+TFormProgress::TFormProgress(const QString& text, bool showCancel, QWidget* owner)
+    : QWidget(owner, ProgressFlags) {
+    InitDialogResources();
+    setObjectName("FormProgress");
+    setFont(DialogFont());
+    setFixedSize(ClientWidth, ClientHeight);
+    // Showing or re-flagging the window must not take the focus from the dialog the user works in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    Label1->move(16, 8);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setGeometry(16, 26, 385, 17);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+
+    BtnCancel = new QPushButton(DialogIcon("cancel"), "Cancel", this);
+    BtnCancel->setObjectName("BtnCancel");
+    BtnCancel->setGeometry(312, 49, 89, 25);
+    BtnCancel->setVisible(showCancel);
+    connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+
+    setWindowTitle(text);
+    Label1->setText(text);
+    Label1->adjustSize();
+    CenterOnScreen(this);
+}
+
+void TFormProgress::UpdateProgress(const QString& text) {
+    // The bar repaints itself at once when the step shows (it moves by a pixel or more).
+    ProgressBar1->setValue(std::min(ProgressBar1->value() + 1, ProgressBar1->maximum()));
+    if (Label1->text() != text) {
+        Label1->setText(text);
+        Label1->adjustSize();
+        Label1->repaint();
+    }
+}
+
+void TFormProgress::Reset(const QString& text, int maximum) {
+    ProgressBar1->setRange(0, maximum);
+    ProgressBar1->setValue(0);
+    Label1->setText(text);
+    Label1->adjustSize();
+    ProgressBar1->repaint();
+    Label1->repaint();
+}
+
+bool TFormProgress::IsTopMost() const {
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void TFormProgress::SetTopMost(bool topMost) {
+    if (IsTopMost() == topMost) {
+        return;
+    }
+    const QPoint place = pos();
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, topMost);  // hides the window
+    move(place);
+    if (shown) {
+        show();
+    }
+}
+
+void TFormProgress::BtnCancelClick() {
+    CancelRequested = true;
+}

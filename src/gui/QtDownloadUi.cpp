@@ -1,0 +1,125 @@
+#include "gui/QtDownloadUi.h"
+
+#include <QProgressBar>
+#include <QThread>
+#include <memory>
+
+#include "gui/BoxPresenter.h"
+#include "gui/DialogProgress.h"
+
+namespace {
+
+QString Text(const char* text) {
+    return QString::fromUtf8(text != nullptr ? text : "");
+}
+
+// One call handed to the GUI thread; shared, so that it may outlive an abandoned wait.
+struct GuiCall {
+    std::function<bool()> work;
+    bool finished = false;
+    bool result = false;
+};
+
+}  // namespace
+
+QtDownloadUi::QtDownloadUi() = default;
+
+QtDownloadUi::~QtDownloadUi() {
+    Abandon();
+}
+
+void QtDownloadUi::Abandon() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    abandoned_ = true;
+    done_.notify_all();
+}
+
+bool QtDownloadUi::OnGuiThread(std::function<bool()> work) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (abandoned_) {
+            return false;
+        }
+    }
+    if (QThread::currentThread() == receiver_.thread()) {
+        return work();
+    }
+    auto call = std::make_shared<GuiCall>();
+    call->work = std::move(work);
+    QMetaObject::invokeMethod(
+        &receiver_,
+        [this, call] {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (abandoned_) {
+                    return;
+                }
+            }
+            const bool result = call->work();
+            std::lock_guard<std::mutex> lock(mutex_);
+            call->result = result;
+            call->finished = true;
+            done_.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return call->finished || abandoned_; });
+    return call->finished && call->result;
+}
+
+void QtDownloadUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
+    OnGuiThread([text = Text(text), caption = Text(caption), icon] {
+        Boxes().ShowMessage(text, caption, icon);
+        return true;
+    });
+}
+
+bool QtDownloadUi::AskYesNo(const char* text, const char* caption) {
+    return OnGuiThread(
+        [text = Text(text), caption = Text(caption)] { return Boxes().AskYesNo(text, caption); });
+}
+
+bool QtDownloadUi::ProgressOpen(const char* caption, int maximum) {
+    return OnGuiThread([caption = Text(caption), maximum] {
+        ReleaseProgressWindow();
+        FormProgress = new TFormProgress(caption, false);
+        FormProgress->ProgressBar1->setRange(0, maximum);
+        FormProgress->ProgressBar1->setValue(0);
+        FormProgress->show();
+        return true;
+    });
+}
+
+void QtDownloadUi::ProgressStep(const char* text) {
+    OnGuiThread([text = Text(text)] {
+        if (FormProgress != nullptr) {
+            FormProgress->UpdateProgress(text);
+        }
+        return true;
+    });
+}
+
+void QtDownloadUi::ProgressReset(const char* text, int maximum) {
+    OnGuiThread([text = Text(text), maximum] {
+        if (FormProgress != nullptr) {
+            FormProgress->Reset(text, maximum);
+        }
+        return true;
+    });
+}
+
+void QtDownloadUi::ProgressRelease() {
+    OnGuiThread([] {
+        ReleaseProgressWindow();
+        return true;
+    });
+}
+
+void ReleaseProgressWindow() {
+    if (FormProgress == nullptr) {
+        return;
+    }
+    FormProgress->hide();
+    FormProgress->deleteLater();
+    FormProgress = nullptr;
+}

@@ -1,0 +1,59 @@
+#include "DialogHarness.h"
+
+#include <sys/stat.h>
+
+#include <QTest>
+#include <cstdlib>
+
+#include "app/Folders.h"
+#include "gui/SettingsFile.h"
+#include "gui/DialogProgress.h"
+
+DialogHarness::DialogHarness() {
+    setenv("ONDRAVEL_COMMON_DATA", data.Path().c_str(), 1);
+    InitProgramFolder();
+    InitCommonDataFolder();
+}
+
+DialogHarness::~DialogHarness() {
+    dialog.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settings = {};
+}
+
+TFormDownload* DialogHarness::Open() {
+    dialog.reset();
+    Settings = {};
+    dialog = std::make_unique<TFormDownload>();
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get())) {
+        qWarning("dialog not exposed");
+    }
+    return dialog.get();
+}
+
+TFormDownload* DialogHarness::CloseAndReopen() {
+    dialog->close();
+    return Open();
+}
+
+void DialogHarness::Click(QWidget* widget) const {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(8, widget->height() / 2));
+}
+
+void DialogHarness::ChooseNetwork(const QString& address, const QString& port) const {
+    Click(Button("BtnAdvanced"));
+    Click(Radio("RadioButtonNetwork"));
+    Edit("EditIpAddress")->setText(address);
+    Click(Button("BtnAdvanced"));
+    Edit("EditPort")->setText(port);
+}
+
+std::string DialogHarness::Config() const {
+    return ReadFile(ConfigPath());
+}
+
+void DialogHarness::PlaceConfig(const std::string& bytes) const {
+    mkdir((data.Path() + "/Tavimo").c_str(), 0777);
+    WriteFile(ConfigPath(), bytes);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A download dialog as a fresh run of the program meets it: the common data folder is a new temporary
+// folder, the settings record is all zero, and the message boxes are recorded.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <memory>
+
+#include "BoxRecorder.h"
+#include "support/TempDir.h"
+#include "gui/TFormDownload.h"
+
+class DialogHarness {
+  public:
+    DialogHarness();
+    ~DialogHarness();
+
+    // Creates and shows the dialog (a new run: the record starts all zero).
+    TFormDownload* Open();
+    // Closes the dialog with its close box and starts a new run.
+    TFormDownload* CloseAndReopen();
+
+    template <typename T>
+    T* Get(const char* name) const {
+        return dialog->findChild<T*>(name);
+    }
+    QComboBox* Combo(const char* name) const { return Get<QComboBox>(name); }
+    QLineEdit* Edit(const char* name) const { return Get<QLineEdit>(name); }
+    QRadioButton* Radio(const char* name) const { return Get<QRadioButton>(name); }
+    QCheckBox* Check(const char* name) const { return Get<QCheckBox>(name); }
+    QPushButton* Button(const char* name) const { return Get<QPushButton>(name); }
+
+    // A user's click.
+    void Click(QWidget* widget) const;
+    // Advanced, then Network (which empties the port edit and disables it), then Advanced again so
+    // that the port can be typed.
+    void ChooseNetwork(const QString& address, const QString& port) const;
+
+    std::string ConfigPath() const { return data.Path() + "/Tavimo/config.bin"; }
+    std::string Config() const;  // the settings file's bytes
+    void PlaceConfig(const std::string& bytes) const;
+
+    TempDir data;
+    BoxRecorder boxes;
+    std::unique_ptr<TFormDownload> dialog;
+};

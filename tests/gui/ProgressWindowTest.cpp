@@ -1,0 +1,188 @@
+// The progress window and the bridge that carries a worker's calls to the GUI thread.
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "BoxRecorder.h"
+#include "QtTestRegistry.h"
+#include "gui/DialogProgress.h"
+#include "gui/QtDownloadUi.h"
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+class ProgressWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() {
+        ReleaseProgressWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void windowDesign() {
+        TFormProgress window("Event records downloading", false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), QSize(412, 81));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QCOMPARE(window.windowTitle(), QString("Event records downloading"));
+        QCOMPARE(window.Label1->text(), QString("Event records downloading"));
+        QCOMPARE(window.Label1->pos(), QPoint(16, 8));
+        QCOMPARE(window.ProgressBar1->geometry(), QRect(16, 26, 385, 17));
+        QCOMPARE(window.BtnCancel->geometry(), QRect(312, 49, 89, 25));
+        QVERIFY(!window.BtnCancel->isVisible());
+        QVERIFY(!window.CancelRequested);
+        const Qt::WindowFlags flags = window.windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(window.IsTopMost());
+    }
+
+    void cancelShownOnlyWhenAsked() {
+        TFormProgress window("Memory downloading", true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.BtnCancel->isVisible());
+        QTest::mouseClick(window.BtnCancel, Qt::LeftButton);
+        QVERIFY(window.CancelRequested);
+    }
+
+    void stepsRepaintTheLabelOnlyWhenItsTextChanges() {
+        TFormProgress window("Event records downloading", false);
+        window.ProgressBar1->setRange(0, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        PaintCounter label(window.Label1);
+        PaintCounter bar(window.ProgressBar1);
+        for (int step = 0; step < 10; ++step) {
+            window.UpdateProgress("Please wait ...  event records downloading");
+        }
+        QCOMPARE(label.count, 1);
+        QCOMPARE(bar.count, 10);
+        QCOMPARE(window.ProgressBar1->value(), 10);
+        QCOMPARE(window.Label1->text(), QString("Please wait ...  event records downloading"));
+    }
+
+    void barStaysFullPastItsMaximum() {
+        TFormProgress window("Data records downloading", false);
+        window.ProgressBar1->setRange(0, 3);
+        for (int step = 0; step < 5; ++step) {
+            window.UpdateProgress("step");
+        }
+        QCOMPARE(window.ProgressBar1->value(), 3);
+        window.Reset("again", 7);
+        QCOMPARE(window.ProgressBar1->value(), 0);
+        QCOMPARE(window.ProgressBar1->maximum(), 7);
+        QCOMPARE(window.Label1->text(), QString("again"));
+    }
+
+    void topMostSwitchKeepsTheWindowInPlace() {
+        TFormProgress window("Configuration downloading", false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.move(40, 50);
+        const QPoint place = window.pos();
+        window.SetTopMost(false);
+        QVERIFY(!window.IsTopMost());
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.pos(), place);
+        window.SetTopMost(true);
+        QVERIFY(window.IsTopMost());
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.pos(), place);
+        QCOMPARE(window.size(), QSize(412, 81));
+    }
+
+    void workerCallsAreCarriedOutOnTheGuiThread() {
+        BoxRecorder boxes;
+        boxes.answers = {true};
+        int positionAtBox = -1;
+        bool boxOnGuiThread = false;
+        boxes.onBox = [&](const RecordedBox&) {
+            boxOnGuiThread = QThread::currentThread() == qApp->thread();
+            if (FormProgress != nullptr) {
+                positionAtBox = FormProgress->ProgressBar1->value();
+            }
+        };
+        QtDownloadUi ui;
+        std::atomic<bool> done{false};
+        bool opened = false;
+        bool answer = false;
+        std::thread worker([&] {
+            opened = ui.ProgressOpen("Event records downloading", 5);
+            for (int step = 0; step < 3; ++step) {
+                ui.ProgressStep("Please wait ...  event records downloading");
+            }
+            answer = ui.AskYesNo("Replace?", "Kazur history donwload");
+            ui.ProgressRelease();
+            ui.MessageBox("All records donwloaded!", "Kazur history donwload", MessageIcon::Information);
+            done = true;
+        });
+        const bool finished = QTest::qWaitFor([&] { return done.load(); }, 10000);
+        worker.join();
+        QVERIFY(finished);
+        QVERIFY(opened);
+        QVERIFY(answer);
+        QVERIFY(boxOnGuiThread);
+        QCOMPARE(positionAtBox, 3);
+        QVERIFY(FormProgress == nullptr);
+        QCOMPARE(boxes.Texts(), QStringList({"Replace?", "All records donwloaded!"}));
+        QCOMPARE(boxes.boxes[1].icon, MessageIcon::Information);
+    }
+
+    void abandonLetsAWaitingWorkerGo() {
+        BoxRecorder boxes;
+        boxes.answers = {true};
+        auto ui = std::make_unique<QtDownloadUi>();
+        std::atomic<bool> asked{false};
+        std::atomic<bool> done{false};
+        bool answer = true;
+        // The GUI thread handles no event meanwhile, so the question stays queued.
+        std::thread worker([&] {
+            asked = true;
+            answer = ui->AskYesNo("Replace?", "Kazur history donwload");
+            ui->ProgressStep("after");  // returns at once now
+            done = true;
+        });
+        while (!asked) {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // most likely waiting by now
+        ui->Abandon();
+        worker.join();
+        QVERIFY(done);
+        QVERIFY(!answer);
+        ui.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+};
+
+static QtTestRegistration<ProgressWindowTest> registration;
+
+#include "ProgressWindowTest.moc"
