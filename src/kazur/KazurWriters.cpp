@@ -7,6 +7,7 @@
 
 #include "app/DownloadContext.h"
 #include "app/Format.h"
+#include "app/LocalTime.h"
 #include "kazur/KazurTextFile.h"
 #include "link/Frames.h"
 
@@ -58,17 +59,6 @@ int AppendText(DownloadContext& context, const std::string& text) {
     return 0;
 }
 
-std::tm LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return local;
-}
-
 // The model field runs into the model code when it fills all 16 places; a shorter model ends at its
 // zero byte and the code is not shown.
 std::string ModelText(const uint8_t* ident) {
@@ -97,17 +87,29 @@ std::string ConfigHeader(const uint8_t* ident) {
     return text;
 }
 
-// Ring indexes come from the UPS. One outside the ring is taken modulo the ring size, so that a UPS
-// reporting a wrapped count still yields its records and no read ever leaves the image.
-int RingIndex(int index, int ringSize) {
+// Ring indexes come from the UPS. The end index is exclusive, so an end index equal to the ring's size
+// reads nothing beyond the last record: a UPS whose ring is full reports 0 and the size. Only an index
+// that would read outside the image is taken modulo the ring size, so that a UPS reporting a wrapped
+// count still yields its records.
+int WrapIndex(int index, int ringSize) {
     return ((index % ringSize) + ringSize) % ringSize;
 }
 
+int StartIndex(int index, int ringSize) {
+    return index >= 0 && index < ringSize ? index : WrapIndex(index, ringSize);
+}
+
+int EndIndex(int index, int ringSize) {
+    return index >= 0 && index <= ringSize ? index : WrapIndex(index, ringSize);
+}
+
 // Calls `record(r)` for the records from `start` up to, not including, `end`, wrapping at the ring's end.
+// `start` lies inside the ring, `end` inside it or at its size, and the two differ.
 template <typename RecordFn>
 void ForEachRingRecord(int start, int end, int ringSize, RecordFn record) {
-    for (int r = start; r != end; r = (r + 1) % ringSize) {
-        record(r);
+    const int count = start < end ? end - start : ringSize - start + end;
+    for (int i = 0; i < count; ++i) {
+        record((start + i) % ringSize);
     }
 }
 
@@ -115,8 +117,12 @@ void ForEachRingRecord(int start, int end, int ringSize, RecordFn record) {
 // (no file is made), 2 when the file cannot be opened, 0 with `file` open.
 int OpenRingFile(DownloadContext& context, int ringSize, int* start, int* end,
                  std::unique_ptr<KazurTextFile>* file) {
-    *start = RingIndex(*start, ringSize);
-    *end = RingIndex(*end, ringSize);
+    // Equal indexes as the UPS reported them mean an empty ring, also when both lie at the ring's size.
+    if (*start == *end) {
+        return 1;
+    }
+    *start = StartIndex(*start, ringSize);
+    *end = EndIndex(*end, ringSize);
     if (*start == *end) {
         return 1;
     }

@@ -6,11 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/DownloadUi.h"
 #include "app/PortText.h"
+#include "kazur/KazurWriters.h"
 #include "link/CurrentLinks.h"
 #include "support/KazurFixture.h"
 #include "support/TraceCapture.h"
@@ -80,6 +82,24 @@ TEST(KazurNetworkDownload, MemoryUpsWithoutVersionsGivesItsThreeFiles) {
     EXPECT_NE(vcd.find("Firmware version DSP: not availab.\r\n"), std::string::npos);
     EXPECT_EQ(vcd.substr(vcd.size() - 16), "Fpga version: \r\n");
     EXPECT_EQ(f.RequestNames(), (Names{"GI", "GWx2162", "GE", "GMx256", "GWx7", "GN"}));
+    EXPECT_EQ(f.ui.MessageTexts(), Names{AllRecords});
+}
+
+TEST(KazurNetworkDownload, FullRingsAreWrittenWhole) {
+    KazurFixture f(true);
+    f.config.eventStart = 0;
+    f.config.eventEnd = EventRecords;
+    f.config.dataStart = 0;
+    f.config.dataEnd = DataRecords;
+    f.Choices().Config = false;
+    ASSERT_EQ(f.RunNetwork(), DownloadOutcome::Completed);
+
+    const std::string events = ReadFile(f.Path(".vhe"));
+    const std::string data = ReadFile(f.Path(".vhd"));
+    EXPECT_EQ(std::count(events.begin(), events.end(), '\n'), EventRecords / 16);
+    EXPECT_EQ(std::count(data.begin(), data.end(), '\n'), DataRecords);
+    EXPECT_EQ(events, f.EventRingFile());
+    EXPECT_EQ(data, f.DataRingFile());
     EXPECT_EQ(f.ui.MessageTexts(), Names{AllRecords});
 }
 

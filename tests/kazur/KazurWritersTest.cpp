@@ -318,7 +318,12 @@ TEST_F(KazurRingTest, EventRingWritesFromStartUpToEnd) {
         {"two full lines", 0, 32, Range(0, 32)},
         {"one record", 959, 0, {959}},
         {"whole ring but one", 1, 0, Join(Range(1, 960), {})},
-        // Indexes outside the ring are taken modulo its size.
+        // An end index at the ring's size is the exclusive end of the last record: a full ring.
+        {"full ring", 0, 960, Range(0, 960)},
+        {"last record to the ring's end", 959, 960, {959}},
+        // Indexes that would read outside the ring are taken modulo its size.
+        {"start at the ring's size", 960, 5, Range(0, 5)},
+        {"end past the ring's size", 5, 961, Join(Range(5, 960), {0})},
         {"start past the ring", 960 + 950, 5, Join(Range(950, 960), Range(0, 5))},
         {"negative start", -10, 5, Join(Range(950, 960), Range(0, 5))},
         {"end past the ring", 3, 65535, Range(3, 65535 % 960)},
@@ -340,6 +345,10 @@ TEST_F(KazurRingTest, DataRingWritesOneRecordPerLine) {
     const std::vector<Case> cases = {
         {"wraps", 239, 1, {239, 0}},
         {"in order", 10, 13, {10, 11, 12}},
+        {"full ring", 0, 240, Range(0, 240)},
+        {"last record to the ring's end", 239, 240, {239}},
+        {"start at the ring's size", 240, 5, Range(0, 5)},
+        {"end past the ring's size", 5, 241, Join(Range(5, 240), {0})},
         {"outside the ring", 240 + 3, 240 * 2 + 5, {3, 4}},
         {"negative end", 238, -1, {238}},
     };
@@ -356,7 +365,7 @@ TEST_F(KazurRingTest, DataRingWritesOneRecordPerLine) {
 }
 
 TEST_F(KazurRingTest, EqualIndexesWriteNothingAndCreateNoFile) {
-    const std::vector<std::pair<int, int>> cases = {{0, 0}, {5, 5}, {960, 0}, {0, -960}};
+    const std::vector<std::pair<int, int>> cases = {{0, 0}, {5, 5}, {960, 960}, {960, 0}, {0, -960}};
     for (const auto& c : cases) {
         EXPECT_EQ(WriteEventRing(context_, c.first, c.second), 1);
         EXPECT_EQ(WriteDataRing(context_, c.first * 240 / 960, c.second * 240 / 960), 1);

@@ -62,6 +62,27 @@ std::string RequestName(const Bytes& request) {
     return name;
 }
 
+// The records of a ring in file order. The end index is exclusive and may equal the ring's size (a full
+// ring); an index that would lie outside the image wraps.
+std::vector<int> RingRecords(const KazurUps& ups, char area, int size) {
+    const int end = ups.MemoryWord(area, 0x7FFE);
+    const int start = ups.MemoryWord(area, 0x7FFF);
+    std::vector<int> records;
+    if (start == end) {
+        return records;
+    }
+    int r = start % size;
+    const int last = end > size ? end % size : end;
+    if (r == last) {
+        return records;
+    }
+    do {
+        records.push_back(r);
+        r = (r + 1) % size;
+    } while (r != last % size);
+    return records;
+}
+
 }  // namespace
 
 void StepHookUi::ProgressStep(const char* text) {
@@ -178,11 +199,9 @@ std::string KazurFixture::BlockFile(bool data, int blocks) const {
 std::string KazurFixture::EventRingFile() const {
     const KazurUps ups(config);
     const auto image = Image(ups, '0', 0x440, EventImageSize);
-    const int end = ups.MemoryWord('0', 0x7FFE) % EventRecords;
-    const int start = ups.MemoryWord('0', 0x7FFF) % EventRecords;
     std::string file;
     int inLine = 0;
-    for (int r = start; r != end; r = (r + 1) % EventRecords) {
+    for (int r : RingRecords(ups, '0', EventRecords)) {
         file += Values(image.data() + 8 * r, 8);
         if (++inLine == 16) {
             file += "\r\n";
@@ -198,10 +217,8 @@ std::string KazurFixture::EventRingFile() const {
 std::string KazurFixture::DataRingFile() const {
     const KazurUps ups(config);
     const auto image = Image(ups, '1', 0x400, DataImageSize);
-    const int end = ups.MemoryWord('1', 0x7FFE) % DataRecords;
-    const int start = ups.MemoryWord('1', 0x7FFF) % DataRecords;
     std::string file;
-    for (int r = start; r != end; r = (r + 1) % DataRecords) {
+    for (int r : RingRecords(ups, '1', DataRecords)) {
         file += Values(image.data() + 256 * r, 256) + "\r\n";
     }
     return file;
