@@ -28,8 +28,10 @@ class SerialPortParameter {
 
     // Device path; empty means no port chosen (Open fails).
     std::string PortName;
-    // The open port's descriptor, -1 when closed.
-    int PortHandle = -1;
+    // The open port: a descriptor (POSIX) or a handle (Windows); -1 when closed.
+    intptr_t PortHandle = -1;
+    // The event an overlapped transfer signals when it ends (Windows); -1 when there is none.
+    intptr_t IoEvent = -1;
     // 0 selects 19200 baud as the fast speed, any other value 115200.
     int32_t BaudrateIndex = 0;
 

@@ -147,7 +147,7 @@ bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
     unsigned written = 0;
     bool stalled = false;
     while (written < count && !stalled) {
-        pollfd pfd{PortHandle, POLLOUT, 0};
+        pollfd pfd{static_cast<int>(PortHandle), POLLOUT, 0};
         const int ready = poll(&pfd, 1, limit.RemainingMs());
         if (ready < 0 && errno != EINTR) {
             TraceFormat("Serial Error Timeout WriteFile: %u", static_cast<unsigned>(errno));
@@ -230,7 +230,7 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected) {
             tcflush(PortHandle, TCIFLUSH);
             return -1;
         }
-        pollfd pfd{PortHandle, POLLIN, 0};
+        pollfd pfd{static_cast<int>(PortHandle), POLLIN, 0};
         const int ready = poll(&pfd, 1, MsUntil(std::min(end, gapEnd)));
         if (ready < 0 && errno != EINTR) {
             TraceFormat("Serial Error Timeout ReadFile: %u", static_cast<unsigned>(errno));
