@@ -1,12 +1,11 @@
 #include "app/FileNaming.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "app/AppGlobals.h"
 #include "app/DownloadUi.h"
+#include "app/FileSystem.h"
 #include "app/Folders.h"
 #include "app/Format.h"
 #include "app/VersionCode.h"
@@ -26,11 +25,6 @@ constexpr const char* ReplaceQuestion = "%s: File already exist! Do you want rep
 
 const char* const KazurExtensions[] = {".khd", ".khe", ".kcf"};
 const char* const VorneExtensions[] = {".his", ".ram"};
-
-bool IsExistingFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
 
 // The serial number as it may stand in a file name: separators and control bytes would let the UPS
 // move the file elsewhere or make an unusable name, and a name of dots alone would be "." or "..".
@@ -61,7 +55,7 @@ std::string FileDialogFolder() {
 }
 
 std::string ReplaceTemplate(const std::string& text, bool kazur) {
-    const size_t slash = text.rfind(PathSeparator);
+    const size_t slash = LastSeparator(text);
     if (slash == std::string::npos) {
         return text;
     }

@@ -1,15 +1,10 @@
 #pragma once
 // The program folder, the common data folder and the data-folder rule.
 
+#include <cstddef>
 #include <string>
 
-constexpr char PathSeparator = '/';
-
-// Sets ProgramFolder from the path of the running executable (/proc/self/exe on Linux).
-void InitProgramFolder();
-
-// Sets CommonDataFolder: $ONDRAVEL_COMMON_DATA when set and not empty, else "/var/tmp".
-void InitCommonDataFolder();
+// --- portable (Folders.cpp) ---
 
 // The folder of "config.bin" and "debugdown.log": "%s/Tavimo/" under CommonDataFolder when the
 // version code is above 5, else ProgramFolder. Always ends with a separator.
@@ -18,9 +13,29 @@ std::string DataFolder();
 // The data-folder rule for a given version code (DataFolder() uses the running system's code).
 std::string DataFolderFor(int versionCode);
 
-// Makes sure DataFolder() exists; a folder created here gets mode 0777 (whatever the umask) so every
-// user can add to it. An existing folder is left untouched. Returns false when it cannot be made.
+// Makes sure DataFolder() exists (see MakeSharedFolder). Returns false when it cannot be made.
 bool EnsureDataFolder();
+
+// Where the last folder separator of `path` stands (any of PathSeparators), or npos.
+size_t LastSeparator(const std::string& path);
+
+// --- provided by Folders_<platform>.cpp ---
+
+// The separator the program puts between folder and file names: '/' on POSIX, '\\' on Windows.
+extern const char PathSeparator;
+// Every character that separates folders in a typed name: "/" on POSIX; "\\" and "/" on Windows.
+extern const char* const PathSeparators;
+
+// Sets ProgramFolder from the path of the running executable (/proc/self/exe on Linux).
+void InitProgramFolder();
+
+// Sets CommonDataFolder: $ONDRAVEL_COMMON_DATA when set and not empty, else "/var/tmp" on Linux and the
+// common application data folder on Windows.
+void InitCommonDataFolder();
+
+// Makes `folder` when it is missing, for every user whatever our umask (mode 0777 on POSIX); an
+// existing folder is left untouched. True when it exists as a folder afterwards.
+bool MakeSharedFolder(const std::string& folder);
 
 // Creates `path` as an empty file with mode 0666 (whatever the umask) when no file of that name exists.
 void CreateSharedFileIfMissing(const std::string& path);

@@ -1,7 +1,9 @@
 #pragma once
-// Only one copy of the program runs at a time: an advisory lock on a file named after the guard,
-// in $XDG_RUNTIME_DIR or else the system temporary folder. The lock dies with the process.
+// Only one copy of the program runs at a time. On POSIX an advisory lock on a file named after the
+// guard, in $XDG_RUNTIME_DIR or else the system temporary folder; on Windows a named mutex. Either dies
+// with the process. Acquire, Release and LockPath are provided by SingleInstance_<platform>.cpp.
 
+#include <cstdint>
 #include <string>
 
 extern const char* const SingleInstanceName;  // "KAZURDOWNHISTORY"
@@ -20,9 +22,10 @@ class SingleInstance {
     bool Acquire();
     void Release();
 
-    // Path of the lock file.
+    // Path of the lock file (POSIX); the mutex's name (Windows).
     static std::string LockPath();
 
   private:
-    int fd_ = -1;
+    // The lock file's descriptor (POSIX) or the mutex's handle (Windows); -1 when not held.
+    intptr_t handle_ = -1;
 };

@@ -1,8 +1,5 @@
 #include "app/Trace.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,8 +7,10 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "app/FileSystem.h"
 #include "app/Folders.h"
 #include "app/Format.h"
+#include "app/LocalTime.h"
 
 namespace {
 
@@ -39,37 +38,11 @@ std::string ToFileText(const char* text) {
     return out;
 }
 
-// Links are not followed: the data folder is shared by every user, so a link planted there must not
-// redirect our appends into someone else's file.
-int OpenTraceFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        return fd;
-    }
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
-void WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n <= 0) {
-            return;  // trace failures are silent
-        }
-        done += static_cast<size_t>(n);
-    }
-}
-
+// The data folder is shared by every user: the append never follows a link planted under the name.
 void AppendToTraceFile(const char* text) {
     EnsureDataFolder();
-    const std::string path = DataFolder() + TraceFileName;
-    CreateSharedFileIfMissing(path);
-    const int fd = OpenTraceFile(path);
-    if (fd < 0) {
-        return;
-    }
-    WriteAll(fd, ToFileText(text));
-    close(fd);
+    const std::string data = ToFileText(text);
+    AppendToFile(DataFolder() + TraceFileName, data.data(), data.size());  // trace failures are silent
 }
 
 void FlushDumpLine(bool continued) {
@@ -123,9 +96,7 @@ void TraceHeader(const char* text) {
     if (!DebugMode) {
         return;
     }
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = LocalNow();
     char date[16];
     char time[16];
     std::snprintf(date, sizeof date, "%02d\\%02d", local.tm_mon + 1, local.tm_mday);

@@ -2,9 +2,6 @@
 
 namespace {
 
-constexpr unsigned PlatformWin9x = 1;
-constexpr unsigned PlatformNt = 2;
-constexpr unsigned ProductWorkstation = 1;
 constexpr int Unclassified = 99;
 
 // Codes of the 6.x and 10.0 releases: workstation first, server second.
@@ -19,11 +16,6 @@ constexpr Release NtReleases[] = {
     {5, 0, 3, 3}, {5, 1, 4, 4},   {5, 2, 5, 5},   {6, 0, 6, 8},
     {6, 1, 7, 9}, {6, 2, 10, 11}, {6, 3, 12, 13}, {10, 0, 14, 15},
 };
-
-// What this build reports as its system: a member of the NT family with a version outside the table,
-// i.e. a newer system whose data files belong in the common data folder.
-constexpr unsigned HostMajor = 100;
-constexpr unsigned HostMinor = 0;
 
 }  // namespace
 
@@ -49,8 +41,4 @@ int ClassifyWindowsVersion(bool queryOk, unsigned platformId, unsigned major, un
         }
     }
     return Unclassified;
-}
-
-int GetWindowsVersionCode() {
-    return ClassifyWindowsVersion(true, PlatformNt, HostMajor, HostMinor, true, ProductWorkstation);
 }

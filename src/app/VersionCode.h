@@ -5,6 +5,11 @@
 int ClassifyWindowsVersion(bool queryOk, unsigned platformId, unsigned major, unsigned minor, bool extendedOk,
                            unsigned productType);
 
-// The code for the running system. On Linux 99 (an unclassified newer system), so the data files go to
+// The values of the version query that the classification reads.
+constexpr unsigned PlatformWin9x = 1;
+constexpr unsigned PlatformNt = 2;
+constexpr unsigned ProductWorkstation = 1;
+
+// The code for the running system (VersionCode_<platform>.cpp). On Linux 99 (an unclassified newer system), so the data files go to
 // the common data folder.
 int GetWindowsVersionCode();

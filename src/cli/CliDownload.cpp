@@ -1,57 +1,66 @@
 #include "cli/CliDownload.h"
 
-#include <arpa/inet.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 #include "app/DownloadUi.h"
+#include "app/FileNaming.h"
+#include "app/FileSystem.h"
+#include "app/Folders.h"
+#include "app/LocalTime.h"
 #include "cli/CliExitCodes.h"
 #include "kazur/KazurDownload.h"
 #include "link/PortNames.h"
-#include "app/FileNaming.h"
 #include "vorne/VorneDownload.h"
 
 namespace {
 
 const char* const EmptyNameText = "Filename cannot be empty!";
 
-std::string CurrentFolder() {
-    std::vector<char> buffer(4096);
-    if (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        return ".";
-    }
-    return buffer.data();
-}
-
 // The folder part of the name must be there to write into; the download procedures would otherwise
 // run the whole exchange and write nothing.
 bool FolderUsable(const std::string& name, std::FILE* err) {
-    const size_t slash = name.rfind('/');
+    const size_t slash = LastSeparator(name);
     if (slash == std::string::npos) {
         return true;
     }
-    const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    const std::string folder = slash == 0 ? name.substr(0, 1) : name.substr(0, slash);
+    if (!IsFolder(folder)) {
         std::fprintf(err, "No such folder: %s\n", folder.c_str());
         return false;
     }
-    if (access(folder.c_str(), W_OK) != 0) {
+    if (!IsWritableFolder(folder)) {
         std::fprintf(err, "Cannot write in folder: %s\n", folder.c_str());
         return false;
     }
     return true;
 }
 
-std::tm LocalTimeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
+// Four decimal parts of at most three digits and 0..255, joined by points.
+bool IsDottedQuad(const std::string& text) {
+    int parts = 0;
+    size_t i = 0;
+    while (i <= text.size() && parts < 4) {
+        size_t digits = 0;
+        int value = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 3) {
+            value = value * 10 + (text[i] - '0');
+            ++i;
+            ++digits;
+        }
+        if (digits == 0 || value > 255) {
+            return false;
+        }
+        ++parts;
+        if (i == text.size()) {
+            break;
+        }
+        if (text[i] != '.') {
+            return false;
+        }
+        ++i;
+    }
+    return parts == 4 && i == text.size();
 }
 
 DownloadOutcome RunProcedure(const CliOptions& options, TerminalUi& ui, DownloadContext& context,
@@ -71,8 +80,7 @@ void ExplainLinkNotOpened(const CliOptions& options, std::FILE* err) {
     if (options.Link == CliLink::Network) {
         std::fprintf(err, "Cannot connect to %s:%s\n", choices.IpAddressText.c_str(),
                      choices.PortText.c_str());
-        in_addr address{};
-        if (inet_pton(AF_INET, choices.IpAddressText.c_str(), &address) != 1) {
+        if (!IsDottedQuad(choices.IpAddressText)) {
             std::fprintf(err, "The adapter's address must be numeric, as in 192.168.1.20\n");
         }
         return;
@@ -83,9 +91,9 @@ void ExplainLinkNotOpened(const CliOptions& options, std::FILE* err) {
         device.empty()) {
         return;
     }
-    if (access(device.c_str(), F_OK) != 0) {
+    if (!IsExistingFile(device)) {
         std::fprintf(err, "No such device: %s\n", device.c_str());
-    } else if (access(device.c_str(), R_OK | W_OK) != 0) {
+    } else if (!IsReadWritable(device)) {
         std::fprintf(err,
                      "No permission to use %s: add the user to the group that owns it (usually dialout)\n",
                      device.c_str());
@@ -95,7 +103,7 @@ void ExplainLinkNotOpened(const CliOptions& options, std::FILE* err) {
 }  // namespace
 
 std::string DefaultCliName(CliFamily family) {
-    return CurrentFolder() + "/" + (family == CliFamily::Vorne ? VorneTemplate : KazurTemplate);
+    return CurrentFolder() + PathSeparator + (family == CliFamily::Vorne ? VorneTemplate : KazurTemplate);
 }
 
 int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& context, std::FILE* err) {
@@ -113,7 +121,7 @@ int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& c
     }
 
     char baseName[BaseNameSize] = {};
-    const std::string stamped = StampBaseName(name, LocalTimeNow());
+    const std::string stamped = StampBaseName(name, LocalNow());
     std::strncpy(baseName, stamped.c_str(), sizeof(baseName) - 1);
 
     context.Choices = options.Choices;

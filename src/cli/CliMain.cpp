@@ -1,11 +1,6 @@
 // ondravel-cli: one download from the command line, with the start-up and clean-up of the window
 // program (single instance, folders, "-debug" trace) and an exit code that tells how it went.
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -18,25 +13,16 @@
 #include "cli/CliDownload.h"
 #include "cli/CliExitCodes.h"
 #include "cli/CliOptions.h"
+#include "cli/Console.h"
 #include "cli/TerminalUi.h"
 
 namespace {
-
-constexpr int DefaultColumns = 80;
-
-int TerminalColumns(int fd) {
-    winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        return size.ws_col;
-    }
-    return DefaultColumns;
-}
 
 AnswerMode AnswerModeFor(const CliOptions& options) {
     if (options.AssumeYes) {
         return AnswerMode::AssumeYes;
     }
-    return isatty(STDIN_FILENO) ? AnswerMode::Ask : AnswerMode::AssumeNo;
+    return IsInteractive(stdin) ? AnswerMode::Ask : AnswerMode::AssumeNo;
 }
 
 // Start-up's first trace line comes before the console exists, so it reaches only the trace file.
@@ -74,8 +60,8 @@ int Download(int argc, char** argv, const CliOptions& options) {
 
     // The context holds the 84 KB record buffer: on the heap, not the stack.
     auto context = std::make_unique<DownloadContext>();
-    const bool showProgress = isatty(STDERR_FILENO) != 0;
-    TerminalUi ui(stderr, stdin, AnswerModeFor(options), showProgress, TerminalColumns(STDERR_FILENO));
+    const bool showProgress = IsInteractive(stderr);
+    TerminalUi ui(stderr, stdin, AnswerModeFor(options), showProgress, ConsoleColumns(stderr));
     const int code = RunCliDownload(options, ui, *context, stderr);
 
     instance.Release();
@@ -87,8 +73,7 @@ int Download(int argc, char** argv, const CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // An adapter or a reader of our output that goes away must end a write with an error, not the program.
-    std::signal(SIGPIPE, SIG_IGN);
+    PrepareConsole();
 
     CliOptions options;
     std::string error;

@@ -13,6 +13,7 @@
 #include "app/PortText.h"
 #include "kazur/KazurDownload.h"
 #include "app/FileNaming.h"
+#include "app/LocalTime.h"
 #include "gui/SettingsFile.h"
 #include "gui/BoxPresenter.h"
 #include "gui/DialogProgress.h"
@@ -289,10 +290,7 @@ void TFormDownload::BtnOkClick() {
     if (!ConfirmReplaceExisting(name, kazur, *downloadUi_)) {
         return;
     }
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const std::string stamped = StampBaseName(name, local);
+    const std::string stamped = StampBaseName(name, LocalNow());
     std::memset(baseName_, 0, sizeof baseName_);
     std::memcpy(baseName_, stamped.data(), std::min(stamped.size(), sizeof baseName_ - 1));
 

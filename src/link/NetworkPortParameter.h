@@ -3,13 +3,23 @@
 // No speed negotiation and no answer checks: requests go out as they are, and Receive returns whatever
 // the adapter delivers next.
 
-#include <netinet/in.h>
-
+#include <cstddef>
 #include <cstdint>
 
 struct hostent;
 
 constexpr int NetworkBufferSize = 2500;
+
+// An IPv4 socket address as the system lays it out (16 bytes): family, port and address in network
+// byte order, then padding.
+constexpr uint16_t Ipv4Family = 2;  // AF_INET on every system the program builds for
+
+struct Ipv4SocketAddress {
+    uint16_t Family = 0;
+    uint16_t Port = 0;
+    uint32_t Address = 0;
+    uint8_t Zero[8] = {};
+};
 
 class NetworkPortParameter {
   public:
@@ -20,12 +30,12 @@ class NetworkPortParameter {
 
     int32_t Port = 0;
     char IpAddress[20] = {};  // at most 19 characters
-    int Socket = -1;          // -1 when there is none
+    intptr_t Socket = -1;     // -1 when there is none
     char TextBuffer[256] = {};
     char HostName[256] = {};
     char LocalAddressText[20] = {};
-    sockaddr_in Destination{};
-    sockaddr_in Source{};
+    Ipv4SocketAddress Destination{};
+    Ipv4SocketAddress Source{};
     char DestinationText[128] = {};
     uint8_t SendBuffer[NetworkBufferSize] = {};
     int SendLength = 0;
@@ -48,8 +58,7 @@ class NetworkPortParameter {
     // Receive with its own limit.
     int ReceiveWithin(uint8_t* buffer, int* count, int limitMs);
     int Close();
-    // Releases the sockets library: nothing to do on POSIX; kept so the procedures keep their clean-up step
-    // where a platform needs one.
+    // Releases the sockets library (WSACleanup on Windows; nothing to do on POSIX).
     void Cleanup();
 
     void BuildHrRequest(uint8_t* frame, uint8_t selector) const;
@@ -63,3 +72,42 @@ const hostent* LookUpHost(const char* text);
 // "%d.%d.%d.%d" of an IPv4 address as stored (network byte order), first byte first. One static
 // buffer shared by every caller: copy it at once.
 const char* DottedText(uint32_t address);
+
+// --- provided by NetworkPortParameter_<platform>.cpp: the sockets calls, each bounded in time ---
+
+// What the sockets library says of itself once started.
+struct SocketLibraryInfo {
+    unsigned VersionHigh = 0;
+    unsigned VersionLow = 0;
+    char Status[130] = {};
+    unsigned MaxSockets = 0;
+    unsigned MaxUdpDatagram = 0;
+};
+
+// Starts the sockets library asking for version 1.1; false when it cannot be started.
+bool StartSocketLibrary(SocketLibraryInfo* info);
+// Releases one start of the sockets library.
+void ReleaseSocketLibrary();
+// The local host's name, NUL-terminated within `size` bytes (empty when the system cannot say).
+void LocalHostName(char* name, size_t size);
+// The first IPv4 address of a host entry (network byte order), or false when it has none.
+bool FirstAddress(const hostent* host, uint32_t* address);
+// The platform's look-up of a host name (gethostbyname); null when it does not resolve.
+const hostent* ResolveHostName(const char* name);
+// Dotted numeric text as an address in network byte order; AddressNone when it is not one.
+uint32_t ParseDottedAddress(const char* text);
+constexpr uint32_t AddressNone = 0xFFFFFFFFu;
+// A port number in network byte order.
+uint16_t PortToNetwork(uint16_t port);
+// A new TCP stream socket with Nagle's delay off, or -1 (the reason, as text, goes to `error`).
+intptr_t OpenStreamSocket(char* error, size_t errorSize);
+// Connects within `limitMs`; the socket is left in blocking mode either way.
+bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs);
+// Sends every byte within `limitMs`; false with the system's error code in `error`.
+bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs, unsigned* error);
+// Waits up to `limitMs` for bytes and takes those waiting (at most `capacity`), with their source.
+// Returns the count (> 0), 0 when nothing came within the limit, -1 when the reception failed or the
+// connection was closed, -2 when the wait was interrupted before anything came.
+int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs, Ipv4SocketAddress* source);
+// Closes a socket; `shutDown` first ends the connection in both directions.
+void CloseSocket(intptr_t socket, bool shutDown);

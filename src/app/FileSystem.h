@@ -1,0 +1,31 @@
+#pragma once
+// The few questions and writes the program puts to the file system, in one place per platform.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// True when `path` names something that is not a folder (a file, a device).
+bool IsExistingFile(const std::string& path);
+
+// True when the running user may open `path` for reading and writing.
+bool IsReadWritable(const std::string& path);
+
+// True when `path` is a folder.
+bool IsFolder(const std::string& path);
+
+// True when the running user may create files in the folder `path`.
+bool IsWritableFolder(const std::string& path);
+
+// The process's current folder, without a trailing separator ("." when the system cannot say).
+std::string CurrentFolder();
+
+// Appends `size` bytes to the file `path`, creating it (mode 0666, whatever the umask) when it is
+// missing. A symbolic link under the name is never followed. Returns false when nothing was written.
+bool AppendToFile(const std::string& path, const void* data, size_t size);
+
+// Replaces the file `path` by `size` bytes as one step: the bytes go to a new file beside it, which
+// takes the name only once it is complete, so a failed write never leaves a half-written file. The new
+// file is readable and writable by every user. A link planted under the name is replaced, never
+// followed. 0 on success, -1 when the new file cannot be made, -2 when it cannot be written or renamed.
+int ReplaceFile(const std::string& path, const uint8_t* data, size_t size);

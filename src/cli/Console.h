@@ -1,0 +1,14 @@
+#pragma once
+// The terminal or console the command line talks to (Console_<platform>.cpp).
+
+#include <cstdio>
+
+// Prepares the process for a terminal session: on POSIX a reader of our output or an adapter that goes
+// away must end a write with an error, not the program (SIGPIPE ignored).
+void PrepareConsole();
+
+// True when `stream` is an interactive terminal or console, not a file or a pipe.
+bool IsInteractive(std::FILE* stream);
+
+// Width of the terminal behind `stream` in columns; 80 when it cannot be told.
+int ConsoleColumns(std::FILE* stream);

@@ -1,0 +1,188 @@
+// The network link's sockets calls on BSD sockets. The socket stays in blocking mode; every wait is a
+// poll() with a limit.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "link/Deadline.h"
+#include "link/NetworkPortParameter.h"
+
+namespace {
+
+// Largest payload of one UDP datagram over IPv4, reported for the adapter's older UDP mode.
+constexpr unsigned MaxUdpDatagram = 65507;
+
+static_assert(sizeof(Ipv4SocketAddress) == sizeof(sockaddr_in), "the socket address keeps the system's size");
+
+unsigned MaxSockets() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur > UINT_MAX) {
+        return UINT_MAX;
+    }
+    return static_cast<unsigned>(limit.rlim_cur);
+}
+
+sockaddr_in ToSystem(const Ipv4SocketAddress& address) {
+    sockaddr_in system{};
+    system.sin_family = AF_INET;
+    system.sin_port = address.Port;
+    system.sin_addr.s_addr = address.Address;
+    return system;
+}
+
+int Fd(intptr_t socket) {
+    return static_cast<int>(socket);
+}
+
+}  // namespace
+
+bool StartSocketLibrary(SocketLibraryInfo* info) {
+    // There is no sockets library to load here: the lines describe what the system offers instead.
+    info->VersionHigh = 1;
+    info->VersionLow = 1;
+    std::snprintf(info->Status, sizeof(info->Status), "%s", "Running");
+    info->MaxSockets = MaxSockets();
+    info->MaxUdpDatagram = MaxUdpDatagram;
+    return true;
+}
+
+void ReleaseSocketLibrary() {}
+
+void LocalHostName(char* name, size_t size) {
+    if (gethostname(name, size - 1) != 0) {
+        name[0] = '\0';
+    }
+    name[size - 1] = '\0';
+}
+
+bool FirstAddress(const hostent* host, uint32_t* address) {
+    if (host == nullptr || host->h_addrtype != AF_INET || host->h_addr_list == nullptr ||
+        host->h_addr_list[0] == nullptr) {
+        return false;
+    }
+    std::memcpy(address, host->h_addr_list[0], sizeof(*address));
+    return true;
+}
+
+const hostent* ResolveHostName(const char* name) {
+    return gethostbyname(name);
+}
+
+uint32_t ParseDottedAddress(const char* text) {
+    return inet_addr(text);
+}
+
+uint16_t PortToNetwork(uint16_t port) {
+    return htons(port);
+}
+
+intptr_t OpenStreamSocket(char* error, size_t errorSize) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd < 0) {
+        std::snprintf(error, errorSize, "%s", std::strerror(errno));
+        return -1;
+    }
+    // Requests are short and each waits for its answer: send every one at once.
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    return fd;
+}
+
+bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs) {
+    const int fd = Fd(socket);
+    const sockaddr_in system = ToSystem(address);
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&system), sizeof(system)) == 0;
+    if (!connected && errno == EINPROGRESS) {
+        const Deadline limit(limitMs);
+        for (;;) {
+            pollfd pfd{fd, POLLOUT, 0};
+            const int ready = poll(&pfd, 1, limit.RemainingMs());
+            if (ready < 0 && errno == EINTR && !limit.Expired()) {
+                continue;
+            }
+            int result = 0;
+            socklen_t length = sizeof(result);
+            connected = ready > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) == 0 && result == 0;
+            break;
+        }
+    }
+    fcntl(fd, F_SETFL, flags);
+    return connected;
+}
+
+// MSG_NOSIGNAL: a peer that has gone away gives an error here instead of SIGPIPE ending the program.
+bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs, unsigned* error) {
+    const int fd = Fd(socket);
+    const Deadline limit(limitMs);
+    int sent = 0;
+    while (sent < count) {
+        const ssize_t n =
+            send(fd, bytes + sent, static_cast<size_t>(count - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) {
+            sent += static_cast<int>(n);
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            *error = static_cast<unsigned>(errno);
+            return false;
+        }
+        pollfd pfd{fd, POLLOUT, 0};
+        if (limit.Expired() || poll(&pfd, 1, limit.RemainingMs()) == 0) {
+            *error = ETIMEDOUT;
+            return false;
+        }
+    }
+    return true;
+}
+
+int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs, Ipv4SocketAddress* source) {
+    const int fd = Fd(socket);
+    pollfd pfd{fd, POLLIN, 0};
+    const int ready = poll(&pfd, 1, limitMs);
+    if (ready == 0) {
+        return 0;
+    }
+    if (ready < 0) {
+        return errno == EINTR ? -2 : -1;
+    }
+    // Readable: bytes are waiting, or the connection was closed or reset.
+    sockaddr_in from{};
+    socklen_t length = sizeof(from);
+    const ssize_t n = recvfrom(fd, buffer, static_cast<size_t>(capacity), MSG_DONTWAIT,
+                               reinterpret_cast<sockaddr*>(&from), &length);
+    if (n > 0) {
+        source->Family = from.sin_family;
+        source->Port = from.sin_port;
+        source->Address = from.sin_addr.s_addr;
+        return static_cast<int>(n);
+    }
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        return -1;
+    }
+    return -2;  // woken without data: wait again while time is left
+}
+
+void CloseSocket(intptr_t socket, bool shutDown) {
+    if (shutDown) {
+        shutdown(Fd(socket), SHUT_RDWR);
+    }
+    close(Fd(socket));
+}
