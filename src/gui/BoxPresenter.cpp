@@ -1,6 +1,11 @@
 #include "gui/BoxPresenter.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+
+#include "gui/DialogStyle.h"
 
 namespace {
 
@@ -16,18 +21,19 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
     return QMessageBox::Critical;
 }
 
+// Besides the caption, a title bar holds the window's icon, its close button and the frame's margins.
+constexpr int TitleBarExtras = 96;
+
 class MessageBoxPresenter : public BoxPresenter {
   public:
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override {
-        QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok);
-        box.exec();
+        MakeMessageBox(icon, caption, text)->exec();
     }
 
     bool AskYesNo(const QString& text, const QString& caption) override {
-        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(MessageIcon::Question, caption, text);
         // Closing the box any other way than with Yes is a No.
-        return box.exec() == QMessageBox::Yes;
+        return box->exec() == QMessageBox::Yes;
     }
 };
 
@@ -35,6 +41,29 @@ MessageBoxPresenter messageBoxes;
 BoxPresenter* current = &messageBoxes;
 
 }  // namespace
+
+int CaptionRoom(const QString& caption) {
+    QFont titleFont = DialogFont();
+    titleFont.setBold(true);  // window managers draw titles in bold, usually a little larger
+    return QFontMetrics(titleFont).horizontalAdvance(caption) * 5 / 4 + TitleBarExtras;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(MessageIcon icon, const QString& caption, const QString& text) {
+    const bool question = icon == MessageIcon::Question;
+    auto box = std::make_unique<QMessageBox>(BoxIcon(icon), caption, text,
+                                             question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    box->setFont(DialogFont());
+    if (question) {
+        box->setDefaultButton(QMessageBox::Yes);
+    }
+    // A short text makes a narrow box, and the window manager would cut its caption. QMessageBox sets
+    // its own size when shown, so the room is held by a spacer under its contents.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        grid->addItem(new QSpacerItem(CaptionRoom(caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box;
+}
 
 BoxPresenter& Boxes() {
     return *current;

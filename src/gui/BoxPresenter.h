@@ -3,6 +3,7 @@
 // shows them with QMessageBox; a test puts in a presenter that records and answers them.
 
 #include <QString>
+#include <memory>
 
 #include "app/DownloadUi.h"
 
@@ -20,3 +21,11 @@ BoxPresenter& Boxes();
 
 // Puts `presenter` in place; null brings back the QMessageBox one. The caller keeps ownership.
 void SetBoxPresenter(BoxPresenter* presenter);
+
+class QMessageBox;
+
+// The box the program shows: the dialog's font, an OK button (Yes and No, Yes the default, for the
+// question icon), and at least as wide as its caption needs in the title bar.
+std::unique_ptr<QMessageBox> MakeMessageBox(MessageIcon icon, const QString& caption, const QString& text);
+// The width a window needs for `caption` in its title bar.
+int CaptionRoom(const QString& caption);

@@ -1,5 +1,6 @@
 #include "gui/DialogProgress.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -15,9 +16,9 @@ namespace {
 constexpr int ClientWidth = 412;
 constexpr int ClientHeight = 81;
 
-// A dialog frame with a title but no title-bar buttons: the window cannot be closed by the user.
-constexpr Qt::WindowFlags ProgressFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
+// A dialog frame with a title but no close, minimise or maximise button. No stay-on-top flag: changing
+// it would make Qt rebuild the native window; being owned by the dialog keeps the window above it.
+constexpr Qt::WindowFlags ProgressFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 }  // namespace
 
@@ -72,21 +73,14 @@ void TFormProgress::Reset(const QString& text, int maximum) {
     Label1->repaint();
 }
 
-bool TFormProgress::IsTopMost() const {
-    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-}
-
-void TFormProgress::SetTopMost(bool topMost) {
-    if (IsTopMost() == topMost) {
+void TFormProgress::closeEvent(QCloseEvent* event) {
+    // A window manager may still send a close request (Alt+F4, its window menu). The download releases
+    // the window itself when it ends; a window that is not the open one may go.
+    if (FormProgress == this) {
+        event->ignore();
         return;
     }
-    const QPoint place = pos();
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, topMost);  // hides the window
-    move(place);
-    if (shown) {
-        show();
-    }
+    QWidget::closeEvent(event);
 }
 
 void TFormProgress::BtnCancelClick() {

@@ -1,7 +1,8 @@
 #pragma once
 // The progress window of a download: a message line, a bar that advances one step at a time and a
-// Cancel button that this system keeps hidden. A top-level window of its own, above the others while
-// the main dialog is active.
+// Cancel button that this system keeps hidden. A top-level window owned by (transient for) the main
+// dialog: window managers keep it above the dialog and lower it with the dialog, so it is above the
+// program's own window without being above other programs.
 
 #include <QWidget>
 
@@ -13,7 +14,8 @@ class TFormProgress : public QWidget {
     Q_OBJECT
 
   public:
-    // Title and Label1 show `text`; Cancel is shown only when `showCancel` is true.
+    // Title and Label1 show `text`; Cancel is shown only when `showCancel` is true. `owner`: the window
+    // it stays above.
     TFormProgress(const QString& text, bool showCancel, QWidget* owner = nullptr);
 
     // One step: the bar advances by one (staying full past its maximum) and is repainted; the label is
@@ -21,14 +23,15 @@ class TFormProgress : public QWidget {
     void UpdateProgress(const QString& text);
     // Label to `text`, the bar to 0 of 0..maximum, both repainted at once.
     void Reset(const QString& text, int maximum);
-    // Top-most or not; shown, with position and size unchanged.
-    void SetTopMost(bool topMost);
-    bool IsTopMost() const;
 
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QPushButton* BtnCancel = nullptr;
     bool CancelRequested = false;
+
+  protected:
+    // Refused while a download shows its progress here: nothing else would show it.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void BtnCancelClick();

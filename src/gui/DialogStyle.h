@@ -10,7 +10,8 @@ class QWidget;
 // platform's default sans, at that size.
 QFont DialogFont();
 
-// A picture of ours from the resource file ("serial", "network", "ok", "cancel", "advanced", "folder").
+// A picture of ours from the resource file ("serial", "network", "ok", "cancel", "advanced", "folder",
+// and "ondravel", the program's icon).
 QIcon DialogIcon(const char* name);
 
 // Makes the pictures of the resource file available; called by every window before it is built.

@@ -22,7 +22,7 @@ struct GuiCall {
 
 }  // namespace
 
-QtDownloadUi::QtDownloadUi() = default;
+QtDownloadUi::QtDownloadUi(QWidget* owner) : owner_(owner) {}
 
 QtDownloadUi::~QtDownloadUi() {
     Abandon();
@@ -80,9 +80,9 @@ bool QtDownloadUi::AskYesNo(const char* text, const char* caption) {
 }
 
 bool QtDownloadUi::ProgressOpen(const char* caption, int maximum) {
-    return OnGuiThread([caption = Text(caption), maximum] {
+    return OnGuiThread([caption = Text(caption), maximum, owner = owner_] {
         ReleaseProgressWindow();
-        FormProgress = new TFormProgress(caption, false);
+        FormProgress = new TFormProgress(caption, false, owner);
         FormProgress->ProgressBar1->setRange(0, maximum);
         FormProgress->ProgressBar1->setValue(0);
         FormProgress->show();

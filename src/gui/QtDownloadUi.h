@@ -4,6 +4,8 @@
 // the GUI thread itself, a call is carried out at once.
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -12,8 +14,8 @@
 
 class QtDownloadUi : public DownloadUi {
   public:
-    // To be made on the GUI thread.
-    QtDownloadUi();
+    // To be made on the GUI thread. `owner`: the window the progress windows belong to and stay above.
+    explicit QtDownloadUi(QWidget* owner = nullptr);
     ~QtDownloadUi() override;
     QtDownloadUi(const QtDownloadUi&) = delete;
     QtDownloadUi& operator=(const QtDownloadUi&) = delete;
@@ -35,6 +37,7 @@ class QtDownloadUi : public DownloadUi {
     bool OnGuiThread(std::function<bool()> work);
 
     QObject receiver_;  // lives on the GUI thread: queued calls are delivered through it
+    QPointer<QWidget> owner_;
     std::mutex mutex_;
     std::condition_variable done_;
     bool abandoned_ = false;

@@ -35,8 +35,10 @@ constexpr const char* FileDialogTitle = "Open Kazur History Event";
 // The network procedures end without a word when the adapter cannot be reached.
 constexpr const char* NotConnectedText = "Cannot connect to %s:%s";
 
-// Fixed single border with the system menu, the minimise box and the close box; no maximise.
-constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+// Fixed single border with the system menu, the minimise box and the close box; no maximise. An
+// ordinary top-level window (not a dialog-type one, which Qt makes transient for a hidden leader
+// window), so that it has its own taskbar entry like any program's main window.
+constexpr Qt::WindowFlags DialogFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                         Qt::WindowCloseButtonHint;
 
@@ -60,11 +62,12 @@ TFormDownload::TFormDownload(QWidget* owner)
     : QDialog(owner, DialogFlags),
       form_(new Ui::TFormDownload),
       context_(new DownloadContext),
-      downloadUi_(new QtDownloadUi),
+      downloadUi_(new QtDownloadUi(this)),
       worker_(new DownloadWorker) {
     InitDialogResources();
     form_->setupUi(this);
     setFont(DialogFont());
+    setWindowIcon(DialogIcon("ondravel"));
     setFixedSize(size());
     for (QLabel* label : {form_->LabelPort, form_->LabelIpAddress, form_->LabelIpPort}) {
         label->adjustSize();
@@ -357,21 +360,17 @@ void TFormDownload::reject() {
 bool TFormDownload::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         FormActivate();
-    } else if (event->type() == QEvent::WindowDeactivate) {
-        FormDeactivate();
     }
     return QDialog::event(event);
 }
 
 void TFormDownload::FormActivate() {
+    // The progress window is owned by this dialog, so window managers keep it above the dialog and
+    // lower it with the dialog when another program comes up; nothing is to be done when the dialog
+    // loses the activation. Raising it here is for a window manager that does not stack owned
+    // windows; unlike a stay-on-top switch it keeps the native window as it is.
     if (FormProgress != nullptr) {
-        FormProgress->SetTopMost(true);
-    }
-}
-
-void TFormDownload::FormDeactivate() {
-    if (FormProgress != nullptr) {
-        FormProgress->SetTopMost(false);
+        FormProgress->raise();
     }
 }
 

@@ -65,7 +65,6 @@ class TFormDownload : public QDialog {
     void BtnOkClick();
     void BtnCancelClick();
     void FormActivate();
-    void FormDeactivate();
     void FormClose();
     void DownloadFinished(DownloadOutcome outcome, bool threw, const QString& failure);
 

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "DialogHarness.h"
 #include "QtTestRegistry.h"
@@ -108,8 +109,10 @@ class DownloadDialogTest : public QObject {
             {"PanelSerial", "GroupBoxDownloadType", {8, 20, 460, 77}, nullptr},
             {"ImageSerial", "PanelSerial", {16, 24, 32, 32}, nullptr},
             {"RadioButtonSerial", "PanelSerial", {58, 33, 60, 17}, "Serial"},
-            {"ComboBoxSerial", "PanelSerial", {172, 18, 101, 21}, nullptr},
-            {"EditOtherPort", "PanelSerial", {172, 49, 101, 21}, nullptr},
+            // The port list, the other-port edit under it and the configuration box are a little wider
+            // than Tahoma alone would need, so that their texts also fit at a font of Arial's widths.
+            {"ComboBoxSerial", "PanelSerial", {172, 18, 109, 21}, nullptr},
+            {"EditOtherPort", "PanelSerial", {172, 49, 109, 21}, nullptr},
             {"PanelSpeed", "PanelSerial", {283, 18, 169, 52}, nullptr},
             {"CheckBoxMaxSpeed", "PanelSpeed", {11, 6, 146, 17}, "Maximum speed"},
             {"ComboBoxBaudrate", "PanelSpeed", {62, 26, 101, 21}, nullptr},
@@ -127,7 +130,7 @@ class DownloadDialogTest : public QObject {
             {"RadioButtonKAZUR", "PanelKazur", {16, 40, 102, 17}, "KAZUR"},
             {"CheckBoxEvent", "PanelKazur", {130, 12, 177, 17}, "Historical event (.khe / .vhe)"},
             {"CheckBoxData", "PanelKazur", {130, 42, 169, 17}, "Historical data (.khd / .vhd)"},
-            {"CheckBoxConfig", "PanelKazur", {130, 72, 169, 17}, "Configuration data (.kcf / .vcd)"},
+            {"CheckBoxConfig", "PanelKazur", {130, 72, 177, 17}, "Configuration data (.kcf / .vcd)"},
             {"PanelVorne", "GroupBoxPrtkCode", {8, 129, 460, 69}, nullptr},
             {"RadioButtonVORNE", "PanelVorne", {16, 26, 78, 17}, "VORNE"},
             {"CheckBoxDataVorne", "PanelVorne", {130, 12, 169, 17}, "Historical data (.his)"},
@@ -515,16 +518,23 @@ class DownloadDialogTest : public QObject {
         }
     }
 
-    void activationRaisesAndLowersTheProgressWindow() {
-        FormProgress = new TFormProgress("Event records downloading", false);
+    void activationKeepsTheProgressWindowAsItIs() {
+        FormProgress = new TFormProgress("Event records downloading", false, h->dialog.get());
         FormProgress->show();
-        QEvent deactivate(QEvent::WindowDeactivate);
-        QCoreApplication::sendEvent(h->dialog.get(), &deactivate);
-        QVERIFY(!FormProgress->IsTopMost());
-        QVERIFY(FormProgress->isVisible());
-        QEvent activate(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(h->dialog.get(), &activate);
-        QVERIFY(FormProgress->IsTopMost());
+        QVERIFY(QTest::qWaitForWindowExposed(FormProgress));
+        FormProgress->move(40, 50);
+        const WId native = FormProgress->winId();
+        const QPoint place = FormProgress->pos();
+        for (QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate, QEvent::WindowDeactivate,
+                                  QEvent::WindowActivate}) {
+            QEvent change(type);
+            QCoreApplication::sendEvent(h->dialog.get(), &change);
+            QCoreApplication::processEvents();
+            QCOMPARE(FormProgress->winId(), native);
+            QVERIFY(FormProgress->isVisible());
+            QCOMPARE(FormProgress->pos(), place);
+        }
+        QCOMPARE(FormProgress->windowHandle()->transientParent(), h->dialog->windowHandle());
         delete FormProgress;
         FormProgress = nullptr;
     }

@@ -1,9 +1,12 @@
 // The progress window and the bridge that carries a worker's calls to the GUI thread.
 
+#include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -59,7 +62,21 @@ class ProgressWindowTest : public QObject {
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
         QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
-        QVERIFY(window.IsTopMost());
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        // Kept above the main dialog by being owned by it, not by staying on top of everything.
+        QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void ownedByTheWindowItStaysAbove() {
+        QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TFormProgress window("Event records downloading", false, &owner);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.isWindow());
+        QCOMPARE(window.windowHandle()->transientParent(), owner.windowHandle());
     }
 
     void cancelShownOnlyWhenAsked() {
@@ -101,21 +118,28 @@ class ProgressWindowTest : public QObject {
         QCOMPARE(window.Label1->text(), QString("again"));
     }
 
-    void topMostSwitchKeepsTheWindowInPlace() {
-        TFormProgress window("Configuration downloading", false);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.move(40, 50);
-        const QPoint place = window.pos();
-        window.SetTopMost(false);
-        QVERIFY(!window.IsTopMost());
-        QVERIFY(window.isVisible());
-        QCOMPARE(window.pos(), place);
-        window.SetTopMost(true);
-        QVERIFY(window.IsTopMost());
-        QVERIFY(window.isVisible());
-        QCOMPARE(window.pos(), place);
-        QCOMPARE(window.size(), QSize(412, 81));
+    void closeRequestRefusedWhileItShowsADownload() {
+        QtDownloadUi ui;
+        QVERIFY(ui.ProgressOpen("Event records downloading", 5));
+        QPointer<TFormProgress> window = FormProgress;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // A window manager's close request, as Qt delivers it, and a close by the program.
+        QCloseEvent request;
+        QCoreApplication::sendEvent(window, &request);
+        QVERIFY(!request.isAccepted());
+        QVERIFY(!window->close());
+        QCoreApplication::processEvents();
+        QVERIFY(window->isVisible());
+        QVERIFY(FormProgress == window);
+        ui.ProgressStep("Please wait ...  event records downloading");
+        QCOMPARE(window->ProgressBar1->value(), 1);
+
+        // Once released it is no download's window any more.
+        ui.ProgressRelease();
+        QVERIFY(FormProgress == nullptr);
+        QCloseEvent late;
+        QCoreApplication::sendEvent(window, &late);
+        QVERIFY(late.isAccepted());
     }
 
     void workerCallsAreCarriedOutOnTheGuiThread() {
