@@ -7,3 +7,9 @@ void DownloadContext::NoteFileWritten(const char* path) {
         FilesWritten.emplace_back(path);
     }
 }
+
+void DownloadContext::NoteFileNotWritten(const char* path) {
+    if (std::find(FilesNotWritten.begin(), FilesNotWritten.end(), path) == FilesNotWritten.end()) {
+        FilesNotWritten.emplace_back(path);
+    }
+}

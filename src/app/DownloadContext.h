@@ -55,6 +55,10 @@ struct DownloadContext {
     // Every output file that received data in this run, in the order first written (no repeats).
     std::vector<std::string> FilesWritten;
     void NoteFileWritten(const char* path);
+    // Every output file that a writer could not open or finish (no repeats). The procedures go on
+    // regardless; a caller that reports success checks that this stayed empty.
+    std::vector<std::string> FilesNotWritten;
+    void NoteFileNotWritten(const char* path);
 };
 
 // How a download ended, for callers that need more than the boxes the procedure showed.

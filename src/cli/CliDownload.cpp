@@ -127,8 +127,10 @@ int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& c
     context.Choices = options.Choices;
     switch (RunProcedure(options, ui, context, baseName)) {
         case DownloadOutcome::Completed:
-            // A procedure that showed an error box has not downloaded without error, whatever it returns.
-            return ui.ErrorShown() ? ExitDownloadFailed : ExitDownloaded;
+            // How the download ended decides, not the boxes shown on the way: a VORNE memory dump whose
+            // new protocol failed with a box and whose old protocol then completed has downloaded
+            // everything. A file a writer could not open is not downloaded, though no box says so.
+            return context.FilesNotWritten.empty() ? ExitDownloaded : ExitDownloadFailed;
         case DownloadOutcome::Failed:
             return ExitDownloadFailed;
         case DownloadOutcome::LinkNotOpened:

@@ -3,8 +3,12 @@
 
 #include "app/SingleInstance.h"
 
-constexpr int ExitDownloaded = 0;      // the download ended without any error
-constexpr int ExitDownloadFailed = 1;  // an error box, "Errors in records donwloaded!", or no link
+// 0: the download ended as it should (with "All records donwloaded!" where the procedure shows it) and
+// every file it set out to write was written; boxes shown on the way, such as those of a VORNE memory
+// dump that fell back on the old protocol, do not count against it.
+constexpr int ExitDownloaded = 0;
+constexpr int ExitDownloadFailed = 1;  // ended with an error box or "Errors in records donwloaded!", a
+                                       // file could not be written, or no link
 constexpr int ExitUsage = 2;           // bad arguments, or input refused before anything was sent
 constexpr int ExitAnotherCopy = ExitAlreadyRunning;  // 3: another copy holds the single-instance guard
 constexpr int ExitNotReplaced = 4;                   // an existing output file was not to be replaced

@@ -9,9 +9,7 @@ TerminalUi::TerminalUi(std::FILE* err, std::FILE* in, AnswerMode answers, bool s
 
 void TerminalUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
     (void)caption;
-    if (icon == MessageIcon::Error) {
-        errorShown_ = true;
-    }
+    (void)icon;  // every box is one line; how the download ended, not its boxes, sets the exit code
     EndProgressLine();
     std::fprintf(err_, "%s\n", text);
     std::fflush(err_);

@@ -26,9 +26,6 @@ class TerminalUi : public DownloadUi {
     void ProgressReset(const char* text, int maximum) override;
     void ProgressRelease() override;
 
-    // True once a box with the error icon has been shown.
-    bool ErrorShown() const { return errorShown_; }
-
   private:
     void DrawProgress();
     void EndProgressLine();
@@ -39,7 +36,6 @@ class TerminalUi : public DownloadUi {
     AnswerMode answers_;
     bool showProgress_;
     int columns_;
-    bool errorShown_ = false;
 
     bool progressOpen_ = false;
     std::string caption_;

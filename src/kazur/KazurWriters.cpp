@@ -52,6 +52,7 @@ void AddByteValue(std::string* text, unsigned value) {
 int AppendText(DownloadContext& context, const std::string& text) {
     KazurTextFile file(context.OutputFileName);
     if (!file.IsOpen()) {
+        context.NoteFileNotWritten(context.OutputFileName);
         return 2;
     }
     file.Write(text);
@@ -128,6 +129,7 @@ int OpenRingFile(DownloadContext& context, int ringSize, int* start, int* end,
     }
     *file = std::make_unique<KazurTextFile>(context.OutputFileName);
     if (!(*file)->IsOpen()) {
+        context.NoteFileNotWritten(context.OutputFileName);
         return 2;
     }
     context.NoteFileWritten(context.OutputFileName);

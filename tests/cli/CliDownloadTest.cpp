@@ -3,6 +3,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "CliTestFixture.h"
@@ -116,6 +117,48 @@ TEST_F(CliTest, FailedDownloadEndsWithItsBox) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find(std::string(c.box) + "\n"), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("All records donwloaded!"), std::string::npos) << result.err;
+    }
+}
+
+// A VORNE memory dump whose new protocol fails goes on with the old one. When that completes, the
+// download has ended with everything written: the box of the failure is printed, the exit code is 0.
+TEST_F(CliTest, MemoryDumpRecoveredByTheOldProtocolSucceeds) {
+    struct Case {
+        const char* box;
+        bool tcp;
+        bool newProtocol;
+        std::vector<Fault> faults;
+        const char* records;
+    };
+    // With the memory alone, request 1 is the first block request of the new protocol.
+    const Case cases[] = {
+        {"UPS not respond", true, false, {}, "history,memory"},
+        {"Error checksum of RAM bytes", true, true, {{1, FaultKind::CorruptCheck, -1}}, "memory"},
+        {"Error in ReadBufferNew serial port", false, true, {{1, FaultKind::Silence, -1}}, "memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        SimOptions options;
+        options.personality = "vorne";
+        options.vorne.newProtocol = c.newProtocol;
+        options.faults = c.faults;
+        Simulator ups(options);
+        ASSERT_TRUE(c.tcp ? ups.StartTcp() : ups.StartPty());
+        const std::string folder = Out() + "/" + (c.tcp ? "tcp" : "pty") + std::to_string(c.faults.size());
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        std::vector<std::string> args = c.tcp ? std::vector<std::string>{"--network", Address(ups)}
+                                              : std::vector<std::string>{"--serial", ups.DevicePath()};
+        args.insert(args.end(),
+                    {"--vorne", "--records", c.records, "--name", folder + "/(QTV)_[date]_[time]"});
+        const CliResult result = RunCli(Invocation(args));
+
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(Lines(result.err), (std::vector<std::string>{c.box, "All records donwloaded!"}));
+        const std::vector<std::string> files = Lines(result.out);
+        ASSERT_FALSE(files.empty());
+        EXPECT_EQ(files.size(), std::string(c.records) == "memory" ? 1u : 2u) << result.out;
+        EXPECT_EQ(Extension(files.back()), ".ram");
+        EXPECT_EQ(ReadFile(files.back()).size(), 34u * 128u);
     }
 }
 

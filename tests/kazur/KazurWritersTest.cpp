@@ -112,6 +112,8 @@ TEST_F(KazurWritersTest, FileThatCannotBeOpenedGetsNothingAndKeepsItsContents) {
     EXPECT_EQ(WriteEventRing(context_, 0, 3), 2);
     EXPECT_EQ(ReadFile(path_ + "/inside"), "keep");
     EXPECT_TRUE(context_.FilesWritten.empty());
+    // Each noted once, for the caller that reports whether the download wrote everything.
+    EXPECT_EQ(context_.FilesNotWritten, (std::vector<std::string>{dir_.File("missing/out.khe"), path_}));
 }
 
 TEST_F(KazurWritersTest, ConfigurationFileHeaderLinesAndSum) {
