@@ -1,6 +1,6 @@
 #pragma once
-// Which device a serial port choice means on this system: "COM1".."COM8" are /dev/ttyS0../dev/ttyS7,
-// "OTHER PORT..." number n is /dev/ttyS(n-1), and a text beginning with "/" is a device path as it stands.
+// Which device a serial port choice means on this system: "COM1".."COM8" and "OTHER PORT..." number n,
+// or a device path typed as it stands.
 
 #include <string>
 
@@ -10,3 +10,14 @@
 // conversion error and nothing is opened.
 bool ResolveSerialPort(int index, const std::string& otherPortText, std::string* devicePath,
                        std::string* traceLine);
+
+// --- provided by PortNames_<platform>.cpp ---
+
+// The device of the port list's COMn, n = 1..8: /dev/ttyS(n-1) on POSIX, "COMn" on Windows.
+std::string ListedPortDevice(int number);
+// The device of port number n typed as "OTHER PORT...": /dev/ttyS(n-1) on POSIX (empty for 0, before
+// the first port: nothing is opened), "\\.\COMn" on Windows, which reaches every port number.
+std::string NumberedPortDevice(long number);
+// True when a typed text names a device as it stands: a path beginning with "/" on POSIX, a device
+// name beginning with "\\" (as in \\.\COM12) on Windows.
+bool IsDevicePath(const std::string& text);

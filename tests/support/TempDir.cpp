@@ -8,6 +8,30 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#include <process.h>
+
+namespace {
+
+// Windows has no mkdtemp: a name from the process and a count, taken only when create_directory made it.
+std::string MakeUniqueFolder() {
+    static unsigned count = 0;
+    std::error_code error;
+    const std::string base = std::filesystem::temp_directory_path(error).string();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path =
+            base + "ondravel-test-" + std::to_string(_getpid()) + "-" + std::to_string(++count);
+        if (std::filesystem::create_directory(path, error)) {
+            return path;
+        }
+    }
+    return std::string();
+}
+
+}  // namespace
+
+TempDir::TempDir() : path_(MakeUniqueFolder()) {}
+#else
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/ondravel-test-XXXXXX";
@@ -17,6 +41,7 @@ TempDir::TempDir() {
         path_ = buffer.data();
     }
 }
+#endif
 
 TempDir::~TempDir() {
     std::error_code error;

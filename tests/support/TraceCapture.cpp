@@ -9,6 +9,17 @@
 #include "app/Folders.h"
 #include "app/Trace.h"
 
+namespace {
+
+// The capture takes the bytes as they are written, as a console does: no line-end translation.
+#ifdef _WIN32
+constexpr int CaptureFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+#else
+constexpr int CaptureFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+#endif
+
+}  // namespace
+
 TraceCapture::TraceCapture() : savedCommon_(CommonDataFolder), savedDebug_(DebugMode) {
     // Bytes left in the dump collection by earlier code must not leak into this capture.
     DebugMode = false;
@@ -17,7 +28,7 @@ TraceCapture::TraceCapture() : savedCommon_(CommonDataFolder), savedDebug_(Debug
     filePath_ = DataFolder() + "debugdown.log";
     std::fflush(stdout);
     savedStdout_ = dup(STDOUT_FILENO);
-    const int fd = open(scratch_.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = open(scratch_.File("console").c_str(), CaptureFlags, 0600);
     dup2(fd, STDOUT_FILENO);
     close(fd);
     DebugMode = true;

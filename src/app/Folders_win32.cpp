@@ -1,0 +1,69 @@
+// Folders on Windows: the program's own folder, the shell's common application data folder, and the
+// data folder made so that every user may add to it.
+
+#include <shlobj.h>
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "app/AppGlobals.h"
+#include "app/Folders.h"
+#include "app/SharedAccess_win32.h"
+
+const char PathSeparator = '\\';
+const char* const PathSeparators = "\\/";
+
+namespace {
+
+bool FolderExists(const std::string& folder) {
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+void InitProgramFolder() {
+    char path[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        ProgramFolder.clear();  // failed, or cut short: no folder rather than a wrong one
+        return;
+    }
+    // Drive and directory, ending with the separator.
+    const std::string exe(path, length);
+    const size_t separator = exe.find_last_of(PathSeparators);
+    ProgramFolder = separator == std::string::npos ? std::string() : exe.substr(0, separator + 1);
+}
+
+void InitCommonDataFolder() {
+    const char* value = std::getenv("ONDRAVEL_COMMON_DATA");
+    if (value != nullptr && *value != '\0') {
+        CommonDataFolder = value;
+        return;
+    }
+    char folder[MAX_PATH + 1] = {};
+    // The folder's current place, not its default: an administrator may have moved it.
+    if (SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK) {
+        CommonDataFolder = folder;
+    } else {
+        CommonDataFolder.clear();
+    }
+}
+
+bool MakeSharedFolder(const std::string& folder) {
+    SharedAccess access(true);
+    if (CreateDirectoryA(folder.c_str(), access.Attributes())) {
+        return true;
+    }
+    return GetLastError() == ERROR_ALREADY_EXISTS && FolderExists(folder);
+}
+
+void CreateSharedFileIfMissing(const std::string& path) {
+    SharedAccess access(false);
+    // CREATE_NEW: an existing file keeps its contents and its access.
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    access.Attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+}

@@ -1,0 +1,10 @@
+#include <time.h>
+
+#include "app/LocalTime.h"
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_s(&local, &now);
+    return local;
+}

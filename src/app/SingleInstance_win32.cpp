@@ -1,0 +1,39 @@
+// The single-instance guard on Windows: a named mutex, which the system removes with the last process
+// holding it.
+
+#include <windows.h>
+
+#include "app/SingleInstance.h"
+
+std::string SingleInstance::LockPath() {
+    return SingleInstanceName;
+}
+
+bool SingleInstance::Acquire() {
+    if (handle_ != -1) {
+        return true;
+    }
+    const HANDLE mutex = CreateMutexA(nullptr, TRUE, SingleInstanceName);
+    const DWORD error = GetLastError();
+    if (mutex == nullptr) {
+        // A mutex of that name made by another user's copy may refuse us access: that copy runs. Any
+        // other failure leaves the program to run without the guard.
+        return error != ERROR_ACCESS_DENIED;
+    }
+    if (error == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return false;
+    }
+    handle_ = reinterpret_cast<intptr_t>(mutex);
+    return true;
+}
+
+void SingleInstance::Release() {
+    if (handle_ == -1) {
+        return;
+    }
+    const HANDLE mutex = reinterpret_cast<HANDLE>(handle_);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    handle_ = -1;
+}

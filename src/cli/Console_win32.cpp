@@ -1,0 +1,33 @@
+// The console on Windows. A stream is interactive when its handle is a console's: a redirection to a
+// file, a pipe or NUL (which is a character device too, so _isatty would say yes) is not.
+
+#include <io.h>
+#include <windows.h>
+
+#include "cli/Console.h"
+
+namespace {
+
+constexpr int DefaultColumns = 80;
+
+HANDLE HandleOf(std::FILE* stream) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+}  // namespace
+
+// Nothing to prepare: Windows has no signal for a reader that went away; the write simply fails.
+void PrepareConsole() {}
+
+bool IsInteractive(std::FILE* stream) {
+    DWORD mode = 0;
+    return GetConsoleMode(HandleOf(stream), &mode) != 0;
+}
+
+int ConsoleColumns(std::FILE* stream) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(HandleOf(stream), &info) && info.srWindow.Right > info.srWindow.Left) {
+        return info.srWindow.Right - info.srWindow.Left + 1;
+    }
+    return DefaultColumns;
+}

@@ -1,0 +1,203 @@
+// The network link's sockets calls on Windows Sockets. The socket stays in blocking mode; every wait is
+// a select() with a limit (select rather than WSAPoll, which on some Windows releases never reports a
+// refused connection).
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "link/Deadline.h"
+#include "link/NetworkPortParameter.h"
+
+namespace {
+
+constexpr WORD RequestedVersion = 0x0101;  // Windows Sockets 1.1
+constexpr intptr_t NoSocket = -1;          // INVALID_SOCKET's value
+
+static_assert(sizeof(Ipv4SocketAddress) == sizeof(sockaddr_in), "the socket address keeps the system's size");
+
+SOCKET AsSocket(intptr_t socket) {
+    return static_cast<SOCKET>(socket);
+}
+
+sockaddr_in ToSystem(const Ipv4SocketAddress& address) {
+    sockaddr_in system{};
+    system.sin_family = AF_INET;
+    system.sin_port = address.Port;
+    system.sin_addr.s_addr = address.Address;
+    return system;
+}
+
+timeval ToTimeval(int ms) {
+    timeval wait{};
+    wait.tv_sec = ms / 1000;
+    wait.tv_usec = (ms % 1000) * 1000;
+    return wait;
+}
+
+// 1 when the socket became ready for the wanted direction within `ms`, 0 when not, -1 on an error.
+// A connection attempt that failed shows in the exception set.
+int WaitFor(SOCKET socket, bool forWriting, int ms, bool* failed) {
+    fd_set ready;
+    fd_set errors;
+    FD_ZERO(&ready);
+    FD_ZERO(&errors);
+    FD_SET(socket, &ready);
+    FD_SET(socket, &errors);
+    timeval wait = ToTimeval(ms);
+    const int result =
+        select(0, forWriting ? nullptr : &ready, forWriting ? &ready : nullptr, &errors, &wait);
+    if (failed != nullptr) {
+        *failed = result > 0 && FD_ISSET(socket, &errors);
+    }
+    return result == SOCKET_ERROR ? -1 : (result > 0 ? 1 : 0);
+}
+
+void SetBlocking(SOCKET socket, bool blocking) {
+    u_long nonBlocking = blocking ? 0 : 1;
+    ioctlsocket(socket, FIONBIO, &nonBlocking);
+}
+
+}  // namespace
+
+bool StartSocketLibrary(SocketLibraryInfo* info) {
+    WSADATA data{};
+    if (WSAStartup(RequestedVersion, &data) != 0) {
+        return false;
+    }
+    info->VersionHigh = HIBYTE(data.wHighVersion);
+    info->VersionLow = LOBYTE(data.wHighVersion);
+    std::snprintf(info->Status, sizeof(info->Status), "%s", data.szSystemStatus);
+    info->MaxSockets = data.iMaxSockets;
+    info->MaxUdpDatagram = data.iMaxUdpDg;
+    return true;
+}
+
+void ReleaseSocketLibrary() {
+    WSACleanup();
+}
+
+void LocalHostName(char* name, size_t size) {
+    if (gethostname(name, static_cast<int>(size - 1)) != 0) {
+        name[0] = '\0';
+    }
+    name[size - 1] = '\0';
+}
+
+bool FirstAddress(const hostent* host, uint32_t* address) {
+    if (host == nullptr || host->h_addrtype != AF_INET || host->h_addr_list == nullptr ||
+        host->h_addr_list[0] == nullptr) {
+        return false;
+    }
+    std::memcpy(address, host->h_addr_list[0], sizeof(*address));
+    return true;
+}
+
+const hostent* ResolveHostName(const char* name) {
+    return gethostbyname(name);
+}
+
+uint32_t ParseDottedAddress(const char* text) {
+    return inet_addr(text);
+}
+
+uint16_t PortToNetwork(uint16_t port) {
+    return htons(port);
+}
+
+intptr_t OpenStreamSocket(char* error, size_t errorSize) {
+    const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (socket == INVALID_SOCKET) {
+        std::snprintf(error, errorSize, "Windows Sockets error %d", WSAGetLastError());
+        return NoSocket;
+    }
+    // A program started by this one must not inherit the connection.
+    SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
+    // Requests are short and each waits for its answer: send every one at once.
+    BOOL one = TRUE;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof(one));
+    return static_cast<intptr_t>(socket);
+}
+
+bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs) {
+    const SOCKET s = AsSocket(socket);
+    const sockaddr_in system = ToSystem(address);
+    SetBlocking(s, false);
+    bool connected = connect(s, reinterpret_cast<const sockaddr*>(&system), sizeof(system)) == 0;
+    if (!connected && WSAGetLastError() == WSAEWOULDBLOCK) {
+        bool failed = false;
+        int result = 0;
+        int length = sizeof(result);
+        connected = WaitFor(s, true, limitMs, &failed) == 1 && !failed &&
+                    getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&result), &length) == 0 &&
+                    result == 0;
+    }
+    SetBlocking(s, true);
+    return connected;
+}
+
+bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs, unsigned* error) {
+    const SOCKET s = AsSocket(socket);
+    const Deadline limit(limitMs);
+    int sent = 0;
+    while (sent < count) {
+        // Only a socket with room is written to, so the blocking send cannot outlast the limit.
+        const int ready = WaitFor(s, true, limit.RemainingMs(), nullptr);
+        if (ready < 0) {
+            *error = static_cast<unsigned>(WSAGetLastError());
+            return false;
+        }
+        if (ready == 0) {
+            *error = WSAETIMEDOUT;
+            return false;
+        }
+        const int n = send(s, reinterpret_cast<const char*>(bytes + sent), count - sent, 0);
+        if (n == SOCKET_ERROR) {
+            *error = static_cast<unsigned>(WSAGetLastError());
+            return false;
+        }
+        sent += n;
+    }
+    return true;
+}
+
+int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs, Ipv4SocketAddress* source) {
+    const SOCKET s = AsSocket(socket);
+    const int ready = WaitFor(s, false, limitMs, nullptr);
+    if (ready == 0) {
+        return 0;
+    }
+    if (ready < 0) {
+        return WSAGetLastError() == WSAEINTR ? -2 : -1;
+    }
+    // Readable: bytes are waiting, or the connection was closed or reset.
+    sockaddr_in from{};
+    int length = sizeof(from);
+    const int n = recvfrom(s, reinterpret_cast<char*>(buffer), capacity, 0,
+                           reinterpret_cast<sockaddr*>(&from), &length);
+    if (n > 0) {
+        if (from.sin_family == 0) {
+            // Windows leaves the source of a connected stream socket unfilled: it is the peer.
+            length = sizeof(from);
+            getpeername(s, reinterpret_cast<sockaddr*>(&from), &length);
+        }
+        source->Family = from.sin_family;
+        source->Port = from.sin_port;
+        source->Address = from.sin_addr.s_addr;
+        return n;
+    }
+    if (n == 0) {
+        return -1;
+    }
+    const int error = WSAGetLastError();
+    return error == WSAEWOULDBLOCK || error == WSAEINTR ? -2 : -1;
+}
+
+void CloseSocket(intptr_t socket, bool shutDown) {
+    if (shutDown) {
+        shutdown(AsSocket(socket), SD_BOTH);
+    }
+    closesocket(AsSocket(socket));
+}

@@ -1,0 +1,17 @@
+// Serial ports on Windows: the port list's names as they are, and the device namespace for a typed
+// number, since plain "COMn" names only reach ports 1 to 9.
+
+#include "app/Format.h"
+#include "link/PortNames.h"
+
+std::string ListedPortDevice(int number) {
+    return Format("COM%d", number);
+}
+
+std::string NumberedPortDevice(long number) {
+    return Format("\\\\.\\COM%u", static_cast<unsigned>(number));
+}
+
+bool IsDevicePath(const std::string& text) {
+    return text.rfind("\\\\", 0) == 0;
+}

@@ -1,0 +1,46 @@
+// Which Windows device each serial port choice opens, and the "Local port" trace line it gives.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/PortNames.h"
+
+namespace {
+
+TEST(ResolveSerialPort, MapsEveryChoiceToAWindowsDeviceAndItsTraceLine) {
+    struct Case {
+        int index;
+        std::string other;
+        bool ok;
+        std::string device;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {0, "", true, "COM1", "Local port: COM1\n"},
+        {7, "12", true, "COM8", "Local port: COM8\n"},  // the other-port text matters only at 8
+        {8, "12", true, "\\\\.\\COM12", "Local port: COM12\n"},
+        {9, "+3", true, "\\\\.\\COM3", "Local port: COM3\n"},
+        {8, "0", true, "\\\\.\\COM0", "Local port: COM0\n"},  // no such port: the open fails
+        {8, "-2", true, "\\\\.\\COM4294967294", "Local port: COM4294967294\n"},
+        {8, "\\\\.\\COM21", true, "\\\\.\\COM21", "Local port: \\\\.\\COM21\n"},
+        {-1, "5", true, "", "Local port: \n"},
+        {8, "", false, "", ""},
+        {8, "COM3", false, "", ""},
+        {8, "/dev/ttyS0", false, "", ""},
+        {8, "\\COM3", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " [" + c.other + "]");
+        std::string device = "unchanged";
+        std::string line = "unchanged";
+        EXPECT_EQ(ResolveSerialPort(c.index, c.other, &device, &line), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(device, c.device);
+            EXPECT_EQ(line, c.line);
+        }
+    }
+}
+
+}  // namespace
