@@ -4,10 +4,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 # Debian packages the build and the tests need. fonts-liberation2: a sans of Arial's widths, for which
-# the dialog's layout is made when Tahoma is missing. The X server, window manager and X tools run the
-# window program's desktop test; libx11-dev lets that test send a window manager's close request.
-PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev libgl-dev fonts-liberation2
-          xvfb openbox x11-utils xdotool libx11-dev)
+# the dialog's layout is made when Tahoma is missing.
+PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev libgl-dev fonts-liberation2)
 
 install_missing() {
     local missing=()
