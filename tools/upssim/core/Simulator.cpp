@@ -26,8 +26,8 @@ enum class Source { Wake, Pty, Listener, Client };
 // One thread serves every transport, so requests from all of them are numbered in one sequence and
 // the personality is never used by two threads at once.
 struct Simulator::Impl {
-    Impl(UpsPersonality* personality, std::vector<Fault> faults, bool paced)
-        : engine(personality, std::move(faults)), paced(paced) {}
+    Impl(UpsPersonality* personality, std::vector<Fault> faults, bool paced, int networkBaud = 0)
+        : engine(personality, std::move(faults)), paced(paced), networkBaud(networkBaud) {}
 
     bool StartThread();
     void Run();
@@ -40,6 +40,7 @@ struct Simulator::Impl {
 
     SimEngine engine;
     const bool paced;
+    const int networkBaud;
     PacedWriter pacer;
     Waker waker;
     std::thread thread;
@@ -189,16 +190,17 @@ bool Simulator::Impl::SendOnTcp(const Reply& reply) {
     }
     const uint8_t* bytes = reply.bytes.data();
     if (!reply.split) {
-        return WriteAll(tcp.ClientFd(), bytes, reply.bytes.size(), waker);
+        return pacer.Write(tcp.ClientFd(), bytes, reply.bytes.size(), networkBaud, waker);
     }
-    return WriteAll(tcp.ClientFd(), bytes, reply.splitAt, waker) &&
+    return pacer.Write(tcp.ClientFd(), bytes, reply.splitAt, networkBaud, waker) &&
            waker.SleepUntil(Waker::Clock::now() + kSplitGap) &&
-           WriteAll(tcp.ClientFd(), bytes + reply.splitAt, reply.bytes.size() - reply.splitAt, waker);
+           pacer.Write(tcp.ClientFd(), bytes + reply.splitAt, reply.bytes.size() - reply.splitAt, networkBaud,
+                       waker);
 }
 
 Simulator::Simulator(const SimOptions& options)
     : personality_(MakePersonality(options)),
-      impl_(std::make_unique<Impl>(personality_.get(), options.faults, options.paced)) {}
+      impl_(std::make_unique<Impl>(personality_.get(), options.faults, options.paced, options.networkBaud)) {}
 
 Simulator::Simulator(std::unique_ptr<UpsPersonality> personality, std::vector<Fault> faults, bool paced)
     : personality_(std::move(personality)),

@@ -21,6 +21,8 @@ struct SimOptions {
     VorneUpsConfig vorne;
     std::vector<Fault> faults;
     bool paced = false;  // pty only
+    // TCP: answers paced at the line speed of the UPS behind the adapter, 10 bits a byte; 0: at once.
+    int networkBaud = 0;
 };
 
 // The personality named in `options` (null for an unknown name).
