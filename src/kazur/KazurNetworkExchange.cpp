@@ -13,13 +13,13 @@ KazurNetworkExchange::KazurNetworkExchange(NetworkPortParameter& link)
     : KazurExchange(NetworkErrorText), link_(link) {}
 
 bool KazurNetworkExchange::Exchange(const uint8_t* request, int length, int expected, int alternative) {
-    (void)alternative;  // the answer is gathered up to the full length, or until the adapter falls quiet
     std::memset(answer_, 0, sizeof(answer_));
     count_ = 0;
     link_.Send(request, length);
     int count = 0;
-    // An answer may come in several TCP segments; gathering them keeps a split block whole.
-    if (ReceiveAnswer(link_, answer_, &count, expected) != 0) {
+    // An answer may come in several TCP segments; gathering them keeps a split block whole. The short
+    // answer is a whole frame of its own, so it is not waited on for the adapter to fall quiet.
+    if (ReceiveAnswer(link_, answer_, &count, expected, ShortAnswerForm::KazurFrame(alternative)) != 0) {
         error_ = NetworkErrorText;
         return false;
     }

@@ -6,8 +6,10 @@
 #include "link/Deadline.h"
 #include "link/NetworkPortParameter.h"
 
-int ReceiveAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected) {
+int ReceiveAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected,
+                  const ShortAnswerForm& shortAnswer) {
     const Deadline total(link.ReceiveLimitMs);
+    const AnswerCompletion completion{shortAnswer, NetworkGatherIntervalMs, NetworkGuardMs};
     int gathered = 0;
     const int first = link.Receive(buffer, &gathered);
     if (first != 0) {
@@ -18,7 +20,7 @@ int ReceiveAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int e
     uint8_t more[NetworkBufferSize];
     while (gathered < wanted && !total.Expired()) {
         int got = 0;
-        const int limit = std::min(NetworkGatherIntervalMs, total.RemainingMs());
+        const int limit = std::min(completion.WaitForMoreMs(buffer, gathered), total.RemainingMs());
         if (link.ReceiveWithin(more, &got, limit) != 0) {
             break;  // a pause after the last byte ends the answer; a closed peer leaves what came
         }

@@ -1,5 +1,6 @@
 #include "link/SerialPortParameter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/Trace.h"
@@ -50,9 +51,26 @@ bool SerialPortParameter::WriteBuffer(const uint8_t* bytes, unsigned count) {
     return SendBytes(bytes, count);
 }
 
+int SerialGuardMs(int baud) {
+    if (baud <= 0) {
+        return SerialGuardFloorMs;
+    }
+    const int characterTimes = (SerialGuardCharacters * 10 * 1000 + baud - 1) / baud;
+    return std::max(characterTimes, SerialGuardFloorMs);
+}
+
 bool SerialPortParameter::ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative,
                                      uint8_t checkKind) {
-    const int got = ReceiveBytes(buffer, expected);
+    // A KAZUR UPS's short answer is the 12-byte frame of an accepted, refused or finished request.
+    const ShortAnswerForm shortAnswer =
+        checkKind == CheckKazur ? ShortAnswerForm::KazurFrame(alternative) : ShortAnswerForm();
+    return ReadBuffer(buffer, count, expected, alternative, checkKind, shortAnswer);
+}
+
+bool SerialPortParameter::ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative,
+                                     uint8_t checkKind, const ShortAnswerForm& shortAnswer) {
+    const AnswerCompletion completion{shortAnswer, SerialByteGapMs, SerialGuardMs(currentBaud_)};
+    const int got = ReceiveBytes(buffer, expected, completion);
     if (got < 0) {
         return false;
     }

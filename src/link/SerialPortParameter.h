@@ -6,6 +6,8 @@
 // Read rule: a read of n bytes ends when n bytes arrived, or 1000 ms after the last byte once at least
 // one came, or after 1000 * n + 1000 ms in all; a read or write not finished 3000 ms after it started
 // is abandoned ("Serial Error Timeout ReadFile: %u" / "... WriteFile: %u") and the input queue flushed.
+// A read whose bytes form a whole short answer (AnswerCompletion.h) ends after a guard of a few
+// character times instead of the 1000 ms, unless a further byte comes within the guard.
 //
 // The platform calls live in SerialPortParameter_<platform>.cpp; the negotiation, the answer checks and
 // the trace of frames in SerialPortParameter.cpp.
@@ -13,11 +15,21 @@
 #include <cstdint>
 #include <string>
 
+#include "link/AnswerCompletion.h"
+
 // Time rules of the serial link, in milliseconds.
 constexpr int SerialByteGapMs = 1000;  // a read ends this long after its last byte
 constexpr int SerialPerByteMs = 1000;  // total read limit: SerialPerByteMs * n + SerialReadConstantMs
 constexpr int SerialReadConstantMs = 1000;
 constexpr int SerialTransferLimitMs = 3000;  // a read or write is abandoned after this long
+// The wait for a further byte after a whole short answer: this many character times (10 bits each),
+// but never less than the floor, because drivers and USB adapters hand received bytes over in batches
+// about a millisecond apart, so a further byte can come later than its wire time says.
+constexpr int SerialGuardCharacters = 4;
+constexpr int SerialGuardFloorMs = 5;
+
+// The guard at a line speed (baud 0 or less: the floor).
+int SerialGuardMs(int baud);
 
 class SerialPortParameter {
   public:
@@ -48,8 +60,12 @@ class SerialPortParameter {
     bool WriteBuffer(const uint8_t* bytes, unsigned count);
     // Reads at most `expected` bytes under the read rule. True when exactly `expected` or `alternative`
     // bytes arrived and passed CheckAnswer; the count is then stored. On false the count place is
-    // untouched and the port stays open.
+    // untouched and the port stays open. Under CheckKazur the alternative answer is taken as soon as it
+    // is a whole KAZUR frame of that length; under the other check kinds only `shortAnswer` of the
+    // second form says when it is whole.
     bool ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative, uint8_t checkKind);
+    bool ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative, uint8_t checkKind,
+                    const ShortAnswerForm& shortAnswer);
     // The 1200 / 9600 / fast negotiation; `highSpeed` is "Maximum speed". True: open at the agreed
     // speed. False: closed.
     bool Connect(bool highSpeed);
@@ -69,7 +85,11 @@ class SerialPortParameter {
     bool SendBytes(const uint8_t* bytes, unsigned count);
     // Platform part of ReadBuffer: the number of bytes received under the read rule (0..expected), or
     // -1 after a trace line (read error, or abandoned at the transfer limit with the input flushed).
-    int ReceiveBytes(uint8_t* buffer, int expected);
+    // It only waits; when to stop is asked of `completion`: after every arrival of bytes, with `got`
+    // the bytes in the buffer so far, the read ends once no further byte comes within
+    // completion.WaitForMoreMs(buffer, got) (instead of a fixed SerialByteGapMs), provided that pause
+    // ends before the total and transfer limits; otherwise those limits rule as before.
+    int ReceiveBytes(uint8_t* buffer, int expected, const AnswerCompletion& completion);
     // One negotiation attempt: open at `speedIndex`, purge, send `request`, read the answer.
     // Returns 1 when the answer was read, 0 when it was not (port still open), -1 when the port could
     // not be opened or used (port closed).

@@ -201,7 +201,7 @@ bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
     }
 }
 
-int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected) {
+int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const AnswerCompletion& completion) {
     if (PortHandle < 0) {
         TraceFormat("Serial Error ReadFile: %u", static_cast<unsigned>(EBADF));
         return -1;
@@ -219,7 +219,7 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected) {
     while (got < wanted) {
         const auto now = Clock::now();
         if (gapEnd <= end && now >= gapEnd) {
-            return got;  // a shorter answer, complete 1000 ms after its last byte
+            return got;  // a shorter answer, complete after its pause
         }
         if (now >= end) {
             if (totalEndsFirst) {
@@ -243,7 +243,7 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected) {
         const ssize_t n = read(PortHandle, buffer + got, static_cast<size_t>(wanted - got));
         if (n > 0) {
             got += static_cast<int>(n);
-            gapEnd = Clock::now() + std::chrono::milliseconds(SerialByteGapMs);
+            gapEnd = Clock::now() + std::chrono::milliseconds(completion.WaitForMoreMs(buffer, got));
         } else if ((n < 0 && errno != EAGAIN && errno != EINTR) || HungUp(pfd.revents)) {
             const int error = (n < 0 && errno != EAGAIN && errno != EINTR) ? errno : EIO;
             TraceFormat("Serial Error ReadFile: %u", static_cast<unsigned>(error));

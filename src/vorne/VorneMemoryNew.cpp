@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "link/AnswerCompletion.h"
 #include "link/CurrentLinks.h"
 #include "link/Frames.h"
 #include "link/NetworkExchange.h"
@@ -12,6 +13,12 @@
 #include "vorne/VorneMemoryDump.h"
 
 namespace {
+
+// A UPS without the new protocol answers a block request with this one byte; the read need not wait
+// for the line to fall quiet after it.
+ShortAnswerForm Refusal() {
+    return ShortAnswerForm::SingleByte(MemoryAcknowledge);
+}
 
 int Fail(DownloadUi& ui, const char* text) {
     ShowMemoryError(ui, text);
@@ -37,7 +44,7 @@ int MemoryDumpNewSerial(DownloadContext& context, DownloadUi& ui, Progress& prog
         }
         std::memset(answer, 0, sizeof(answer));
         int count = 0;
-        if (!link->ReadBuffer(answer, &count, NewBlockAnswerSize, 1, CheckNone)) {
+        if (!link->ReadBuffer(answer, &count, NewBlockAnswerSize, 1, CheckNone, Refusal())) {
             return Fail(ui, "Error in ReadBufferNew serial port");
         }
         if (const char* refusal = JudgeNewBlockAnswer(answer, count)) {
@@ -62,7 +69,7 @@ int MemoryDumpNewNetwork(DownloadContext& context, DownloadUi& ui, Progress& pro
         link->Send(request, NewBlockRequestSize);
         std::memset(answer, 0, sizeof(answer));
         int count = 0;
-        if (ReceiveAnswer(*link, answer, &count, NewBlockAnswerSize) != 0) {
+        if (ReceiveAnswer(*link, answer, &count, NewBlockAnswerSize, Refusal()) != 0) {
             return Fail(ui, "Error in Network connection");
         }
         if (const char* refusal = JudgeNewBlockAnswer(answer, count)) {
