@@ -15,6 +15,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Console.h"
 #include "cli/TerminalUi.h"
+#include "link/SerialPortList.h"
 
 namespace {
 
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
             return ExitDownloaded;
         case CliCommand::Version:
             std::printf("%s\n", CliVersionText().c_str());
+            return ExitDownloaded;
+        case CliCommand::ListPorts:
+            std::fputs(SerialPortListText(ListSerialPorts()).c_str(), stdout);
             return ExitDownloaded;
         case CliCommand::UsageError:
             std::fprintf(stderr, "ondravel-cli: %s\nTry 'ondravel-cli --help' for more information.\n",

@@ -202,6 +202,9 @@ CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::stri
         if (arg == "--version") {
             return CliCommand::Version;
         }
+        if (arg == "--list-ports") {
+            return CliCommand::ListPorts;
+        }
     }
     std::map<std::string, std::string> given;
     if (!CollectOptions(argc, argv, first, &given, error) || !ApplyLink(given, options, error) ||
@@ -227,7 +230,7 @@ std::string CliUsageText() {
            "               [--records LIST] [--name TEMPLATE] [--yes]\n"
            "  ondravel-cli [-debug] --network HOST[:PORT] (--kazur|--vorne)\n"
            "               [--records LIST] [--name TEMPLATE] [--yes]\n"
-           "  ondravel-cli --help | --version\n"
+           "  ondravel-cli --list-ports | --help | --version\n"
            "\n"
            "Downloads the stored history of a UPS and saves it as files; prints each file written.\n"
            "\n"
@@ -247,6 +250,7 @@ std::string CliUsageText() {
            "becomes\n"
            "                         the serial number (KAZUR) or QTV, \"[...\" the date and time\n"
            "  --yes                  replace existing output files without asking\n"
+           "  --list-ports           print the serial devices present, one a line, and end\n"
            "\n"
            "Exit codes: 0 downloaded without errors; 1 the download failed, or the port could not be\n"
            "opened or the adapter connected; 2 usage error or unusable input; 3 another copy is running;\n"

@@ -8,7 +8,7 @@
 
 enum class CliLink { None, Serial, Network };
 enum class CliFamily { None, Kazur, Vorne };
-enum class CliCommand { Download, Help, Version, UsageError };
+enum class CliCommand { Download, Help, Version, ListPorts, UsageError };
 
 struct CliOptions {
     bool Debug = false;  // "-debug" as the first argument

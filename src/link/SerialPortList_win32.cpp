@@ -1,0 +1,28 @@
+// Serial ports on Windows: every COMn the system has a device for, found by asking for the device
+// behind each name (there is no cheaper list without the setup API).
+
+#include <windows.h>
+
+#include <string>
+
+#include "link/SerialPortList.h"
+
+namespace {
+
+constexpr int HighestPortNumber = 256;
+
+}  // namespace
+
+std::vector<SerialPortEntry> ListSerialPorts() {
+    std::vector<SerialPortEntry> ports;
+    char target[1024];
+    for (int number = 1; number <= HighestPortNumber; ++number) {
+        const std::string name = "COM" + std::to_string(number);
+        if (QueryDosDeviceA(name.c_str(), target, sizeof target) != 0) {
+            SerialPortEntry port;
+            port.Device = name;
+            ports.push_back(port);
+        }
+    }
+    return ports;
+}
