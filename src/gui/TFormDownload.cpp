@@ -18,6 +18,7 @@
 #include "gui/BoxPresenter.h"
 #include "gui/DialogProgress.h"
 #include "gui/DialogStyle.h"
+#include "gui/PortCompleter.h"
 #include "gui/QtDownloadUi.h"
 #include "ui_TFormDownload.h"
 #include "vorne/VorneDownload.h"
@@ -73,6 +74,7 @@ TFormDownload::TFormDownload(QWidget* owner)
         label->adjustSize();
     }
     ConnectHandlers();
+    AttachPortCompleter(form_->EditOtherPort);
 
     setWindowTitle(QString::fromUtf8(Format("%s - %s", ApplicationTitle, ApplicationVersion).c_str()));
     form_->ComboBoxSerial->clear();

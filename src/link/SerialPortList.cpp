@@ -17,11 +17,6 @@ std::vector<std::string> SerialPortLines(const std::vector<SerialPortEntry>& por
 std::vector<std::string> SerialPortChoices(const std::vector<SerialPortEntry>& ports) {
     std::vector<std::string> choices;
     for (const SerialPortEntry& port : ports) {
-        if (!port.StableName.empty()) {
-            choices.push_back(port.StableName);
-        }
-    }
-    for (const SerialPortEntry& port : ports) {
         choices.push_back(port.Device);
     }
     return choices;

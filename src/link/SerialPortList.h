@@ -16,7 +16,8 @@ struct SerialPortEntry {
 // built-in port, the device alone otherwise.
 std::vector<std::string> SerialPortLines(const std::vector<SerialPortEntry>& ports);
 
-// What a user types to choose each port, stable names first: the other-port field's completions.
+// What a user types to choose each port: the device paths, the other-port field's completions. The
+// long stable names are left out: the settings file keeps only 16 bytes of the field's text.
 std::vector<std::string> SerialPortChoices(const std::vector<SerialPortEntry>& ports);
 
 // True when some listed port is closed to the running user.

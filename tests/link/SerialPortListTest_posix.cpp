@@ -70,12 +70,12 @@ TEST(SerialPortListText, OneLineAPortAndTheGroupHintWhenAPortIsClosed) {
     }
 }
 
-TEST(SerialPortChoices, StableNamesFirstThenEveryDevice) {
+TEST(SerialPortChoices, AreTheDevicesWhoseNamesFitTheSettings) {
     const std::vector<SerialPortEntry> ports = {
         {"/dev/ttyS0", "", "COM1", true},
         {"/dev/ttyUSB0", "/dev/serial/by-id/usb-a", "", true},
     };
-    const std::vector<std::string> expected = {"/dev/serial/by-id/usb-a", "/dev/ttyS0", "/dev/ttyUSB0"};
+    const std::vector<std::string> expected = {"/dev/ttyS0", "/dev/ttyUSB0"};
     EXPECT_EQ(SerialPortChoices(ports), expected);
 }
 
