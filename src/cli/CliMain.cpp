@@ -1,6 +1,7 @@
 // ondravel-cli: one download from the command line, with the start-up and clean-up of the window
 // program (single instance, folders, "-debug" trace) and an exit code that tells how it went.
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -14,7 +15,9 @@
 #include "cli/CliExitCodes.h"
 #include "cli/CliOptions.h"
 #include "cli/Console.h"
+#include "cli/DownloadSummary.h"
 #include "cli/TerminalUi.h"
+#include "link/ReceivedBytes.h"
 #include "link/SerialPortList.h"
 
 namespace {
@@ -63,7 +66,14 @@ int Download(int argc, char** argv, const CliOptions& options) {
     auto context = std::make_unique<DownloadContext>();
     const bool showProgress = IsInteractive(stderr);
     TerminalUi ui(stderr, stdin, AnswerModeFor(options), showProgress, ConsoleColumns(stderr));
+    const auto started = std::chrono::steady_clock::now();
     const int code = RunCliDownload(options, ui, *context, stderr);
+    if (showProgress) {
+        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
+        std::fprintf(
+            stderr, "%s\n",
+            DownloadSummaryLine(context->FilesWritten.size(), ReceivedByteCount(), taken.count()).c_str());
+    }
 
     instance.Release();
     TraceText("\nFree console ...");

@@ -12,6 +12,7 @@
 #include "app/Trace.h"
 #include "link/Deadline.h"
 #include "link/Frames.h"
+#include "link/ReceivedBytes.h"
 
 namespace {
 
@@ -165,6 +166,7 @@ int NetworkPortParameter::ReceiveWithin(uint8_t* buffer, int* count, int limitMs
         std::memset(buffer, 0, 4);
         const int n = ReceiveOnSocket(Socket, buffer, NetworkBufferSize, limit.RemainingMs(), &Source);
         if (n > 0) {
+            CountReceivedBytes(n);
             std::snprintf(TextBuffer, sizeof(TextBuffer), "received %d bytes from %s: \n", n, DestinationText);
             TraceHeader(TextBuffer);
             for (int i = 0; i < n; ++i) {

@@ -5,6 +5,7 @@
 
 #include "app/Trace.h"
 #include "link/Frames.h"
+#include "link/ReceivedBytes.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ bool SerialPortParameter::ReadBuffer(uint8_t* buffer, int* count, int expected, 
     if (got < 0) {
         return false;
     }
+    CountReceivedBytes(got);
     if (got != expected && got != alternative) {
         TraceFormat("Serial Error: Number of readed byte %u [%u]", static_cast<unsigned>(got),
                     static_cast<unsigned>(expected));

@@ -6,13 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <regex>
+
 #include "CliTestFixture.h"
 
 namespace {
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 std::string Extension(const std::string& path) {
     return path.substr(path.rfind('.'));
@@ -205,10 +203,15 @@ TEST_F(CliTest, ProgressBarsOnATerminal) {
     EXPECT_NE(result.err.find("\rHistory records downloading [#"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("\rMemory records downloading [#"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("/122"), std::string::npos);
-    // The last bar is ended by one line end before the closing box.
+    // The last bar is ended by one line end before the closing box; the summary line comes last.
     const std::string closing = "\nAll records donwloaded!\n";
-    ASSERT_TRUE(EndsWith(result.err, closing)) << result.err;
-    EXPECT_NE(result.err[result.err.size() - closing.size() - 1], '\n');
+    const size_t box = result.err.rfind(closing);
+    ASSERT_NE(box, std::string::npos) << result.err;
+    EXPECT_NE(result.err[box - 1], '\n');
+    const std::string summary = result.err.substr(box + closing.size());
+    EXPECT_TRUE(
+        std::regex_match(summary, std::regex("2 files, [1-9][0-9]* bytes received in [0-9]+\\.[0-9] s\n")))
+        << summary;
     // Every redraw fits an 80-column terminal (the child's terminal reports no size).
     for (const std::string& line : Lines(result.err)) {
         size_t start = 0;
