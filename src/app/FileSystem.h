@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // True when `path` names something that is not a folder (a file, a device).
@@ -23,6 +24,13 @@ std::string CurrentFolder();
 // Appends `size` bytes to the file `path`, creating it (mode 0666, whatever the umask) when it is
 // missing. A symbolic link under the name is never followed. Returns false when nothing was written.
 bool AppendToFile(const std::string& path, const void* data, size_t size);
+
+// Opens the file `path` for appending as a binary stream, creating it when missing (mode 0666
+// less the umask, as fopen would). Unlike fopen it never follows a symbolic link under the name, and
+// it refuses a FIFO, a socket or a folder (a planted FIFO would block the open or the writes): these
+// give null, as a file that cannot be opened does. A device such as /dev/null is allowed. An existing file
+// keeps its contents.
+std::FILE* OpenForAppend(const std::string& path);
 
 // Replaces the file `path` by `size` bytes as one step: the bytes go to a new file beside it, which
 // takes the name only once it is complete, so a failed write never leaves a half-written file. The new

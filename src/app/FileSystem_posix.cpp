@@ -1,5 +1,3 @@
-#include "app/FileSystem.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <vector>
+
+#include "app/FileSystem.h"
 
 namespace {
 
@@ -29,13 +29,13 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 }
 
 // Opens `path` for appending without following a link; a file made here gets the shared mode.
-int OpenForAppend(const std::string& path) {
+int OpenSharedForAppend(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0 || errno != ENOENT) {
         return fd;
     }
-    const int created = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                             SharedFileMode);
+    const int created =
+        open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, SharedFileMode);
     if (created >= 0) {
         fchmod(created, SharedFileMode);
         return created;
@@ -84,12 +84,34 @@ std::string CurrentFolder() {
 }
 
 bool AppendToFile(const std::string& path, const void* data, size_t size) {
-    const int fd = OpenForAppend(path);
+    const int fd = OpenSharedForAppend(path);
     if (fd < 0) {
         return false;
     }
     const bool written = WriteAll(fd, static_cast<const uint8_t*>(data), size);
     return close(fd) == 0 && written;
+}
+
+std::FILE* OpenForAppend(const std::string& path) {
+    // O_NONBLOCK only for the open itself: a FIFO without a reader must fail here, not hang.
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    // A device can only be made by the administrator, so writing to one (/dev/null) is the user's wish.
+    const bool fileOrDevice = fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISCHR(info.st_mode));
+    const int flags = fcntl(fd, F_GETFL);
+    if (!fileOrDevice || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "ab");
+    if (file == nullptr) {
+        close(fd);
+    }
+    return file;
 }
 
 int ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {

@@ -14,8 +14,9 @@ const char* const PathSeparators = "/";
 
 namespace {
 
-// Folders and files that every user of the machine may add to and append to, whatever our umask.
-constexpr mode_t SharedFolderMode = 0777;
+// Folders and files that every user of the machine may add to and append to, whatever our umask. The
+// sticky bit, as on /tmp: a user may add files but remove or rename only their own.
+constexpr mode_t SharedFolderMode = 01777;
 constexpr mode_t SharedFileMode = 0666;
 
 }  // namespace
@@ -41,7 +42,15 @@ bool MakeSharedFolder(const std::string& folder) {
         return chmod(folder.c_str(), SharedFolderMode) == 0;
     }
     struct stat info {};
-    return errno == EEXIST && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (errno != EEXIST || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    // A folder an earlier version made open to all but without the sticky bit gets it from its owner.
+    const bool openToAll = (info.st_mode & S_IWOTH) != 0;
+    if (openToAll && (info.st_mode & S_ISVTX) == 0 && info.st_uid == geteuid()) {
+        chmod(folder.c_str(), info.st_mode | S_ISVTX);
+    }
+    return true;
 }
 
 void CreateSharedFileIfMissing(const std::string& path) {

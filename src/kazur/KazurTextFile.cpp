@@ -1,12 +1,9 @@
 #include "kazur/KazurTextFile.h"
 
-KazurTextFile::KazurTextFile(const char* path) {
-    file_ = std::fopen(path, "ab");
-    if (file_ == nullptr) {
-        // "x": exclusive creation, so this second chance can never truncate a file that exists.
-        file_ = std::fopen(path, "wbx");
-    }
-}
+#include "app/FileSystem.h"
+
+// The output folder may be one every user writes to: a link planted under the name is refused.
+KazurTextFile::KazurTextFile(const char* path) : file_(OpenForAppend(path)) {}
 
 KazurTextFile::~KazurTextFile() {
     if (file_ != nullptr) {

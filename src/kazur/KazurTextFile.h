@@ -8,8 +8,8 @@
 
 class KazurTextFile {
   public:
-    // Opens `path` for appending. When that fails, tries once to create the file, but only when it does
-    // not exist yet: an existing file is never emptied.
+    // Opens `path` for appending, creating it when missing; an existing file is never emptied. A
+    // symbolic link or other non-regular file under the name is not opened (IsOpen() is false).
     explicit KazurTextFile(const char* path);
     ~KazurTextFile();
     KazurTextFile(const KazurTextFile&) = delete;

@@ -1,27 +1,16 @@
 #include <cstdio>
 
 #include "app/DownloadContext.h"
+#include "app/FileSystem.h"
 #include "vorne/VorneDownload.h"
-
-namespace {
-
-// Appends to the file, creating it when missing. When appending is refused, a second try may only
-// create a file that does not exist ("x": exclusive), so an existing file is never emptied.
-std::FILE* OpenForAppending(const char* path) {
-    std::FILE* file = std::fopen(path, "a+b");
-    if (file == nullptr) {
-        file = std::fopen(path, "wbx");
-    }
-    return file;
-}
-
-}  // namespace
 
 int AppendRecords(DownloadContext& context, int count, int size) {
     if (count < 0 || count > RecordSlots || size < 0 || size > RecordSlotSize) {
         return 3;
     }
-    std::FILE* file = OpenForAppending(context.OutputFileName);
+    // Appends, creating the file when missing; a link planted under the name fails like a file that
+    // cannot be opened.
+    std::FILE* file = OpenForAppend(context.OutputFileName);
     if (file == nullptr) {
         return 2;
     }

@@ -119,7 +119,7 @@ TEST(TraceText, MakesFolderAndFileForEveryUserWhateverTheUmask) {
     TraceText("x");
     capture.Stop();
     umask(saved);
-    EXPECT_EQ(ModeOf(capture.CommonData().File("Tavimo")), 0777u);
+    EXPECT_EQ(ModeOf(capture.CommonData().File("Tavimo")), 01777u);
     EXPECT_EQ(ModeOf(capture.FilePath()), 0666u);
 }
 

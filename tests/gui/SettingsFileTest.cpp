@@ -86,7 +86,7 @@ TEST_F(SettingsFileTest, SaveWritesTheExactImageForEveryUserWhateverTheUmask) {
 
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadFile(ConfigPath()), pattern);
-    EXPECT_EQ(Mode(Folder()), 0777u);
+    EXPECT_EQ(Mode(Folder()), 01777u);
     EXPECT_EQ(Mode(ConfigPath()), 0666u);
     EXPECT_EQ(ListFolder(Folder()), std::vector<std::string>{"config.bin"});
 
