@@ -20,6 +20,9 @@ class KazurExchange {
     // Turns a received answer that cannot be used into a failed exchange (the link's reception error).
     void RejectAnswer() { error_ = receiveErrorText_; }
 
+    // Ends the download as failed for a reason of the records rather than the link; `text` is the box.
+    void FailWith(const char* text) { error_ = text; }
+
     // Block-protocol data: the bar starts anew with the next step number.
     virtual void RestartDataBar(Progress& progress, const char* text, int maximum) = 0;
 

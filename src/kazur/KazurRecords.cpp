@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/FileNaming.h"
 #include "app/Format.h"
 #include "app/Progress.h"
 #include "app/Trace.h"
 #include "kazur/KazurExchange.h"
 #include "kazur/KazurWriters.h"
 #include "link/Frames.h"
-#include "app/FileNaming.h"
 
 namespace {
 
@@ -21,6 +21,12 @@ const char* const DataStepText = "Please wait ...  data records downloading";
 const char* const DataStepNumberText = "Please wait ...  data records downloading step %u";
 const char* const ConfigStepText = "Please wait ...  configuration records downloading";
 const char* const VersionNotAvailable = "not availab.";
+const char* const TooManyBlocksText = "Error in records: too many blocks";
+
+// A block-protocol UPS hands out a few hundred blocks of each kind. One that never sends its closing
+// answer would otherwise keep the loop (and the file) growing for ever: a kind gets at most this many
+// blocks and then its closing answer.
+constexpr int MaxBlocksPerKind = 65536;
 
 constexpr int BlockEventBarMaximum = 60;
 constexpr int BlockDataBarMaximum = 64;
@@ -125,13 +131,16 @@ bool KazurRecords::BlockEvents() {
     SetOutputFile(".khe");
     uint8_t request[HrRequestLength];
     BuildHrRequest(request, HrFirstEvent);
-    for (;;) {
+    for (int answers = 0;; ++answers) {
         if (!exchange_.Exchange(request, HrRequestLength, BlockAnswerLength, ShortAnswerLength)) {
             return false;
         }
         const uint8_t* answer = exchange_.Answer();
         if (answer[3] == Nak) {
             break;
+        }
+        if (!AnswerAllowed(answers, IsClosingAnswer(answer))) {
+            return false;
         }
         if (exchange_.Count() == BlockAnswerLength) {
             AppendBlockLine(context_, answer);
@@ -153,7 +162,7 @@ bool KazurRecords::BlockData() {
     std::string stepText = Format(DataStepNumberText, stepNumber++);
     uint8_t request[HrRequestLength];
     BuildHrRequest(request, HrFirstData);
-    for (;;) {
+    for (int answers = 0;; ++answers) {
         if (progress_.IsOpen() && progress_.Position() == BlockDataBarMaximum) {
             stepText = Format(DataStepNumberText, stepNumber++);
             exchange_.RestartDataBar(progress_, stepText.c_str(), BlockDataBarMaximum);
@@ -164,6 +173,9 @@ bool KazurRecords::BlockData() {
         const uint8_t* answer = exchange_.Answer();
         if (answer[3] == Nak) {
             break;
+        }
+        if (!AnswerAllowed(answers, answer[3] == 'H' && IsClosingAnswer(answer))) {
+            return false;
         }
         if (exchange_.Count() == BlockAnswerLength) {
             AppendBlockLine(context_, answer);
@@ -176,6 +188,14 @@ bool KazurRecords::BlockData() {
     }
     progress_.Release();
     return true;
+}
+
+bool KazurRecords::AnswerAllowed(int earlierAnswers, bool closing) {
+    if (earlierAnswers < MaxBlocksPerKind || closing) {
+        return true;
+    }
+    exchange_.FailWith(TooManyBlocksText);
+    return false;
 }
 
 // One memory kind of a memory-protocol UPS: where its ring lies in the UPS and in RecordBuffer, and

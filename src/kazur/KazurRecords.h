@@ -24,6 +24,9 @@ class KazurRecords {
     bool Identify(char* baseName);
     bool BlockEvents();
     bool BlockData();
+    // Whether a block loop may use its answer after `earlierAnswers` others: past the most blocks of a
+    // kind only the closing answer is. False with the exchange failed, before anything of it is written.
+    bool AnswerAllowed(int earlierAnswers, bool closing);
     bool MemoryEvents();
     bool MemoryData();
     struct MemoryKind;
