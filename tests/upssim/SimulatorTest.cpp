@@ -152,6 +152,7 @@ TEST(SimulatorTest, FaultsChangeOnlyTheirOwnRequestsAnswer) {
         {"cut", {2, FaultKind::WrongLength, 2}, "R0"},
         {"padded", {2, FaultKind::WrongLength, 8}, "R02@0\n  "},
         {"split", {2, FaultKind::Split, 2}, "R02@0\n"},
+        {"garbage", {2, FaultKind::Garbage, -1}, "\x80\xA5\xCA\xEF\x95\xBA"},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);

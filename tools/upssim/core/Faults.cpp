@@ -24,6 +24,7 @@ bool ParseKind(const std::string& text, FaultKind* kind) {
         {"silence", FaultKind::Silence}, {"corrupt", FaultKind::CorruptCheck},
         {"nak", FaultKind::Nak},         {"length", FaultKind::WrongLength},
         {"split", FaultKind::Split},     {"disconnect", FaultKind::Disconnect},
+        {"garbage", FaultKind::Garbage},
     };
     for (const auto& name : kNames) {
         if (text == name.first) {

@@ -13,6 +13,7 @@ enum class FaultKind {
     Split,         // the answer in two writes (TCP: two segments) split after `value` bytes (default:
                    // half), 100 ms apart
     Disconnect,    // TCP: the connection is closed instead of answering; pty: as Silence
+    Garbage,       // bytes of no meaning, as many as the answer has
 };
 
 struct Fault {
@@ -21,5 +22,5 @@ struct Fault {
     int value = -1;
 };
 
-// Parses "N:kind[:value]" (kind: silence, corrupt, nak, length, split, disconnect). False on a bad text.
+// Parses "N:kind[:value]" (kind: silence, corrupt, nak, length, split, disconnect, garbage). False on a bad text.
 bool ParseFault(const std::string& text, Fault* fault);

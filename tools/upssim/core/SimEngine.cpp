@@ -66,6 +66,12 @@ Reply SimEngine::ReplyTo(const Bytes& request, int number, int baud) {
             reply.bytes.clear();
             reply.disconnect = true;
             break;
+        case FaultKind::Garbage:
+            // Fixed bytes, so that a run can be repeated; neither frame bytes nor digits.
+            for (size_t i = 0; i < reply.bytes.size(); ++i) {
+                reply.bytes[i] = static_cast<uint8_t>(0x80 + (i * 37) % 0x7F);
+            }
+            break;
     }
     return reply;
 }
