@@ -1,0 +1,214 @@
+// The fault matrix of the KAZUR download: every fault the simulated UPS can make, at the first, a
+// middle and the last request of each stage, over both links and for both kinds of UPS. Each row is
+// held against a clean run of the same UPS: what the user is told, how long it takes, and that the
+// files of the kinds finished before the fault are the clean run's, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "link/CurrentLinks.h"
+#include "support/KazurFixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum Stage { Speed, Ident, Events, Data, Config, StageCount };
+const char* const StageNames[] = {"speed", "ident", "events", "data", "config"};
+
+const char* const AllRecords = "All records donwloaded!";
+const char* const Caption = "Kazur history donwload";
+
+// The stage a request belongs to, from its command and, for memory reads, its area.
+Stage StageOf(const Bytes& request, bool configStarted) {
+    const std::string name(request.begin() + 3, request.begin() + 5);
+    if (configStarted || name == "GE" || name == "GM" || name == "GN") {
+        return Config;
+    }
+    if (name == "SB") {
+        return Speed;
+    }
+    if (name == "GI" || (name == "HR" && request[7] == '0')) {
+        return Ident;
+    }
+    if (name == "HR") {
+        return request[7] <= '2' ? Events : Data;
+    }
+    return request[8] == '1' ? Data : Events;  // GW: area "1" is the data memory
+}
+
+struct CleanRun {
+    std::map<std::string, std::string> files;     // extension -> contents
+    std::vector<std::vector<int>> stageRequests;  // request numbers (1-based) of each stage
+    double seconds = 0;
+};
+
+const char* const Extensions[2][3] = {{".khe", ".khd", ".kcf"}, {".vhe", ".vhd", ".vcd"}};
+
+void Configure(KazurFixture& f) {
+    f.config.eventBlocks = 4;
+    f.config.dataBlocks = 6;
+}
+
+CleanRun RunClean(bool memory, bool network) {
+    KazurFixture f(memory);
+    Configure(f);
+    CleanRun clean;
+    const auto start = Clock::now();
+    EXPECT_EQ(network ? f.RunNetwork() : f.RunSerial(), DownloadOutcome::Completed);
+    clean.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (const char* extension : Extensions[memory]) {
+        clean.files[extension] = ReadFile(f.Path(extension));
+    }
+    clean.stageRequests.resize(StageCount);
+    bool config = false;
+    for (size_t i = 0; i < f.requests.size(); ++i) {
+        const Stage stage = StageOf(f.requests[i], config);
+        config = config || stage == Config;
+        // The closing speed request after the configuration is not a stage of its own.
+        if (!(stage == Speed && config)) {
+            clean.stageRequests[stage].push_back(static_cast<int>(i) + 1);
+        }
+    }
+    return clean;
+}
+
+bool WaitsFullTimeOut(FaultKind kind, bool network) {
+    return kind == FaultKind::Silence || (kind == FaultKind::Disconnect && !network);
+}
+
+// Whether the fault must end the download as failed. Over the network there is no frame check, so
+// only a missing answer fails; over the serial link any answer that is not one of the two lengths
+// with its check fails too, except the identification answer, which is taken without a check.
+bool MustFail(FaultKind kind, bool network, bool identAnswer) {
+    switch (kind) {
+        case FaultKind::Silence:
+        case FaultKind::Disconnect:
+            return true;
+        case FaultKind::CorruptCheck:
+        case FaultKind::Garbage:
+            return !network && !identAnswer;
+        case FaultKind::WrongLength:
+            return !network;
+        default:
+            return false;
+    }
+}
+
+struct Row {
+    bool memory;
+    bool network;
+    Stage stage;
+    int request;
+    FaultKind kind;
+    const char* kindName;
+};
+
+void CheckRow(const Row& row, const CleanRun& clean) {
+    KazurFixture f(row.memory);
+    Configure(f);
+    f.faults = {{row.request, row.kind, -1}};
+    const auto start = Clock::now();
+    const DownloadOutcome outcome = row.network ? f.RunNetwork() : f.RunSerial();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+    EXPECT_EQ(f.ui.OpenWindows(), 0);
+    EXPECT_EQ(row.network ? static_cast<const void*>(CurrentNetworkLink)
+                          : static_cast<const void*>(CurrentSerialLink),
+              nullptr);
+    for (const auto& message : f.ui.messages) {
+        EXPECT_EQ(message.caption, Caption);
+    }
+    if (row.stage == Speed) {
+        return;  // the link may find the UPS at another speed; the checks above hold either way
+    }
+    const bool identAnswer = row.stage == Ident && f.requests.size() >= static_cast<size_t>(row.request) &&
+                             f.requests[row.request - 1][3] == 'G';
+    // Ends within the time-outs: at most one full wait (a few seconds here) on top of a clean run. A
+    // garbled identification may choose the other kind of UPS, whose every request is then refused
+    // at once: a bounded number of quick exchanges (some 2,400), allowed a minute.
+    EXPECT_LT(seconds, identAnswer ? 60.0 : 2 * clean.seconds + 8.0);
+    if (MustFail(row.kind, row.network, identAnswer)) {
+        EXPECT_EQ(outcome, DownloadOutcome::Failed);
+    }
+    if (outcome == DownloadOutcome::Completed) {
+        ASSERT_FALSE(f.ui.messages.empty());
+        EXPECT_EQ(f.ui.messages.back().text, AllRecords);
+        EXPECT_EQ(f.ui.messages.back().icon, MessageIcon::Information);
+    } else {
+        ASSERT_EQ(outcome, DownloadOutcome::Failed);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        const std::string text = f.ui.messages[0].text;
+        EXPECT_EQ(f.ui.messages[0].icon, MessageIcon::Error);
+        if (row.network) {
+            EXPECT_EQ(text, "Error in Network connection");
+        } else {
+            EXPECT_TRUE(text == "Error in ReadBuffer serial port" ||
+                        text == "Error in WriteBuffer serial port" ||
+                        text == "Error in FreeBuffer serial port")
+                << text;
+        }
+    }
+    // The kinds finished before the fault are the clean run's; after a failure, the later kinds and
+    // an unfinished memory image leave no file.
+    const Stage kinds[] = {Events, Data, Config};
+    for (int k = 0; k < 3; ++k) {
+        const char* extension = Extensions[row.memory][k];
+        const std::string path = f.Path(extension);
+        if (kinds[k] < row.stage) {
+            EXPECT_TRUE(ReadFile(path) == clean.files.at(extension)) << extension;
+        } else if (outcome == DownloadOutcome::Failed &&
+                   (kinds[k] > row.stage || (row.memory && kinds[k] == row.stage && k < 2))) {
+            EXPECT_FALSE(FileExists(path)) << extension;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(KazurFaultMatrix, EveryFaultAtEveryStageEndsAsTheDownloadRulesSay) {
+    const std::pair<FaultKind, const char*> faults[] = {
+        {FaultKind::Silence, "silence"},
+        {FaultKind::CorruptCheck, "corrupt"},
+        {FaultKind::WrongLength, "length"},
+        {FaultKind::Garbage, "garbage"},
+        {FaultKind::Nak, "nak"},
+        {FaultKind::Split, "split"},
+        {FaultKind::Disconnect, "disconnect"},
+    };
+    int rows = 0;
+    const auto start = Clock::now();
+    for (const bool memory : {false, true}) {
+        for (const bool network : {false, true}) {
+            const CleanRun clean = RunClean(memory, network);
+            for (int stage = Speed; stage < StageCount; ++stage) {
+                const std::vector<int>& numbers = clean.stageRequests[stage];
+                if (numbers.empty()) {
+                    continue;  // no speed negotiation over the network
+                }
+                const int positions[] = {numbers.front(), numbers[numbers.size() / 2], numbers.back()};
+                for (const auto& fault : faults) {
+                    for (int p = 0; p < 3; ++p) {
+                        // A row that waits out a whole time-out is run once per stage, in its middle.
+                        if (WaitsFullTimeOut(fault.first, network) && p != 1) {
+                            continue;
+                        }
+                        const Row row{memory,       network,     static_cast<Stage>(stage),
+                                      positions[p], fault.first, fault.second};
+                        SCOPED_TRACE(std::string(memory ? "memory" : "block") +
+                                     (network ? " network " : " serial ") + StageNames[stage] + " request " +
+                                     std::to_string(row.request) + " " + fault.second);
+                        CheckRow(row, clean);
+                        ++rows;
+                    }
+                }
+            }
+        }
+    }
+    std::printf("fault matrix: %d rows in %.1f s\n", rows,
+                std::chrono::duration<double>(Clock::now() - start).count());
+}
