@@ -26,11 +26,11 @@ const char* const Caption = "Kazur history donwload";
 // The stage a request belongs to, from its command and, for memory reads, its area.
 Stage StageOf(const Bytes& request, bool configStarted) {
     const std::string name(request.begin() + 3, request.begin() + 5);
+    if (name == "SB") {
+        return Speed;  // also the closing request that sends the UPS back to 1200 baud
+    }
     if (configStarted || name == "GE" || name == "GM" || name == "GN") {
         return Config;
-    }
-    if (name == "SB") {
-        return Speed;
     }
     if (name == "GI" || (name == "HR" && request[7] == '0')) {
         return Ident;
