@@ -7,6 +7,9 @@
 
 #include <cstdio>
 
+// windows.h names ReplaceFileA "ReplaceFile"; ours is another function.
+#undef ReplaceFile
+
 #include "app/FileSystem.h"
 #include "app/SharedAccess_win32.h"
 
@@ -21,16 +24,13 @@ DWORD Attributes(const std::string& path) {
 // The name of a device in the device namespace ("COM5" for both "COM5" and "\\.\COM5"), or empty when
 // `path` is a file name.
 std::string DeviceName(const std::string& path) {
-    if (path.rfind(DevicePrefix, 0) == 0) {
-        return path.substr(4);
+    const std::string name = path.rfind(DevicePrefix, 0) == 0 ? path.substr(4) : path;
+    if (name.empty() || name.find_first_of("\\/:.") != std::string::npos) {
+        return std::string();
     }
-    if (path.find_first_of("\\/:.") == std::string::npos) {
-        char target[512];
-        if (QueryDosDeviceA(path.c_str(), target, sizeof(target)) != 0) {
-            return path;  // a reserved name such as COM5: the device, wherever we are
-        }
-    }
-    return std::string();
+    char target[512];
+    // A reserved name such as COM5 is the device, wherever we are.
+    return QueryDosDeviceA(name.c_str(), target, sizeof(target)) != 0 ? name : std::string();
 }
 
 bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {

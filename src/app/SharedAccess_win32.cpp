@@ -9,8 +9,8 @@ namespace {
 
 // System, administrators and the creator (owner) in full; everyone read, write and execute (enough to
 // add files to a folder and append to a file, not to delete or re-permission them).
-const char* const FolderAccess = "D:(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICIIO;GA;;;CO)(A;OICI;GRGWGX;;;WD)";
-const char* const FileAccess = "D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;OW)(A;;GRGW;;;WD)";
+const char* const FolderAccess = "D:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICIIO;FA;;;CO)(A;OICI;FRFWFX;;;WD)";
+const char* const FileAccess = "D:(A;;FA;;;SY)(A;;FA;;;BA)(A;;FA;;;OW)(A;;FRFW;;;WD)";
 
 }  // namespace
 
