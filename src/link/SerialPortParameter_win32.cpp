@@ -194,7 +194,11 @@ bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
     return true;
 }
 
-int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected) {
+// One read under the driver's time-outs. The driver cannot be asked mid-read whether the bytes so far
+// are a whole short answer, so `completion` does not shorten the gap here: a short answer ends
+// SerialByteGapMs after its last byte, as the read rule says.
+int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const AnswerCompletion& completion) {
+    (void)completion;
     if (PortHandle == NoHandle) {
         TraceFormat("Serial Error ReadFile: %u", static_cast<unsigned>(ERROR_INVALID_HANDLE));
         return -1;
