@@ -4,8 +4,10 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 # Debian packages the build and the tests need. fonts-liberation2: a sans of Arial's widths, for which
-# the dialog's layout is made when Tahoma is missing.
-PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev libgl-dev fonts-liberation2)
+# the dialog's layout is made when Tahoma is missing. xvfb, openbox, x11-utils, wmctrl, xdotool and
+# libx11-dev: the window program's test on an X server under a window manager.
+PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev libgl-dev fonts-liberation2
+    xvfb openbox x11-utils wmctrl xdotool libx11-dev)
 
 install_missing() {
     local missing=()
