@@ -1,6 +1,7 @@
 // The console on Windows. A stream is interactive when its handle is a console's: a redirection to a
 // file, a pipe or NUL (which is a character device too, so _isatty would say yes) is not.
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -16,8 +17,11 @@ HANDLE HandleOf(std::FILE* stream) {
 
 }  // namespace
 
-// Nothing to prepare: Windows has no signal for a reader that went away; the write simply fails.
-void PrepareConsole() {}
+// Windows has no signal for a reader that went away (the write simply fails). Standard output carries
+// the trace, whose texts reach the console as they are: no carriage return is added before a line feed.
+void PrepareConsole() {
+    _setmode(_fileno(stdout), _O_BINARY);
+}
 
 bool IsInteractive(std::FILE* stream) {
     DWORD mode = 0;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/AppGlobals.h"
+#include "app/DebugConsole.h"
 #include "app/Folders.h"
 #include "app/PortText.h"
 #include "app/SingleInstance.h"
@@ -63,6 +64,7 @@ int RunWindowProgram(bool debugArgument, const MainDialogFactory& makeDialog) {
     TraceText("\nAllocate console ...");
     SetTraceConsole(true);
     if (DebugMode) {
+        OpenDebugConsole();
         TraceText("Debug screen\n\r");
     }
 
@@ -75,5 +77,8 @@ int RunWindowProgram(bool debugArgument, const MainDialogFactory& makeDialog) {
 
     instance.Release();
     TraceText("\nFree console ...");
+    if (DebugMode) {
+        CloseDebugConsole();
+    }
     return 0;
 }

@@ -1,0 +1,8 @@
+#include "app/DebugConsole.h"
+
+// Standard output is the terminal the program was started from, if any: there is nothing to open.
+bool OpenDebugConsole() {
+    return true;
+}
+
+void CloseDebugConsole() {}

@@ -1,0 +1,21 @@
+// The console of a debug run on Windows. A window program starts without one; a new console is made
+// and standard output bound to it. It is opened in binary mode, because the trace's texts reach the
+// console as they are ("\n\r" included), without a carriage return added before each line feed.
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "app/DebugConsole.h"
+
+bool OpenDebugConsole() {
+    if (!AllocConsole()) {
+        return false;
+    }
+    return std::freopen("CONOUT$", "wb", stdout) != nullptr;
+}
+
+void CloseDebugConsole() {
+    std::fflush(stdout);
+    FreeConsole();
+}
