@@ -221,7 +221,7 @@ CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::stri
 }
 
 std::string CliVersionText() {
-    return "Ondravel - Version 3.0.1";
+    return std::string("Ondravel - Version ") + ONDRAVEL_VERSION;
 }
 
 std::string CliUsageText() {

@@ -26,5 +26,5 @@ CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::stri
 // The text printed by --help.
 std::string CliUsageText();
 
-// "Ondravel - Version 3.0.1", printed by --version.
+// "Ondravel - Version <the project's version>", printed by --version.
 std::string CliVersionText();
