@@ -1,0 +1,21 @@
+// The whole KAZUR download (identification, events, data, configuration; block and memory protocol as
+// the identification answer says) with every answer taken from the input, written into a scratch folder.
+//
+// Input: the record choices and link rules (1 byte, see KazurHarness.h), then the answers (FuzzAnswers.h).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "support/FuzzAnswers.h"
+#include "support/FuzzUi.h"
+#include "support/KazurHarness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    FuzzAnswers answers(data + 1, size - 1);
+    FuzzUi ui;
+    RunKazurRecords(data[0], answers, ui);
+    return 0;
+}

@@ -1,0 +1,22 @@
+// The whole VORNE network download (history, new and old memory protocol) over a real loopback
+// connection whose peer answers each request with the next answer taken from the input, written into a
+// scratch folder.
+//
+// Input: the record choices (1 byte, see VorneHarness.h), then the answers (FuzzAnswers.h).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "support/FuzzAnswers.h"
+#include "support/FuzzUi.h"
+#include "support/VorneHarness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    FuzzAnswers answers(data + 1, size - 1);
+    FuzzUi ui;
+    RunVorneDownload(data[0], answers, ui);
+    return 0;
+}

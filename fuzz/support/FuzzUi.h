@@ -1,0 +1,26 @@
+#pragma once
+// The front end of the fuzz targets: keeps the texts of the boxes shown and the progress window's
+// state, answers every question with No, and checks that the download never steps a window it has not
+// opened.
+
+#include <string>
+#include <vector>
+
+#include "app/DownloadUi.h"
+
+class FuzzUi : public DownloadUi {
+  public:
+    void MessageBox(const char* text, const char* caption, MessageIcon icon) override;
+    bool AskYesNo(const char* text, const char* caption) override;
+    bool ProgressOpen(const char* caption, int maximum) override;
+    void ProgressStep(const char* text) override;
+    void ProgressReset(const char* text, int maximum) override;
+    void ProgressRelease() override;
+
+    std::vector<std::string> boxes;
+    int openWindows = 0;
+
+  private:
+    // Steps, resets and releases reach only the window that is open.
+    void CheckOneWindow() const;
+};
