@@ -83,6 +83,12 @@ int VerifyFrame(const uint8_t* frame, int length, int method) {
         TraceFormat("\n\rBAD CRC: frame of %d bytes  ", length);
         return 1;
     }
+    // The payload sum covers bytes 7..134 of a block and the VORNE sum bytes 0..102: a shorter frame
+    // would be judged on bytes past its end.
+    if ((method == 1 && length < BlockAnswerLength - 5) || (method == 2 && length < VorneBlockLength)) {
+        TraceFormat("\n\rBAD Checksum: frame of %d bytes  ", length);
+        return 1;
+    }
     uint16_t stored = 0;
     uint16_t computed = 0;
     if (method == 2) {

@@ -184,6 +184,26 @@ TEST(VerifyFrame, UnknownMethodReadsNothing) {
     EXPECT_EQ(VerifyFrame(nullptr, 0, 7), 0);
 }
 
+// Found by fuzzing: the payload sum (bytes 7..134) and the VORNE block sum (bytes 0..102) read past a
+// shorter frame. Each frame here is a buffer of exactly its length (the sanitizer build catches a read
+// behind it); a frame shorter than its sum is refused, whole frames are still judged by their sums.
+TEST(VerifyFrame, SumMethodsRefuseFramesShorterThanTheirSum) {
+    struct ShortCase {
+        int method;
+        int length;
+    };
+    const ShortCase cases[] = {{1, 12}, {1, 103}, {1, 134}, {2, 0}, {2, 1}, {2, 100}, {2, 102}};
+    for (const ShortCase& c : cases) {
+        const std::vector<uint8_t> frame(static_cast<size_t>(c.length), 0);
+        EXPECT_EQ(VerifyFrame(frame.data(), c.length, c.method), 1) << c.method << " " << c.length;
+    }
+    std::vector<uint8_t> block(140, 0);
+    WriteWireWord(block.data() + 135, 0);
+    EXPECT_EQ(VerifyFrame(block.data(), 140, 1), 0);
+    const std::vector<uint8_t> vorne(103, 0);
+    EXPECT_EQ(VerifyFrame(vorne.data(), 103, 2), 0);
+}
+
 TEST(Words, DecodeHighAndLowBytes) {
     struct WordCase {
         const char* chars;
