@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/FileSystem.h"
@@ -43,6 +44,27 @@ TEST(FileSystemWindows, AppendKeepsWhatIsThereAndLineEndsAsGiven) {
     EXPECT_TRUE(AppendToFile(file, "two\n", 4));
     EXPECT_EQ(ReadFile(file), "one\r\ntwo\n");
     EXPECT_FALSE(AppendToFile(dir.File("missing\\debugdown.log"), "x", 1));
+}
+
+// The output files: appended to as they are, and only when they are files on a disk.
+TEST(FileSystemWindows, OutputFileOpensForAppendingOnlyWhenItIsAFile) {
+    TempDir dir;
+    const std::string file = dir.File("report.khe");
+    for (const char* text : {"one\r\n", "two\n"}) {
+        std::FILE* stream = OpenForAppend(file);
+        ASSERT_NE(stream, nullptr);
+        std::fputs(text, stream);  // binary: no carriage return is added
+        EXPECT_EQ(std::fclose(stream), 0);
+    }
+    EXPECT_EQ(ReadFile(file), "one\r\ntwo\n");
+    for (const std::string& refused :
+         {dir.Path(), std::string("NUL"), std::string("CON"), dir.File("missing\\r.khe")}) {
+        std::FILE* stream = OpenForAppend(refused);
+        EXPECT_EQ(stream, nullptr) << refused;
+        if (stream != nullptr) {
+            std::fclose(stream);
+        }
+    }
 }
 
 TEST(FileSystemWindows, ReplaceWritesTheWholeFileAndLeavesNothingBeside) {
