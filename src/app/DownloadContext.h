@@ -40,6 +40,9 @@ constexpr int IdentRecordSize = 256;
 
 // Wait of the network link for an answer; tests shorten it.
 constexpr int NetworkReceiveLimitMs = 40000;
+// Pause between two VORNE memory block requests over the serial link; tests that go through many
+// dumps shorten it.
+constexpr int SerialBlockPauseDefaultMs = 200;
 
 struct DownloadContext {
     DownloadChoices Choices;
@@ -51,6 +54,7 @@ struct DownloadContext {
     uint16_t ConfigSum = 0;  // kept by the configuration writer from record 0 to record 255
 
     int ReceiveLimitMs = NetworkReceiveLimitMs;
+    int SerialBlockPauseMs = SerialBlockPauseDefaultMs;
 
     // Every output file that received data in this run, in the order first written (no repeats).
     std::vector<std::string> FilesWritten;

@@ -15,6 +15,10 @@ const char* const HistoryStepText = "Please wait ...  history records downloadin
 // Identification numbers above this carry an offset of 3000 (taken off once).
 constexpr unsigned IdentOffset = 3000;
 
+// A slot index is one answer byte: every slot it can name, with its 104 bytes, lies inside the buffer.
+static_assert(255 * RecordSlotSize + VorneStoredAnswerSize <= RecordBufferSize,
+              "the slot of any answer lies inside RecordBuffer");
+
 void StoreAnswer(DownloadContext& context, int slot, uint8_t* answer) {
     answer[VorneAnswerSize] = 0x20;
     std::memcpy(context.RecordBuffer + slot * RecordSlotSize, answer, VorneStoredAnswerSize);

@@ -33,7 +33,7 @@ const char* JudgeNewBlockAnswer(const uint8_t* answer, int count);
 void StoreMemoryBlock(DownloadContext& context, Progress& progress, int block, const uint8_t* data);
 
 // Gives the UPS time between two serial block requests.
-void PauseBetweenSerialBlocks();
+void PauseBetweenSerialBlocks(const DownloadContext& context);
 
 // Appends slots 0..33 to the ".ram" file.
 void WriteMemoryDump(DownloadContext& context);

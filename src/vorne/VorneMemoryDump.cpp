@@ -21,12 +21,6 @@ const char* const MemoryProgressText = "Please wait ...  memory records download
 const uint8_t OpeningRequest[OpeningRequestSize] = {0xB0, 0xFE, 0x00, 0x01, 0xAF};
 const uint8_t ClosingRequest[OldRequestSize] = {0x58};
 
-namespace {
-
-constexpr int SerialBlockPauseMs = 200;
-
-}  // namespace
-
 void BuildMemoryBlockRequest(uint8_t* request, int block) {
     request[0] = 0xB0;
     request[1] = 0x72;
@@ -69,8 +63,8 @@ void StoreMemoryBlock(DownloadContext& context, Progress& progress, int block, c
     progress.Step(MemoryProgressText);
 }
 
-void PauseBetweenSerialBlocks() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(SerialBlockPauseMs));
+void PauseBetweenSerialBlocks(const DownloadContext& context) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(context.SerialBlockPauseMs));
 }
 
 void WriteMemoryDump(DownloadContext& context) {

@@ -51,7 +51,7 @@ int MemoryDumpNewSerial(DownloadContext& context, DownloadUi& ui, Progress& prog
             return Fail(ui, refusal);
         }
         StoreMemoryBlock(context, progress, block, answer);
-        PauseBetweenSerialBlocks();
+        PauseBetweenSerialBlocks(context);
     }
     WriteMemoryDump(context);
     return 0;

@@ -81,7 +81,7 @@ int MemoryDumpOldSerial(DownloadContext& context, DownloadUi& ui, Progress& prog
             return 1;
         }
         StoreMemoryBlock(context, progress, block, answer);
-        PauseBetweenSerialBlocks();
+        PauseBetweenSerialBlocks(context);
     }
     WriteMemoryDump(context);
     if (const char* failure = SendOldSerial(*link, ClosingRequest, OldRequestSize)) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "link/CurrentLinks.h"
+#include "FaultRows.h"
 #include "support/KazurFixture.h"
 
 namespace {
@@ -77,9 +77,8 @@ CleanRun RunClean(bool memory, bool network) {
     return clean;
 }
 
-bool WaitsFullTimeOut(FaultKind kind, bool network) {
-    return kind == FaultKind::Silence || (kind == FaultKind::Disconnect && !network);
-}
+// Rows run at once; each mostly waits on its link.
+constexpr int MatrixWorkers = 8;
 
 // Whether the fault must end the download as failed. Over the network there is no frame check, so
 // only a missing answer fails; over the serial link any answer that is not one of the two lengths
@@ -117,9 +116,10 @@ void CheckRow(const Row& row, const CleanRun& clean) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
     EXPECT_EQ(f.ui.OpenWindows(), 0);
-    EXPECT_EQ(row.network ? static_cast<const void*>(CurrentNetworkLink)
-                          : static_cast<const void*>(CurrentSerialLink),
-              nullptr);
+    CheckLinkClosedOnce(f.linkEnd, row.network, row.network && row.kind == FaultKind::Disconnect);
+    // The command line exits 0 exactly when the download completed with every file written.
+    EXPECT_EQ(CliExitCode(outcome, *f.context), outcome == DownloadOutcome::Completed ? 0 : 1);
+    EXPECT_TRUE(f.context->FilesNotWritten.empty());
     for (const auto& message : f.ui.messages) {
         EXPECT_EQ(message.caption, Caption);
     }
@@ -171,44 +171,41 @@ void CheckRow(const Row& row, const CleanRun& clean) {
 }  // namespace
 
 TEST(KazurFaultMatrix, EveryFaultAtEveryStageEndsAsTheDownloadRulesSay) {
-    const std::pair<FaultKind, const char*> faults[] = {
-        {FaultKind::Silence, "silence"},
-        {FaultKind::CorruptCheck, "corrupt"},
-        {FaultKind::WrongLength, "length"},
-        {FaultKind::Garbage, "garbage"},
-        {FaultKind::Nak, "nak"},
-        {FaultKind::Split, "split"},
-        {FaultKind::Disconnect, "disconnect"},
-    };
-    int rows = 0;
     const auto start = Clock::now();
+    std::vector<CleanRun> cleans;
+    std::vector<std::pair<Row, size_t>> rows;  // the row and its clean run
+    cleans.reserve(4);
     for (const bool memory : {false, true}) {
         for (const bool network : {false, true}) {
-            const CleanRun clean = RunClean(memory, network);
+            cleans.push_back(RunClean(memory, network));
+            const CleanRun& clean = cleans.back();
             for (int stage = Speed; stage < StageCount; ++stage) {
                 const std::vector<int>& numbers = clean.stageRequests[stage];
                 if (numbers.empty()) {
                     continue;  // no speed negotiation over the network
                 }
                 const int positions[] = {numbers.front(), numbers[numbers.size() / 2], numbers.back()};
-                for (const auto& fault : faults) {
+                for (const FaultName& fault : AllFaults) {
                     for (int p = 0; p < 3; ++p) {
-                        // A row that waits out a whole time-out is run once per stage, in its middle.
-                        if (WaitsFullTimeOut(fault.first, network) && p != 1) {
+                        if (WaitsFullTimeOut(fault.kind, network) && p != 1) {
                             continue;
                         }
-                        const Row row{memory,       network,     static_cast<Stage>(stage),
-                                      positions[p], fault.first, fault.second};
-                        SCOPED_TRACE(std::string(memory ? "memory" : "block") +
-                                     (network ? " network " : " serial ") + StageNames[stage] + " request " +
-                                     std::to_string(row.request) + " " + fault.second);
-                        CheckRow(row, clean);
-                        ++rows;
+                        rows.push_back({{memory, network, static_cast<Stage>(stage), positions[p], fault.kind,
+                                         fault.name},
+                                        cleans.size() - 1});
                     }
                 }
             }
         }
     }
-    std::printf("fault matrix: %d rows in %.1f s\n", rows,
+    const auto name = [&](int i) {
+        const Row& row = rows[i].first;
+        return std::string(row.memory ? "memory" : "block") + (row.network ? " network " : " serial ") +
+               StageNames[row.stage] + " request " + std::to_string(row.request) + " " + row.kindName;
+    };
+    RunRowsInParallel(
+        static_cast<int>(rows.size()), MatrixWorkers, [&](int i) { CheckRow(rows[i].first, cleans[rows[i].second]); },
+        name);
+    std::printf("KAZUR fault matrix: %zu rows in %.1f s\n", rows.size(),
                 std::chrono::duration<double>(Clock::now() - start).count());
 }

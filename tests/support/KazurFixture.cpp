@@ -130,9 +130,12 @@ DownloadOutcome KazurFixture::Run(bool network) {
     }
     char name[BaseNameSize] = {};
     std::snprintf(name, sizeof(name), "%s%s", folder.c_str(), StampedTemplate);
+    LinkEndWatch watch;
+    watch.Begin();
     const DownloadOutcome outcome =
         network ? DownloadKazurNetwork(*context, ui, name) : DownloadKazurSerial(*context, ui, name);
     simulator.WaitUntilQuiet();
+    linkEnd = watch.End(simulator, network);
     simulator.Stop();
     requests = simulator.Requests();
     baseName = name;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LinkEnd.h"
 #include "RecordingUi.h"
 #include "TempDir.h"
 #include "app/DownloadContext.h"
@@ -46,6 +47,7 @@ class KazurFixture {
     StepHookUi ui;
     std::vector<Bytes> requests;
     std::string baseName;  // as the download left it
+    LinkEnd linkEnd;  // how the link ended (LinkEnd.h)
 
     // The output file of `extension` under the expected name (serial number, then the stamp).
     std::string Path(const char* extension) const;

@@ -59,9 +59,12 @@ DownloadOutcome VorneFixture::Run(bool network) {
     }
     char baseName[BaseNameSize] = {};
     std::snprintf(baseName, sizeof(baseName), "%s", (folder + "/(QTV)_240101_12h00m00").c_str());
+    LinkEndWatch watch;
+    watch.Begin();
     const DownloadOutcome outcome =
         network ? DownloadVorneNetwork(*context, ui, baseName) : DownloadVorneSerial(*context, ui, baseName);
     simulator.WaitUntilQuiet();
+    linkEnd = watch.End(simulator, network);
     simulator.Stop();
     requests = simulator.Requests();
     return outcome;

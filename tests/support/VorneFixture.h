@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "LinkEnd.h"
 #include "RecordingUi.h"
 #include "TempDir.h"
 #include "app/DownloadContext.h"
@@ -38,6 +39,7 @@ class VorneFixture {
     std::unique_ptr<DownloadContext> context;
     BoxWindowUi ui;
     std::vector<Bytes> requests;
+    LinkEnd linkEnd;  // how the link ended (LinkEnd.h)
 
     std::string HisPath() const { return folder + "/QTV_240101_12h00m00.his"; }
     std::string RamPath() const { return folder + "/QTV_240101_12h00m00.ram"; }

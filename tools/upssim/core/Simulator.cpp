@@ -53,6 +53,11 @@ struct Simulator::Impl {
     Bytes ptyPending;
     Bytes tcpPending;
 
+    // Connections accepted, ended by the client, dropped here.
+    std::atomic<int> tcpConnections{0};
+    std::atomic<int> tcpEndedByClient{0};
+    std::atomic<int> tcpDropped{0};
+
     // What the Start calls gave out, readable without waiting for the serving thread.
     mutable std::mutex infoMutex;
     std::string devicePath;
@@ -160,6 +165,7 @@ void Simulator::Impl::SendOnPty(const Reply& reply, int pacedBaud) {
 void Simulator::Impl::ServeListener() {
     if (tcp.Accept()) {
         tcpPending.clear();  // a new connection starts with a clean line
+        ++tcpConnections;
     }
 }
 
@@ -169,6 +175,7 @@ void Simulator::Impl::ServeClient() {
     if (result == TcpTransport::ReadResult::Closed) {
         tcp.DropClient();
         tcpPending.clear();
+        ++tcpEndedByClient;
         return;
     }
     if (result != TcpTransport::ReadResult::Data) {
@@ -179,6 +186,7 @@ void Simulator::Impl::ServeClient() {
             // The connection is gone: requests still queued behind it have no one to answer.
             tcp.DropClient();
             tcpPending.clear();
+            ++tcpDropped;
             return;
         }
     }
@@ -266,6 +274,27 @@ std::vector<Bytes> Simulator::Requests() const {
 
 int Simulator::RequestCount() const {
     return impl_->engine.RequestCount();
+}
+
+int Simulator::TcpConnections() const {
+    return impl_->tcpConnections;
+}
+
+int Simulator::TcpEndedByClient() const {
+    return impl_->tcpEndedByClient;
+}
+
+int Simulator::TcpDroppedBySimulator() const {
+    return impl_->tcpDropped;
+}
+
+bool Simulator::PtyHungUp() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (!impl_->pty.IsOpen()) {
+        return true;
+    }
+    pollfd pfd{impl_->pty.Fd(), 0, 0};
+    return poll(&pfd, 1, 0) == 1 && (pfd.revents & POLLHUP) != 0;
 }
 
 void Simulator::WaitUntilQuiet(int quietMs, int limitMs) const {

@@ -53,6 +53,15 @@ class Simulator {
     // client is done; callers that inspect the log wait for it to stand still first.
     void WaitUntilQuiet(int quietMs = 150, int limitMs = 3000) const;
 
+    // How the client used the transports, for tests of how a link ends. TCP: connections accepted,
+    // those the client ended (end of stream seen), and those the simulator dropped (a disconnect
+    // fault, or a write that failed). Pseudo-terminal: whether no slave is open now (the master sees a
+    // hang-up); false while a client holds the slave open.
+    int TcpConnections() const;
+    int TcpEndedByClient() const;
+    int TcpDroppedBySimulator() const;
+    bool PtyHungUp() const;
+
     UpsPersonality& Personality() { return *personality_; }
 
   private:

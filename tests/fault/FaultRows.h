@@ -1,0 +1,80 @@
+#pragma once
+// What every row of the fault matrices checks besides its own expectations: how the link ended, and
+// the exit code the command line gives for the way the download ended.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "app/DownloadContext.h"
+#include "link/CurrentLinks.h"
+#include "support/LinkEnd.h"
+#include "upssim/core/Faults.h"
+
+using FaultClock = std::chrono::steady_clock;
+
+struct FaultName {
+    FaultKind kind;
+    const char* name;
+};
+
+inline constexpr FaultName AllFaults[] = {
+    {FaultKind::Silence, "silence"}, {FaultKind::CorruptCheck, "corrupt"}, {FaultKind::WrongLength, "length"},
+    {FaultKind::Garbage, "garbage"}, {FaultKind::Nak, "nak"},              {FaultKind::Split, "split"},
+    {FaultKind::Disconnect, "disconnect"},
+};
+
+// Silence, and a dropped connection on the pseudo-terminal (where it is silence), wait out a whole
+// time-out: such rows run once per stage, at its middle request.
+inline bool WaitsFullTimeOut(FaultKind kind, bool network) {
+    return kind == FaultKind::Silence || (kind == FaultKind::Disconnect && !network);
+}
+
+// The command line's exit code for how a download ended (ondravel-cli, RunCliDownload): 0 only for a
+// completed download whose every file was written; 1 for a failed one or a link that did not open;
+// 2 for input refused before anything was sent. The CLI rows of the matrix hold the real program to it.
+inline int CliExitCode(DownloadOutcome outcome, const DownloadContext& context) {
+    switch (outcome) {
+        case DownloadOutcome::Completed:
+            return context.FilesNotWritten.empty() ? 0 : 1;
+        case DownloadOutcome::Failed:
+        case DownloadOutcome::LinkNotOpened:
+            return 1;
+        case DownloadOutcome::BadInput:
+            return 2;
+    }
+    return 1;
+}
+
+// The link was opened once and closed once, whatever the fault: no current link left behind, no
+// descriptor of the link left open nor any other descriptor closed; over TCP the simulator saw exactly
+// one connection, which the client ended (or the simulator dropped, for a dropped connection); on the
+// pseudo-terminal no slave is held open any more.
+inline void CheckLinkClosedOnce(const LinkEnd& end, bool network, bool droppedBySimulator) {
+    EXPECT_EQ(CurrentSerialLink, nullptr);
+    EXPECT_EQ(CurrentNetworkLink, nullptr);
+    EXPECT_TRUE(end.descriptorsOpened.empty()) << ::testing::PrintToString(end.descriptorsOpened);
+    EXPECT_TRUE(end.descriptorsClosed.empty()) << ::testing::PrintToString(end.descriptorsClosed);
+    if (network) {
+        EXPECT_EQ(end.tcpConnections, 1);
+        EXPECT_EQ(end.tcpEndedByClient, droppedBySimulator ? 0 : 1);
+        EXPECT_EQ(end.tcpDroppedBySimulator, droppedBySimulator ? 1 : 0);
+    } else {
+        EXPECT_TRUE(end.ptyHungUp) << "held open by " << ::testing::PrintToString(end.slaveHolders);
+    }
+}
+
+inline double SecondsSince(FaultClock::time_point start) {
+    return std::chrono::duration<double>(FaultClock::now() - start).count();
+}
+
+// Runs rows 0..count-1 in `workers` child processes at once (the rows mostly wait on time-outs, and
+// a download's link pointers are process-wide, so rows cannot share a process while they run). Each
+// child runs every workers-th row; the failures a row records, and a child that dies (a crash), come
+// back to this process as failures naming the row. Call it with no other thread
+// running. A row that hangs is left to the test's time-out. Under the leak sanitizer each child also
+// checks for leaks before it ends.
+void RunRowsInParallel(int count, int workers, const std::function<void(int)>& runRow,
+                       const std::function<std::string(int)>& rowName);
