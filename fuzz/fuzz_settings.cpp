@@ -1,5 +1,5 @@
-// LoadSettings on an arbitrary "config.bin": a file of exactly 318 bytes becomes the settings record, any
-// other leaves the record as it was. The text fields are then read as the dialog reads them.
+// LoadSettings on an arbitrary "config.bin": the first 318 bytes of a file that has them become the
+// settings record (bytes after them are not looked at); a shorter file leaves the record as it was. The text fields are then read as the dialog reads them.
 //
 // Input: the file's bytes.
 
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SettingsRecord before = Settings;
     WriteSettingsFile(data, size);
     const int result = LoadSettings();
-    if (size == sizeof Settings.Bytes) {
-        if (result != 1 || std::memcmp(Settings.Bytes, data, size) != 0) {
+    if (size >= sizeof Settings.Bytes) {
+        if (result != 1 || std::memcmp(Settings.Bytes, data, sizeof Settings.Bytes) != 0) {
             std::abort();
         }
     } else if (result != -2 || std::memcmp(Settings.Bytes, before.Bytes, sizeof before.Bytes) != 0) {
