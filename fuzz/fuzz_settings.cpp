@@ -1,5 +1,6 @@
 // LoadSettings on an arbitrary "config.bin": the first 318 bytes of a file that has them become the
-// settings record (bytes after them are not looked at); a shorter file leaves the record as it was. The text fields are then read as the dialog reads them.
+// settings record (bytes after them are not looked at); a shorter file leaves the record as it was. The text
+// fields are then read as the dialog reads them.
 //
 // Input: the file's bytes.
 
