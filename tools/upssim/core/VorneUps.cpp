@@ -14,7 +14,6 @@ constexpr uint8_t kAddressRead = 0x57;
 constexpr uint8_t kClosing = 0x58;
 constexpr size_t kBlockAnswerSize = 103;
 constexpr size_t kMemoryAnswerSize = 130;
-constexpr size_t kAddressAnswerSize = 129;
 
 // Contents streams, so that no two kinds of answer share bytes.
 enum Stream : uint32_t {
