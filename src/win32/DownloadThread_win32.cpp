@@ -1,0 +1,48 @@
+#include <windows.h>
+
+#include <exception>
+
+#include "win32/DownloadThread.h"
+
+const unsigned DownloadEndedMessage = WM_APP + 2;
+
+DownloadThread::~DownloadThread() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+bool DownloadThread::Start(std::function<DownloadOutcome()> download, WindowHandle notify) {
+    if (running_) {
+        return false;
+    }
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    running_ = true;
+    thread_ = std::thread([this, download = std::move(download), notify] {
+        // Written here, read by the GUI thread after the join in Finish.
+        outcome_ = DownloadOutcome::Failed;
+        threw_ = true;
+        failure_.clear();
+        try {
+            outcome_ = download();
+            threw_ = false;
+        } catch (const std::exception& error) {
+            failure_ = error.what();
+        } catch (...) {
+        }
+        PostMessageW(notify, DownloadEndedMessage, 0, 0);
+    });
+    return true;
+}
+
+DownloadOutcome DownloadThread::Finish(bool* threw, std::string* failure) {
+    if (thread_.joinable()) {
+        thread_.join();  // its last act was to post the message that brought us here
+    }
+    running_ = false;
+    *threw = threw_;
+    *failure = failure_;
+    return outcome_;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The progress window of a download: a message line, a bar that advances one step at a time and a
+// Cancel button that this program keeps hidden. Owned by the dialog, so that it stays above it (and is
+// lowered with it when another program comes up); a dialog frame without a close box. A close request
+// reaching it anyway (a message sent to it, Alt+F4) is refused: the download releases it when it ends.
+// All its members are called on the GUI thread.
+
+#include <string>
+
+#include "win32/WindowLook.h"
+
+class ProgressWindow {
+  public:
+    ProgressWindow() = default;
+    ~ProgressWindow();
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+    // Creates and shows the window, owned by `owner`, with `caption` as title and label and the bar at
+    // 0 of 0..maximum; one that is still open is released first. False when it could not be made.
+    bool Open(WindowHandle owner, const std::string& caption, int maximum);
+    // One step: the bar advances by one (staying full past its maximum) and is repainted; the label is
+    // set and repainted only when `text` differs from what it shows.
+    void Step(const std::string& text);
+    // Label to `text`, the bar to 0 of 0..maximum, both repainted at once.
+    void Reset(const std::string& text, int maximum);
+    // Destroys the window, if one is open.
+    void Release();
+
+    WindowHandle Handle() const { return window_; }
+
+  private:
+    friend struct ProgressWindowProc;
+    void Layout(unsigned dpi);
+    void SizeLabel();
+
+    WindowHandle window_ = nullptr;
+    WindowHandle label_ = nullptr;
+    WindowHandle bar_ = nullptr;
+    WindowHandle cancel_ = nullptr;
+    FontHandle font_ = nullptr;
+    std::string labelText_;
+    int position_ = 0;
+    int maximum_ = 0;
+    unsigned dpi_ = DesignDpi;
+};

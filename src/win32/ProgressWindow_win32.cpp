@@ -1,0 +1,187 @@
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "win32/ControlIds.h"
+#include "win32/ProgressWindow.h"
+#include "win32/ResourceIds.h"
+#include "win32/TextUtf16.h"
+
+namespace {
+
+constexpr const wchar_t* ProgressClass = ProgressWindowClass;
+
+// The design, at 96 DPI.
+constexpr int ClientWidth = 412;
+constexpr int ClientHeight = 81;
+constexpr int LabelLeft = 16, LabelTop = 8;
+constexpr int BarLeft = 16, BarTop = 26, BarWidth = 385, BarHeight = 17;
+constexpr int CancelLeft = 312, CancelTop = 49, CancelWidth = 89, CancelHeight = 25;
+constexpr int GlyphSize = 16;
+
+// A dialog frame with a title but no system menu, so no close, minimise or maximise box.
+constexpr DWORD ProgressStyle = WS_POPUP | WS_CAPTION;
+constexpr DWORD ProgressExStyle = WS_EX_DLGMODALFRAME;
+
+}  // namespace
+
+struct ProgressWindowProc {
+    static LRESULT CALLBACK Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<ProgressWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        switch (message) {
+            case WM_CLOSE:
+                return 0;  // refused: the running download releases the window itself
+            case WM_SYSCOMMAND:
+                if ((wParam & 0xFFF0) == SC_CLOSE) {
+                    return 0;
+                }
+                break;
+            case WM_DPICHANGED:
+                if (self != nullptr) {
+                    self->Layout(HIWORD(wParam));
+                    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+                    SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+                return 0;
+            case WM_CTLCOLORSTATIC:
+                // The label on the window's own background.
+                SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+            default:
+                break;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+};
+
+namespace {
+
+bool RegisterProgressClass() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSEXW windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = ProgressWindowProc::Handle;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        windowClass.lpszClassName = ProgressClass;
+        registered = RegisterClassExW(&windowClass) != 0;
+    }
+    return registered;
+}
+
+HWND Child(HWND parent, const wchar_t* windowClass, const wchar_t* text, DWORD style) {
+    return CreateWindowExW(0, windowClass, text, WS_CHILD | style, 0, 0, 0, 0, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+ProgressWindow::~ProgressWindow() {
+    Release();
+}
+
+bool ProgressWindow::Open(WindowHandle owner, const std::string& caption, int maximum) {
+    Release();
+    if (!RegisterProgressClass()) {
+        return false;
+    }
+    const std::wstring text = Wide(caption);
+    window_ = CreateWindowExW(ProgressExStyle, ProgressClass, text.c_str(), ProgressStyle, CW_USEDEFAULT,
+                              CW_USEDEFAULT, ClientWidth, ClientHeight, owner, nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
+    if (window_ == nullptr) {
+        return false;
+    }
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    label_ = Child(window_, L"STATIC", text.c_str(), WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
+    bar_ = Child(window_, PROGRESS_CLASSW, L"", WS_VISIBLE);
+    // The Cancel button of the design; no download of this program can be cancelled, so it stays hidden.
+    cancel_ = Child(window_, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON);
+    SendMessageW(cancel_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(LoadPicture(IDI_CANCEL, GlyphSize)));
+    labelText_ = caption;
+    Layout(WindowDpi(window_));
+    Reset(caption, maximum);
+    CenterOnScreen(window_);
+    // Shown without taking the activation from the dialog the user works in.
+    ShowWindow(window_, SW_SHOWNA);
+    UpdateWindow(window_);
+    return true;
+}
+
+void ProgressWindow::Layout(unsigned dpi) {
+    dpi_ = dpi;
+    FontHandle font = MakeDialogFont(dpi);
+    SetWindowFonts(window_, font);
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+    }
+    font_ = font;
+    SetClientSize(window_, Scaled(ClientWidth, dpi), Scaled(ClientHeight, dpi));
+    SetWindowPos(bar_, nullptr, Scaled(BarLeft, dpi), Scaled(BarTop, dpi), Scaled(BarWidth, dpi),
+                 Scaled(BarHeight, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(cancel_, nullptr, Scaled(CancelLeft, dpi), Scaled(CancelTop, dpi), Scaled(CancelWidth, dpi),
+                 Scaled(CancelHeight, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    SizeLabel();
+}
+
+void ProgressWindow::SizeLabel() {
+    // A label sized to its text: as wide and high as the text in the window's font.
+    const std::wstring text = Wide(labelText_);
+    HDC dc = GetDC(label_);
+    HGDIOBJ old = SelectObject(dc, font_);
+    SIZE extent = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(label_, dc);
+    SetWindowPos(label_, nullptr, Scaled(LabelLeft, dpi_), Scaled(LabelTop, dpi_), extent.cx + 1,
+                 std::max<int>(extent.cy, metrics.tmHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ProgressWindow::Step(const std::string& text) {
+    if (window_ == nullptr) {
+        return;
+    }
+    position_ = std::min(position_ + 1, maximum_);
+    SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+    UpdateWindow(bar_);
+    if (text != labelText_) {
+        labelText_ = text;
+        SetWindowTextW(label_, Wide(text).c_str());
+        SizeLabel();
+        InvalidateRect(window_, nullptr, TRUE);  // the room of a longer old text
+        UpdateWindow(window_);
+    }
+}
+
+void ProgressWindow::Reset(const std::string& text, int maximum) {
+    if (window_ == nullptr) {
+        return;
+    }
+    maximum_ = std::max(maximum, 0);
+    position_ = 0;
+    SendMessageW(bar_, PBM_SETRANGE32, 0, static_cast<LPARAM>(maximum_));
+    SendMessageW(bar_, PBM_SETPOS, 0, 0);
+    labelText_ = text;
+    SetWindowTextW(label_, Wide(text).c_str());
+    SizeLabel();
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+}
+
+void ProgressWindow::Release() {
+    if (window_ != nullptr) {
+        DestroyWindow(window_);
+        window_ = label_ = bar_ = cancel_ = nullptr;
+    }
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+        font_ = nullptr;
+    }
+}

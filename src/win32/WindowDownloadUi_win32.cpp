@@ -1,0 +1,122 @@
+#include <windows.h>
+
+#include "win32/MessageBoxes.h"
+#include "win32/ProgressWindow.h"
+#include "win32/WindowDownloadUi.h"
+
+const unsigned DownloadUiCallMessage = WM_APP + 1;
+
+namespace {
+
+std::string Text(const char* text) {
+    return text != nullptr ? text : "";
+}
+
+}  // namespace
+
+struct WindowDownloadUi::Call {
+    enum class Kind { Message, Question, Open, Step, Reset, Release };
+    explicit Call(Kind what, const char* callText = nullptr, const char* callCaption = nullptr,
+                  MessageIcon callIcon = MessageIcon::Error, int callMaximum = 0)
+        : kind(what), text(Text(callText)), caption(Text(callCaption)), icon(callIcon), maximum(callMaximum) {}
+
+    Kind kind;
+    std::string text;
+    std::string caption;
+    MessageIcon icon;
+    int maximum;
+    bool result = false;
+};
+
+WindowDownloadUi::WindowDownloadUi(WindowHandle dialog, ProgressWindow& progress)
+    : dialog_(dialog), progress_(progress), guiThread_(GetCurrentThreadId()) {
+    // Auto-reset: each wait takes the signal of its own call.
+    done_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+}
+
+WindowDownloadUi::~WindowDownloadUi() {
+    if (done_ != nullptr) {
+        CloseHandle(done_);
+    }
+}
+
+void WindowDownloadUi::Abandon() {
+    abandoned_ = true;
+    if (done_ != nullptr) {
+        SetEvent(done_);  // a posted call will not be carried out: its window is going away
+    }
+}
+
+bool WindowDownloadUi::Perform(const Call& call) {
+    switch (call.kind) {
+        case Call::Kind::Message:
+            ShowMessageBox(call.text, call.caption, call.icon);
+            return true;
+        case Call::Kind::Question:
+            return AskYesNoBox(call.text, call.caption);
+        case Call::Kind::Open:
+            return progress_.Open(dialog_, call.caption, call.maximum);
+        case Call::Kind::Step:
+            progress_.Step(call.text);
+            return true;
+        case Call::Kind::Reset:
+            progress_.Reset(call.text, call.maximum);
+            return true;
+        case Call::Kind::Release:
+            progress_.Release();
+            return true;
+    }
+    return false;
+}
+
+bool WindowDownloadUi::Run(Call& call) {
+    if (abandoned_) {
+        return false;
+    }
+    if (GetCurrentThreadId() == guiThread_) {
+        return Perform(call);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (done_ == nullptr ||
+        !PostMessageW(dialog_, DownloadUiCallMessage, 0, reinterpret_cast<LPARAM>(&call))) {
+        return false;  // the dialog is gone: nothing would carry the call out
+    }
+    WaitForSingleObject(done_, INFINITE);
+    return call.result;
+}
+
+void WindowDownloadUi::CarryOut(long long call) {
+    auto* posted = reinterpret_cast<Call*>(call);
+    posted->result = !abandoned_ && Perform(*posted);
+    SetEvent(done_);
+}
+
+void WindowDownloadUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
+    Call call(Call::Kind::Message, text, caption, icon);
+    Run(call);
+}
+
+bool WindowDownloadUi::AskYesNo(const char* text, const char* caption) {
+    Call call(Call::Kind::Question, text, caption);
+    return Run(call);
+}
+
+bool WindowDownloadUi::ProgressOpen(const char* caption, int maximum) {
+    Call call(Call::Kind::Open, nullptr, caption, MessageIcon::Error, maximum);
+    return Run(call);
+}
+
+void WindowDownloadUi::ProgressStep(const char* text) {
+    Call call(Call::Kind::Step, text);
+    Run(call);
+}
+
+void WindowDownloadUi::ProgressReset(const char* text, int maximum) {
+    Call call(Call::Kind::Reset, text, nullptr, MessageIcon::Error, maximum);
+    Run(call);
+}
+
+void WindowDownloadUi::ProgressRelease() {
+    Call call(Call::Kind::Release);
+    Run(call);
+}

@@ -1,0 +1,86 @@
+#include <windows.h>
+
+#include "win32/WindowLook.h"
+
+namespace {
+
+using DpiForWindowCall = UINT(WINAPI*)(HWND);
+
+// GetDpiForWindow exists from Windows 10 (1607) on; earlier systems scale every monitor alike.
+DpiForWindowCall DpiForWindow() {
+    static const DpiForWindowCall call = reinterpret_cast<DpiForWindowCall>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return call;
+}
+
+unsigned ScreenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen != nullptr) {
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi > 0 ? static_cast<unsigned>(dpi) : DesignDpi;
+}
+
+BOOL CALLBACK SetChildFont(HWND child, LPARAM font) {
+    SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+    return TRUE;
+}
+
+}  // namespace
+
+unsigned WindowDpi(WindowHandle window) {
+    if (window != nullptr && DpiForWindow() != nullptr) {
+        const UINT dpi = DpiForWindow()(window);
+        if (dpi > 0) {
+            return dpi;
+        }
+    }
+    return ScreenDpi();
+}
+
+int Scaled(int designPixels, unsigned dpi) {
+    return MulDiv(designPixels, static_cast<int>(dpi), static_cast<int>(DesignDpi));
+}
+
+FontHandle MakeDialogFont(unsigned dpi) {
+    // 8 point: 8/72 inch, as a character height (negative: without the internal leading).
+    const int height = -MulDiv(8, static_cast<int>(dpi), 72);
+    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+}
+
+void SetWindowFonts(WindowHandle window, FontHandle font) {
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    EnumChildWindows(window, SetChildFont, reinterpret_cast<LPARAM>(font));
+}
+
+IconHandle LoadPicture(int id, int size) {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size,
+                                         LR_DEFAULTCOLOR | LR_SHARED));
+}
+
+void CenterOnScreen(WindowHandle window) {
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+        return;
+    }
+    RECT frame = {};
+    GetWindowRect(window, &frame);
+    const RECT& area = monitor.rcWork;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetClientSize(WindowHandle window, int width, int height) {
+    RECT frame = {0, 0, width, height};
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    const DWORD extended = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    AdjustWindowRectEx(&frame, style, FALSE, extended);
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
