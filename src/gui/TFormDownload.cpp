@@ -14,7 +14,7 @@
 #include "kazur/KazurDownload.h"
 #include "app/FileNaming.h"
 #include "app/LocalTime.h"
-#include "gui/SettingsFile.h"
+#include "form/SettingsFile.h"
 #include "gui/BoxPresenter.h"
 #include "gui/DialogProgress.h"
 #include "gui/DialogStyle.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/Folders.h"
-#include "gui/SettingsFile.h"
+#include "form/SettingsFile.h"
 #include "gui/DialogProgress.h"
 
 DialogHarness::DialogHarness() {

@@ -11,7 +11,7 @@
 
 #include "app/Folders.h"
 #include "support/TempDir.h"
-#include "gui/SettingsFile.h"
+#include "form/SettingsFile.h"
 
 namespace {
 

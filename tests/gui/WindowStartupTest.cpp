@@ -12,7 +12,7 @@
 #include "app/SingleInstance.h"
 #include "support/TempDir.h"
 #include "support/TraceCapture.h"
-#include "gui/SettingsFile.h"
+#include "form/SettingsFile.h"
 #include "gui/WindowStartup.h"
 
 class WindowStartupTest : public QObject {
