@@ -45,3 +45,10 @@ target_link_libraries(ondravel_win32 PUBLIC ondravel_form comctl32 comdlg32 gdi3
 
 add_executable(ondravel WIN32 ${PROJECT_SOURCE_DIR}/src/win32/main.cpp ${CMAKE_BINARY_DIR}/win32/ondravel.rc)
 target_link_libraries(ondravel PRIVATE ondravel_win32)
+
+if(ONDRAVEL_TESTS)
+    # The test's driver of the window program (scripts/wine/window-program.sh): a console program that
+    # finds the dialog's windows and sends them messages.
+    add_executable(gui_driver ${PROJECT_SOURCE_DIR}/tests/win32/gui_driver.cpp)
+    target_link_libraries(gui_driver PRIVATE ondravel_form user32)
+endif()

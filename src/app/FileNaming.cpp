@@ -45,7 +45,8 @@ std::string SafeSerial(const uint8_t* ident) {
 
 std::string DefaultBaseName() {
     if (GetWindowsVersionCode() >= FirstCommonDataCode) {
-        return Format("%s/Tavimo/%s", CommonDataFolder.c_str(), KazurTemplate);
+        // The data folder's path, with the platform's own separators.
+        return DataFolder() + KazurTemplate;
     }
     return ProgramFolder + KazurTemplate;
 }

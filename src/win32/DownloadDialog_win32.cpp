@@ -25,8 +25,9 @@
 
 namespace {
 
-// Fixed single border with the system menu and the minimise box; no maximise, no resizing.
-constexpr DWORD DialogStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// Fixed single border with the system menu and the minimise box; no maximise, no resizing. Not clipping
+// its children: the group boxes leave their insides to the dialog's background.
+constexpr DWORD DialogStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD DialogExStyle = WS_EX_CONTROLPARENT;
 constexpr int GlyphSize = 16;
 constexpr int PictureSize = 32;
@@ -101,7 +102,7 @@ bool DownloadDialog::Create() {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hIcon = LoadPicture(IDI_ONDRAVEL, GetSystemMetrics(SM_CXICON));
     windowClass.hIconSm = LoadPicture(IDI_ONDRAVEL, GetSystemMetrics(SM_CXSMICON));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = DialogWindowClass;
     if (RegisterClassExW(&windowClass) == 0) {
@@ -265,8 +266,9 @@ void DownloadDialog::Render() {
         if ((IsWindowEnabled(window) != FALSE) != enabled) {
             EnableWindow(window, enabled);
         }
+        // The window's own flag: IsWindowVisible is false for every control while the dialog is hidden.
         const bool shown = IsShown(form_, control);
-        if ((IsWindowVisible(window) != FALSE) != shown) {
+        if (((GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0) != shown) {
             ShowWindow(window, shown ? SW_SHOWNA : SW_HIDE);
         }
         switch (KindOf(control)) {

@@ -66,7 +66,7 @@ bool RegisterProgressClass() {
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = ProgressWindowProc::Handle;
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         windowClass.lpszClassName = ProgressClass;
         registered = RegisterClassExW(&windowClass) != 0;

@@ -1,0 +1,293 @@
+# The Windows window program ondravel.exe under Wine, on an X server (Xvfb) under a window manager
+# (openbox), driven as a person would use it by build-win/bin/gui_driver.exe, which finds the dialog,
+# the progress window and the message boxes by their window classes and the controls by their ids.
+# Sourced by scripts/test-windows, whose helpers it uses (start_sim, stop_sim, link_com5, linux_cli,
+# pass, fail, comparable, unstamped, file_named); window_program_checks runs every check.
+
+WP_WORK="$WORK/window-program"
+WP_SHOTS="$WP_WORK/screenshots"
+# The Windows data folder, where the window program keeps config.bin.
+WP_DATA="$WINEPREFIX/drive_c/ProgramData/Tavimo"
+
+# Starts Xvfb and openbox (their ids in SIM_PIDS, so that the run's clean-up ends them too) and moves
+# the Wine server to the display: programs of a Wine session draw on the display its first window
+# program found.
+wp_start_desktop() {
+    mkdir -p "$WP_WORK" "$WP_SHOTS"
+    local display_file="$WP_WORK/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>"$WP_WORK/xvfb.log" &
+    WP_XVFB=$!
+    SIM_PIDS+=("$WP_XVFB")
+    local tries=0
+    while [ ! -s "$display_file" ] && [ $tries -lt 100 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    if [ ! -s "$display_file" ]; then
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    export DISPLAY=":$(head -1 "$display_file")"
+    openbox >"$WP_WORK/openbox.log" 2>&1 &
+    WP_OPENBOX=$!
+    SIM_PIDS+=("$WP_OPENBOX")
+    tries=0
+    until wmctrl -m >/dev/null 2>&1 || [ $tries -ge 100 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    wineserver -p 2>>"$WORK/wineserver.log"
+}
+
+wp_stop_desktop() {
+    kill "$WP_OPENBOX" "$WP_XVFB" 2>/dev/null || true
+    wait "$WP_OPENBOX" "$WP_XVFB" 2>/dev/null || true
+    unset DISPLAY
+}
+
+# wp_start ARGS...: starts ondravel.exe in the background (bounded in time); WP_PID is its process.
+wp_start() {
+    timeout 120 wine "$WIN_BIN/ondravel.exe" "$@" >"$WP_WORK/program.out" 2>&1 &
+    WP_PID=$!
+}
+
+# wp_end: waits for the program to end (at most 30 s); WP_STATUS is its exit code.
+wp_end() {
+    local tries=0
+    while kill -0 "$WP_PID" 2>/dev/null && [ $tries -lt 300 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    kill "$WP_PID" 2>/dev/null || true
+    WP_STATUS=0
+    wait "$WP_PID" || WP_STATUS=$?
+}
+
+# wp_drive COMMANDS...: runs the driver; its output (line ends as Linux's) is in DRIVEN. False when
+# something it waited for did not come.
+wp_drive() {
+    local status=0
+    timeout 120 wine "$WIN_BIN/gui_driver.exe" "$@" >"$WP_WORK/driver.out" 2>&1 || status=$?
+    DRIVEN="$(tr -d '\r' <"$WP_WORK/driver.out")"
+    return $status
+}
+
+# wp_screenshot TITLE FILE: the shown window whose title matches TITLE, with its frame, as a PNG.
+wp_screenshot() {
+    local id
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
+    [ -n "$id" ] && import -frame -window "$id" "$WP_SHOTS/$2" 2>/dev/null
+}
+
+# wp_compare LINUX_DIR WINDOWS_DIR WHAT: the files of both folders, by extension, as download_both does.
+wp_compare() {
+    local linux="$1" windows="$2" what="$3"
+    local linux_files windows_files
+    linux_files="$(ls "$linux" | unstamped)"
+    windows_files="$(ls "$windows" | unstamped)"
+    if [ -z "$linux_files" ] || [ "$linux_files" != "$windows_files" ]; then
+        fail "$what: different files" "Linux: $(echo $linux_files)" "Windows: $(echo $windows_files)"
+        return 1
+    fi
+    local file differing=()
+    for file in $linux_files; do
+        if ! cmp -s <(comparable "$(file_named "$linux" "$file")") \
+            <(comparable "$(file_named "$windows" "$file")"); then
+            differing+=("$file")
+        fi
+    done
+    if [ ${#differing[@]} -gt 0 ]; then
+        fail "$what: files differ" "${differing[@]}"
+        return 1
+    fi
+    WP_FILE_COUNT="$(echo "$linux_files" | wc -l)"
+}
+
+# The Windows name of a Linux folder, for the dialog's name field.
+wp_windows_path() {
+    winepath -w "$1" 2>/dev/null | tr -d '\r'
+}
+
+# KAZUR block protocol over COM5 (the simulator's pseudo-terminal, paced at the line's speed so that a
+# stage lasts long enough to be looked at): the progress window is owned by the dialog and refuses
+# WM_CLOSE, the closing box, the files as the Linux program's. A screenshot of the progress window.
+wp_kazur_serial() {
+    local what="window program, KAZUR block protocol over COM5"
+    local linux="$WP_WORK/kazur-linux" windows="$WP_WORK/kazur-windows"
+    mkdir -p "$linux" "$windows"
+    start_sim wp-kazur-linux --personality kazur-block --pty --quiet
+    (cd "$linux" && linux_cli --serial "$SIM_PTY" --kazur >/dev/null 2>&1) || true
+    stop_sim
+
+    start_sim wp-kazur-windows --personality kazur-block --pty --paced --quiet
+    link_com5 "$SIM_PTY"
+    wp_start
+    local name
+    name="$(wp_windows_path "$windows")\\(SN)_[date]_[time]"
+    if ! wp_drive wait-dialog 60 text EditEvent "$name" select ComboBoxSerial 4; then
+        fail "$what: no dialog" "$DRIVEN"
+        stop_sim
+        wp_end
+        return
+    fi
+    wp_drive wait-dialog 5 click BtnOk wait-progress 30 close-progress
+    local progress="$DRIVEN"
+    sleep 0.5  # a few steps into the stage
+    wp_screenshot "downloading" windows-progress.png
+    wp_drive wait-dialog 5 wait-box 90 answer-box 1 wait-gone 30
+    local closing="$DRIVEN"
+    wp_end
+    stop_sim
+    if [[ "$progress" != *"owner=dialog"* ]] || [[ "$progress" != *"open=1"* ]]; then
+        fail "$what: the progress window" "$progress"
+    elif [[ "$closing" != *"box caption=Kazur history donwload text=All records donwloaded! icon=information"* ]] ||
+        [[ "$closing" != *"dialog gone"* ]] || [ "$WP_STATUS" -ne 0 ]; then
+        fail "$what: the closing box, exit code $WP_STATUS" "$closing"
+    elif wp_compare "$linux" "$windows" "$what"; then
+        pass "$what: progress window owned by the dialog, kept open on WM_CLOSE; \"All records donwloaded!\"; $WP_FILE_COUNT files as the Linux program's"
+    fi
+}
+
+# VORNE over TCP, after Advanced: the network link and the family chosen in the dialog, the adapter's
+# address and port typed.
+wp_vorne_network() {
+    local what="window program, VORNE over TCP after Advanced"
+    local linux="$WP_WORK/vorne-linux" windows="$WP_WORK/vorne-windows"
+    mkdir -p "$linux" "$windows"
+    start_sim wp-vorne-linux --personality vorne --tcp 0 --quiet
+    (cd "$linux" && linux_cli --network "127.0.0.1:$SIM_PORT" --vorne >/dev/null 2>&1) || true
+    stop_sim
+
+    start_sim wp-vorne-windows --personality vorne --tcp 0 --quiet
+    wp_start
+    # A switch of a radio button closes the port field again; Advanced opens it.
+    wp_drive wait-dialog 60 text EditEvent "$(wp_windows_path "$windows")\\(SN)_[date]_[time]" \
+        click BtnAdvanced click RadioButtonNetwork click RadioButtonVORNE click BtnAdvanced \
+        text EditIpAddress 127.0.0.1 text EditPort "$SIM_PORT" click BtnOk wait-progress 30 \
+        wait-box 90 answer-box 1 wait-gone 30
+    local driven="$DRIVEN"
+    wp_end
+    stop_sim
+    if [[ "$driven" != *"box caption=Kazur history donwload text=All records donwloaded! icon=information"* ]] ||
+        [[ "$driven" != *"dialog gone"* ]] || [ "$WP_STATUS" -ne 0 ]; then
+        fail "$what: exit code $WP_STATUS" "$driven"
+    elif wp_compare "$linux" "$windows" "$what"; then
+        pass "$what: \"All records donwloaded!\", $WP_FILE_COUNT files as the Linux program's"
+    fi
+}
+
+# Cancel stores the choices: config.bin as the Linux build's settings code writes it for the same
+# choices, but for the stored name, which begins with each platform's data folder; the next start
+# shows the stored port and speed again. A screenshot of the dialog as it first opens.
+wp_cancel_settings() {
+    local what="window program, Cancel stores the settings"
+    local choices=(select ComboBoxSerial 8 text EditOtherPort 12 click CheckBoxMaxSpeed
+        select ComboBoxBaudrate 0 click CheckBoxData)
+    local linux_data="$WP_WORK/linux-data"
+    mkdir -p "$linux_data"
+    ONDRAVEL_COMMON_DATA="$linux_data" "$LINUX_BIN/settings_reference" "${choices[@]}"
+    rm -f "$WP_DATA/config.bin"
+    wp_start
+    wp_drive wait-dialog 60
+    wp_screenshot "^Ondravel - Version" windows-dialog.png
+    wp_drive wait-dialog 5 "${choices[@]}" click BtnCancel wait-gone 30
+    local driven="$DRIVEN"
+    wp_end
+    local windows_file="$WP_DATA/config.bin" linux_file="$linux_data/Tavimo/config.bin"
+    if [ "$WP_STATUS" -ne 0 ] || [ ! -f "$windows_file" ] || [ ! -f "$linux_file" ]; then
+        fail "$what: exit code $WP_STATUS, config.bin written: Windows $([ -f "$windows_file" ] && echo yes || echo no), Linux $([ -f "$linux_file" ] && echo yes || echo no)" "$driven"
+        return
+    fi
+    # The name field: 250 bytes from offset 52.
+    local windows_name linux_name
+    windows_name="$(dd if="$windows_file" bs=1 skip=52 count=250 2>/dev/null | tr -d '\0')"
+    linux_name="$(dd if="$linux_file" bs=1 skip=52 count=250 2>/dev/null | tr -d '\0')"
+    if [ "$(stat -c %s "$windows_file")" != 318 ] ||
+        ! cmp -s <(head -c 52 "$windows_file") <(head -c 52 "$linux_file") ||
+        ! cmp -s <(tail -c 16 "$windows_file") <(tail -c 16 "$linux_file"); then
+        fail "$what: config.bin differs from the Linux program's" \
+            "Windows: $(od -An -tx1 -N52 "$windows_file" | tr -s ' \n' ' ')" \
+            "Linux:   $(od -An -tx1 -N52 "$linux_file" | tr -s ' \n' ' ')"
+        return
+    fi
+    if [ "$windows_name" != 'C:\ProgramData\Tavimo\(SN)_[date]_[time]' ] ||
+        [ "$linux_name" != "$linux_data/Tavimo/(SN)_[date]_[time]" ]; then
+        fail "$what: the stored names" "Windows: $windows_name" "Linux: $linux_name"
+        return
+    fi
+    wp_start
+    wp_drive wait-dialog 60 state close wait-gone 30
+    local state="$DRIVEN"
+    wp_end
+    if [[ "$state" == *"ComboBoxSerial enabled=1 shown=1 ticked=0 selection=8 text=OTHER PORT..."* ]] &&
+        [[ "$state" == *"EditOtherPort enabled=1 shown=1 ticked=0 selection=-1 text=12"* ]] &&
+        [[ "$state" == *"ComboBoxBaudrate enabled=0 shown=1 ticked=0 selection=0 text=19200"* ]]; then
+        pass "$what: config.bin as the Linux program's (names in each data folder); shown again at the next start"
+    else
+        fail "$what: the next start" "$(grep -E "ComboBox|EditOtherPort" <<<"$state")"
+    fi
+}
+
+# A UPS that never answers: the error box of the read, and no file.
+wp_silent_ups() {
+    local what="window program, silent VORNE UPS on COM5"
+    local folder="$WP_WORK/silent"
+    mkdir -p "$folder"
+    start_sim wp-silent --personality vorne --pty --quiet --fault 1:silence
+    link_com5 "$SIM_PTY"
+    wp_start
+    wp_drive wait-dialog 60 text EditEvent "$(wp_windows_path "$folder")\\(SN)_[date]_[time]" \
+        click BtnAdvanced click RadioButtonVORNE select ComboBoxSerial 4 click BtnOk \
+        wait-box 60 answer-box 1 wait-gone 30
+    local driven="$DRIVEN"
+    wp_end
+    stop_sim
+    if [[ "$driven" == *"box caption=Kazur history donwload text=Error in ReadBuffer serial port icon=error"* ]] &&
+        [[ "$driven" == *"dialog gone"* ]] && [ -z "$(ls "$folder")" ]; then
+        pass "$what: \"Error in ReadBuffer serial port\" box, nothing written"
+    else
+        fail "$what: exit code $WP_STATUS, files: $(ls "$folder" | tr '\n' ' ')" "$driven"
+    fi
+}
+
+# A second copy while one runs: its box, exit code 3; the first goes on.
+wp_second_copy() {
+    local what="window program, second copy"
+    wp_start
+    local first=$WP_PID
+    wp_drive wait-dialog 60
+    timeout 60 wine "$WIN_BIN/ondravel.exe" >/dev/null 2>&1 &
+    local second=$!
+    wp_drive wait-box 30 answer-box 1
+    local box="$DRIVEN" second_status=0
+    wait "$second" || second_status=$?
+    wp_drive wait-dialog 5 close wait-gone 30
+    local closed="$DRIVEN"
+    WP_PID=$first
+    wp_end
+    if [[ "$box" == *"box caption=Error text=Kazur history download already run icon=error"* ]] &&
+        [ $second_status -eq 3 ] && [[ "$closed" == *"dialog gone"* ]]; then
+        pass "$what: \"Kazur history download already run\" box, exit code 3"
+    else
+        fail "$what: exit code $second_status" "$box" "$closed"
+    fi
+}
+
+window_program_checks() {
+    echo "Windows ondravel.exe under Wine on an X server:"
+    if [ ! -x "$LINUX_BIN/settings_reference" ]; then
+        cmake --build "$ROOT/build" --target settings_reference -- --no-print-directory >/dev/null
+    fi
+    if ! wp_start_desktop; then
+        fail "window program: no X server"
+        return
+    fi
+    wp_kazur_serial
+    wp_vorne_network
+    wp_cancel_settings
+    wp_silent_ups
+    wp_second_copy
+    wp_stop_desktop
+}
