@@ -38,7 +38,7 @@ wp_start_desktop() {
     done
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
-    wineserver -p 2>>"$WORK/wineserver.log"
+    wineserver -p 2>>"$WORK/wineserver.log" || true
 }
 
 wp_stop_desktop() {
@@ -78,7 +78,9 @@ wp_drive() {
 wp_screenshot() {
     local id
     id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
-    [ -n "$id" ] && import -frame -window "$id" "$WP_SHOTS/$2" 2>/dev/null
+    if [ -n "$id" ]; then
+        import -frame -window "$id" "$WP_SHOTS/$2" 2>/dev/null || true
+    fi
 }
 
 # wp_compare LINUX_DIR WINDOWS_DIR WHAT: the files of both folders, by extension, as download_both does.
@@ -132,21 +134,21 @@ wp_kazur_serial() {
         wp_end
         return
     fi
-    wp_drive wait-dialog 5 click BtnOk wait-progress 30 close-progress
+    wp_drive wait-dialog 5 click BtnOk wait-progress 30 close-progress wait-advance 30 || true
     local progress="$DRIVEN"
-    sleep 0.5  # a few steps into the stage
     wp_screenshot "downloading" windows-progress.png
-    wp_drive wait-dialog 5 wait-box 90 answer-box 1 wait-gone 30
+    wp_drive wait-dialog 5 wait-box 90 answer-box 1 wait-gone 30 || true
     local closing="$DRIVEN"
     wp_end
     stop_sim
-    if [[ "$progress" != *"owner=dialog"* ]] || [[ "$progress" != *"open=1"* ]]; then
+    if [[ "$progress" != *"owner=dialog"* ]] || [[ "$progress" != *"open=1"* ]] ||
+        [[ "$progress" != *"progress advanced"* ]]; then
         fail "$what: the progress window" "$progress"
     elif [[ "$closing" != *"box caption=Kazur history donwload text=All records donwloaded! icon=information"* ]] ||
         [[ "$closing" != *"dialog gone"* ]] || [ "$WP_STATUS" -ne 0 ]; then
         fail "$what: the closing box, exit code $WP_STATUS" "$closing"
     elif wp_compare "$linux" "$windows" "$what"; then
-        pass "$what: progress window owned by the dialog, kept open on WM_CLOSE; \"All records donwloaded!\"; $WP_FILE_COUNT files as the Linux program's"
+        pass "$what: progress window owned by the dialog, kept open on WM_CLOSE, its bar advancing; \"All records donwloaded!\"; $WP_FILE_COUNT files as the Linux program's"
     fi
 }
 
@@ -166,7 +168,7 @@ wp_vorne_network() {
     wp_drive wait-dialog 60 text EditEvent "$(wp_windows_path "$windows")\\(SN)_[date]_[time]" \
         click BtnAdvanced click RadioButtonNetwork click RadioButtonVORNE click BtnAdvanced \
         text EditIpAddress 127.0.0.1 text EditPort "$SIM_PORT" click BtnOk wait-progress 30 \
-        wait-box 90 answer-box 1 wait-gone 30
+        wait-box 90 answer-box 1 wait-gone 30 || true
     local driven="$DRIVEN"
     wp_end
     stop_sim
@@ -187,12 +189,12 @@ wp_cancel_settings() {
         select ComboBoxBaudrate 0 click CheckBoxData)
     local linux_data="$WP_WORK/linux-data"
     mkdir -p "$linux_data"
-    ONDRAVEL_COMMON_DATA="$linux_data" "$LINUX_BIN/settings_reference" "${choices[@]}"
+    ONDRAVEL_COMMON_DATA="$linux_data" "$LINUX_BIN/settings_reference" "${choices[@]}" || true
     rm -f "$WP_DATA/config.bin"
     wp_start
-    wp_drive wait-dialog 60
+    wp_drive wait-dialog 60 || true
     wp_screenshot "^Ondravel - Version" windows-dialog.png
-    wp_drive wait-dialog 5 "${choices[@]}" click BtnCancel wait-gone 30
+    wp_drive wait-dialog 5 "${choices[@]}" click BtnCancel wait-gone 30 || true
     local driven="$DRIVEN"
     wp_end
     local windows_file="$WP_DATA/config.bin" linux_file="$linux_data/Tavimo/config.bin"
@@ -218,7 +220,7 @@ wp_cancel_settings() {
         return
     fi
     wp_start
-    wp_drive wait-dialog 60 state close wait-gone 30
+    wp_drive wait-dialog 60 state close wait-gone 30 || true
     local state="$DRIVEN"
     wp_end
     if [[ "$state" == *"ComboBoxSerial enabled=1 shown=1 ticked=0 selection=8 text=OTHER PORT..."* ]] &&
@@ -240,7 +242,7 @@ wp_silent_ups() {
     wp_start
     wp_drive wait-dialog 60 text EditEvent "$(wp_windows_path "$folder")\\(SN)_[date]_[time]" \
         click BtnAdvanced click RadioButtonVORNE select ComboBoxSerial 4 click BtnOk \
-        wait-box 60 answer-box 1 wait-gone 30
+        wait-box 60 answer-box 1 wait-gone 30 || true
     local driven="$DRIVEN"
     wp_end
     stop_sim
@@ -257,13 +259,13 @@ wp_second_copy() {
     local what="window program, second copy"
     wp_start
     local first=$WP_PID
-    wp_drive wait-dialog 60
+    wp_drive wait-dialog 60 || true
     timeout 60 wine "$WIN_BIN/ondravel.exe" >/dev/null 2>&1 &
     local second=$!
-    wp_drive wait-box 30 answer-box 1
+    wp_drive wait-box 30 answer-box 1 || true
     local box="$DRIVEN" second_status=0
     wait "$second" || second_status=$?
-    wp_drive wait-dialog 5 close wait-gone 30
+    wp_drive wait-dialog 5 close wait-gone 30 || true
     local closed="$DRIVEN"
     WP_PID=$first
     wp_end
@@ -272,6 +274,38 @@ wp_second_copy() {
         pass "$what: \"Kazur history download already run\" box, exit code 3"
     else
         fail "$what: exit code $second_status" "$box" "$closed"
+    fi
+}
+
+# A debug run's console: Ctrl+C typed in it closes the dialog the ordinary way (settings stored, the
+# trace's last line written) instead of ending the program at once. (Wine's console window does not
+# pass on a click on its close box as the system's close event, so that way is not shown here.)
+wp_debug_console() {
+    local what="window program, -debug: Ctrl+C in its console"
+    rm -f "$WP_DATA/config.bin" "$WP_DATA/debugdown.log"
+    wp_start -debug
+    wp_drive wait-dialog 60 || true
+    local driven="$DRIVEN" console="" tries=0
+    while [ -z "$console" ] && [ $tries -lt 100 ]; do
+        console="$(xdotool search --onlyvisible --name 'ondravel\.exe$' 2>/dev/null | head -1)"
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    if [ -n "$console" ]; then
+        xdotool windowactivate --sync "$console" key --window "$console" ctrl+c 2>/dev/null || true
+    fi
+    wp_drive wait-gone 30 || true
+    driven+=$'\n'"$DRIVEN"
+    wp_end
+    local trace=""
+    if [ -f "$WP_DATA/debugdown.log" ]; then
+        trace="$(tr -d '\r' <"$WP_DATA/debugdown.log")"
+    fi
+    if [ -n "$console" ] && [[ "$driven" == *"dialog gone"* ]] && [ "$WP_STATUS" -eq 0 ] &&
+        [ -f "$WP_DATA/config.bin" ] && [[ "$trace" == *"Debug screen"*"Free console ..." ]]; then
+        pass "$what: the dialog closed, settings stored, the trace ended, exit code 0"
+    else
+        fail "$what: console ${console:-missing}, exit code $WP_STATUS, config.bin $([ -f "$WP_DATA/config.bin" ] && echo written || echo missing)" "$driven" "$trace"
     fi
 }
 
@@ -289,5 +323,6 @@ window_program_checks() {
     wp_cancel_settings
     wp_silent_ups
     wp_second_copy
+    wp_debug_console
     wp_stop_desktop
 }

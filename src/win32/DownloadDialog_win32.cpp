@@ -1,5 +1,5 @@
 #include <windows.h>
-
+// After windows.h, whose types it uses.
 #include <commctrl.h>
 
 #include <array>
@@ -38,7 +38,7 @@ int PictureId(const char* glyph) {
     static const struct {
         const char* name;
         int id;
-    } pictures[] = {{"serial", IDI_SERIAL}, {"network", IDI_NETWORK}, {"ok", IDI_OK},
+    } pictures[] = {{"serial", IDI_SERIAL}, {"network", IDI_NETWORK},   {"ok", IDI_OK},
                     {"cancel", IDI_CANCEL}, {"advanced", IDI_ADVANCED}, {"folder", IDI_FOLDER}};
     if (glyph != nullptr) {
         for (const auto& picture : pictures) {
@@ -172,13 +172,14 @@ HWND DownloadDialog::CreateControl(const ControlPlace& place) {
             break;
         case ControlKind::ImageButton:
             windowClass = L"BUTTON";
-            style |= WS_TABSTOP | ((place.Style & ControlStyle::DefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            style |=
+                WS_TABSTOP | ((place.Style & ControlStyle::DefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
     }
-    HWND control = CreateWindowExW(extended, windowClass, Wide(place.Caption != nullptr ? place.Caption : "").c_str(),
-                                   style, 0, 0, 0, 0, window_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(place.Which))),
-                                   GetModuleHandleW(nullptr), nullptr);
+    HWND control = CreateWindowExW(
+        extended, windowClass, Wide(place.Caption != nullptr ? place.Caption : "").c_str(), style, 0, 0, 0, 0,
+        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(place.Which))),
+        GetModuleHandleW(nullptr), nullptr);
     if (control != nullptr && KindOf(place.Which) == ControlKind::DropDownList) {
         const auto& items = place.Which == Control::ComboBoxSerial ? SerialPortItems() : BaudrateItems();
         for (const std::string& item : items) {
@@ -206,7 +207,8 @@ void DownloadDialog::SetTabOrder() {
     }
     for (const ControlPlace& place : DialogPlaces()) {
         if (KindOf(place.Which) == ControlKind::GroupBox) {
-            SetWindowPos(Window(place.Which), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            SetWindowPos(Window(place.Which), HWND_BOTTOM, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
 }
@@ -451,8 +453,9 @@ LRESULT DownloadDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DPICHANGED: {
             Layout(HIWORD(wParam));
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
         case WM_CLOSE:

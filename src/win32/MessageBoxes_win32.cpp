@@ -18,7 +18,8 @@ UINT IconStyle(MessageIcon icon) {
 }
 
 int Box(const std::string& text, const std::string& caption, UINT style) {
-    return MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), style | MB_TASKMODAL | MB_SETFOREGROUND);
+    return MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(),
+                       style | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 
 }  // namespace

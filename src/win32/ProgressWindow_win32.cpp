@@ -1,9 +1,11 @@
 #include <windows.h>
-
+// After windows.h, whose types it uses.
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "form/DialogLayout.h"
 #include "win32/ControlIds.h"
 #include "win32/ProgressWindow.h"
 #include "win32/ResourceIds.h"
@@ -13,12 +15,6 @@ namespace {
 
 constexpr const wchar_t* ProgressClass = ProgressWindowClass;
 
-// The design, at 96 DPI.
-constexpr int ClientWidth = 412;
-constexpr int ClientHeight = 81;
-constexpr int LabelLeft = 16, LabelTop = 8;
-constexpr int BarLeft = 16, BarTop = 26, BarWidth = 385, BarHeight = 17;
-constexpr int CancelLeft = 312, CancelTop = 49, CancelWidth = 89, CancelHeight = 25;
 constexpr int GlyphSize = 16;
 
 // A dialog frame with a title but no system menu, so no close, minimise or maximise box.
@@ -42,8 +38,9 @@ struct ProgressWindowProc {
                 if (self != nullptr) {
                     self->Layout(HIWORD(wParam));
                     const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-                    SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+                    SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
                 }
                 return 0;
             case WM_CTLCOLORSTATIC:
@@ -92,17 +89,18 @@ bool ProgressWindow::Open(WindowHandle owner, const std::string& caption, int ma
     }
     const std::wstring text = Wide(caption);
     window_ = CreateWindowExW(ProgressExStyle, ProgressClass, text.c_str(), ProgressStyle, CW_USEDEFAULT,
-                              CW_USEDEFAULT, ClientWidth, ClientHeight, owner, nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
+                              CW_USEDEFAULT, ProgressClientWidth, ProgressClientHeight, owner, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr) {
         return false;
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    label_ = Child(window_, L"STATIC", text.c_str(), WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
+    label_ = Child(window_, L"STATIC", text.c_str(), WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX);
     bar_ = Child(window_, PROGRESS_CLASSW, L"", WS_VISIBLE);
     // The Cancel button of the design; no download of this program can be cancelled, so it stays hidden.
     cancel_ = Child(window_, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON);
-    SendMessageW(cancel_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(LoadPicture(IDI_CANCEL, GlyphSize)));
+    SendMessageW(cancel_, BM_SETIMAGE, IMAGE_ICON,
+                 reinterpret_cast<LPARAM>(LoadPicture(IDI_CANCEL, GlyphSize)));
     labelText_ = caption;
     Layout(WindowDpi(window_));
     Reset(caption, maximum);
@@ -121,11 +119,12 @@ void ProgressWindow::Layout(unsigned dpi) {
         DeleteObject(font_);
     }
     font_ = font;
-    SetClientSize(window_, Scaled(ClientWidth, dpi), Scaled(ClientHeight, dpi));
-    SetWindowPos(bar_, nullptr, Scaled(BarLeft, dpi), Scaled(BarTop, dpi), Scaled(BarWidth, dpi),
-                 Scaled(BarHeight, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(cancel_, nullptr, Scaled(CancelLeft, dpi), Scaled(CancelTop, dpi), Scaled(CancelWidth, dpi),
-                 Scaled(CancelHeight, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetClientSize(window_, Scaled(ProgressClientWidth, dpi), Scaled(ProgressClientHeight, dpi));
+    for (const auto& [control, place] :
+         {std::make_pair(bar_, ProgressBarPlace), std::make_pair(cancel_, ProgressCancelPlace)}) {
+        SetWindowPos(control, nullptr, Scaled(place.Left, dpi), Scaled(place.Top, dpi),
+                     Scaled(place.Width, dpi), Scaled(place.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     SizeLabel();
 }
 
@@ -140,8 +139,9 @@ void ProgressWindow::SizeLabel() {
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(label_, dc);
-    SetWindowPos(label_, nullptr, Scaled(LabelLeft, dpi_), Scaled(LabelTop, dpi_), extent.cx + 1,
-                 std::max<int>(extent.cy, metrics.tmHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(label_, nullptr, Scaled(ProgressLabelPlace.Left, dpi_), Scaled(ProgressLabelPlace.Top, dpi_),
+                 extent.cx + Scaled(3, dpi_), std::max<int>(extent.cy, metrics.tmHeight),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ProgressWindow::Step(const std::string& text) {

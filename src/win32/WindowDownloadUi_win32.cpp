@@ -18,7 +18,11 @@ struct WindowDownloadUi::Call {
     enum class Kind { Message, Question, Open, Step, Reset, Release };
     explicit Call(Kind what, const char* callText = nullptr, const char* callCaption = nullptr,
                   MessageIcon callIcon = MessageIcon::Error, int callMaximum = 0)
-        : kind(what), text(Text(callText)), caption(Text(callCaption)), icon(callIcon), maximum(callMaximum) {}
+        : kind(what),
+          text(Text(callText)),
+          caption(Text(callCaption)),
+          icon(callIcon),
+          maximum(callMaximum) {}
 
     Kind kind;
     std::string text;

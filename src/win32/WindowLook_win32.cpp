@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include "form/DialogLayout.h"
+#include "win32/TextUtf16.h"
 #include "win32/WindowLook.h"
 
 namespace {
@@ -44,10 +46,11 @@ int Scaled(int designPixels, unsigned dpi) {
 }
 
 FontHandle MakeDialogFont(unsigned dpi) {
-    // 8 point: 8/72 inch, as a character height (negative: without the internal leading).
-    const int height = -MulDiv(8, static_cast<int>(dpi), 72);
+    // Points are 1/72 inch, as a character height (negative: without the internal leading).
+    const int height = -MulDiv(DialogFontPoints, static_cast<int>(dpi), 72);
     return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                       Wide(DialogFontName).c_str());
 }
 
 void SetWindowFonts(WindowHandle window, FontHandle font) {
@@ -56,8 +59,8 @@ void SetWindowFonts(WindowHandle window, FontHandle font) {
 }
 
 IconHandle LoadPicture(int id, int size) {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size,
-                                         LR_DEFAULTCOLOR | LR_SHARED));
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size,
+                                         size, LR_DEFAULTCOLOR | LR_SHARED));
 }
 
 void CenterOnScreen(WindowHandle window) {

@@ -9,6 +9,7 @@
 //   state                  one line per control: name, enabled, shown, ticked, selection, text
 //   wait-progress S        until a progress window is shown; prints its title and its owner
 //   close-progress         sends WM_CLOSE to the progress window; prints whether it is still open
+//   wait-advance S         until a progress window's bar has come a third of its way
 //   wait-box S             until a message box is shown; prints its caption and text
 //   answer-box ID          presses button ID (1 OK, 6 Yes, 7 No) of the message box
 //   wait-gone S            until the dialog has gone
@@ -17,6 +18,8 @@
 // Prints what it finds on standard output; exits 1 when something waited for does not come.
 
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +57,8 @@ std::wstring Wide(const std::string& text) {
 std::string TextOf(HWND window) {
     wchar_t text[1024] = {};
     // WM_GETTEXT works across processes (GetWindowText does not, for another program's controls).
-    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                        nullptr);
     return Utf8(text);
 }
 
@@ -200,8 +204,31 @@ bool Command(int argc, char** argv, int* at) {
     if (command == "close-progress") {
         DWORD_PTR result = 0;
         SendMessageTimeoutW(progress, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 2000, &result);
-        std::printf("progress after WM_CLOSE open=%d\n", IsWindow(progress) && IsWindowVisible(progress) ? 1 : 0);
+        std::printf("progress after WM_CLOSE open=%d\n",
+                    IsWindow(progress) && IsWindowVisible(progress) ? 1 : 0);
         return true;
+    }
+    if (command == "wait-advance") {
+        const DWORD deadline = GetTickCount() + static_cast<DWORD>(std::atof(next().c_str()) * 1000);
+        for (;;) {
+            // Each kind of record has a window of its own.
+            HWND window = Shown(ProgressWindowClass);
+            HWND bar = window != nullptr ? FindWindowExW(window, nullptr, PROGRESS_CLASSW, nullptr) : nullptr;
+            if (bar != nullptr) {
+                const auto position = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+                const auto maximum = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+                if (maximum > 0 && position * 3 >= maximum) {
+                    std::printf("progress advanced title=%s bar=%d/%d\n", TextOf(window).c_str(), position,
+                                maximum);
+                    return true;
+                }
+            }
+            if (static_cast<LONG>(GetTickCount() - deadline) >= 0) {
+                std::printf("progress not advanced\n");
+                return false;
+            }
+            Sleep(20);
+        }
     }
     if (command == "wait-box") {
         box = WaitFor(L"#32770", std::atof(next().c_str()));
@@ -215,13 +242,14 @@ bool Command(int argc, char** argv, int* at) {
         if (icon == nullptr) {
             icon = GetDlgItem(box, 1088);
         }
-        std::printf("box caption=%s text=%s icon=%s\n", TextOf(box).c_str(), TextOf(GetDlgItem(box, 0xFFFF)).c_str(),
-                    IconName(icon));
+        std::printf("box caption=%s text=%s icon=%s\n", TextOf(box).c_str(),
+                    TextOf(GetDlgItem(box, 0xFFFF)).c_str(), IconName(icon));
         return true;
     }
     if (command == "answer-box") {
         const int id = std::atoi(next().c_str());
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
         // Until it has gone, so that a following wait does not find it again.
         for (int tries = 0; tries < 250 && IsWindow(box); ++tries) {
             Sleep(20);
@@ -253,8 +281,8 @@ bool Command(int argc, char** argv, int* at) {
     // Sent, so that the next command sees what it did; with a time-out, because a handler may show a
     // box and wait for it to be answered.
     auto notify = [&](WORD code) {
-        SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(window), SMTO_NORMAL,
-                            1000, nullptr);
+        SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(window),
+                            SMTO_NORMAL, 1000, nullptr);
     };
     if (command == "click") {
         notify(BN_CLICKED);
