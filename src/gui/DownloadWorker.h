@@ -7,10 +7,9 @@
 #include <thread>
 
 #include "app/DownloadContext.h"
+#include "form/DownloadProcedures.h"
 
 class DownloadUi;
-
-using DownloadProcedure = DownloadOutcome (*)(DownloadContext& context, DownloadUi& ui, char* baseName);
 
 class DownloadWorker : public QObject {
     Q_OBJECT

@@ -514,7 +514,7 @@ class DownloadDialogTest : public QObject {
             {false, false, &DownloadVorneSerial},
         };
         for (const Case& c : cases) {
-            QVERIFY(TFormDownload::ChooseProcedure(c.network, c.kazur) == c.procedure);
+            QVERIFY(ProcedureOf(ChooseProcedure(c.network, c.kazur)) == c.procedure);
         }
     }
 
