@@ -121,6 +121,27 @@ void TFormDownload::ConnectHandlers() {
     });
     connect(form_->CheckBoxMaxSpeed, &QCheckBox::toggled, this,
             [this](bool ticked) { Handle([&] { CheckBoxMaxSpeedClick(state_, ticked); }); });
+    // Whatever the user types, ticks or picks reaches the state at once (the view's own changes are
+    // made with signals blocked).
+    for (int i = 1; i < ControlCount; ++i) {
+        QWidget* widget = Widget(ControlAt(i));
+        switch (KindOf(ControlAt(i))) {
+            case ControlKind::Edit:
+                connect(static_cast<QLineEdit*>(widget), &QLineEdit::textChanged, this,
+                        [this] { ReadWidgets(); });
+                break;
+            case ControlKind::CheckBox:
+                connect(static_cast<QCheckBox*>(widget), &QCheckBox::toggled, this,
+                        [this] { ReadWidgets(); });
+                break;
+            case ControlKind::DropDownList:
+                connect(static_cast<QComboBox*>(widget), &QComboBox::currentIndexChanged, this,
+                        [this] { ReadWidgets(); });
+                break;
+            default:
+                break;
+        }
+    }
     connect(worker_.get(), &DownloadWorker::Finished, this,
             [this](DownloadOutcome outcome, bool threw, const QString& failure) {
                 DownloadFinished(outcome, threw, failure);
