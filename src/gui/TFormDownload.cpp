@@ -242,7 +242,7 @@ void TFormDownload::BtnOkClick() {
     run_ = decision;
     context_ = std::make_unique<DownloadContext>();
     context_->Choices = run_.Choices;
-    worker_->Start(ProcedureOf(run_.Procedure), context_.get(), downloadUi_.get(), run_.BaseName);
+    worker_->Start(run_.Procedure, context_.get(), downloadUi_.get(), run_.BaseName);
 }
 
 void TFormDownload::DownloadFinished(DownloadOutcome outcome, bool threw, const QString& failure) {
