@@ -1,7 +1,5 @@
 #include "DialogHarness.h"
 
-#include <sys/stat.h>
-
 #include <QTest>
 #include <cstdlib>
 
@@ -51,9 +49,4 @@ void DialogHarness::ChooseNetwork(const QString& address, const QString& port) c
 
 std::string DialogHarness::Config() const {
     return ReadFile(ConfigPath());
-}
-
-void DialogHarness::PlaceConfig(const std::string& bytes) const {
-    mkdir((data.Path() + "/Tavimo").c_str(), 0777);
-    WriteFile(ConfigPath(), bytes);
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/Folders.h"
-#include "support/TempDir.h"
 #include "form/SettingsFile.h"
+#include "support/TempDir.h"
 
 namespace {
 
