@@ -4,10 +4,11 @@
 # Sourced by scripts/test-windows, whose helpers it uses (start_sim, stop_sim, link_com5, linux_cli,
 # pass, fail, comparable, unstamped, file_named); window_program_checks runs every check.
 
-WP_WORK="$WORK/window-program"
-WP_SHOTS="$WP_WORK/screenshots"
-# The Windows data folder, where the window program keeps config.bin.
-WP_DATA="$WINEPREFIX/drive_c/ProgramData/Tavimo"
+# Set by window_program_checks, once the run's folder and Wine prefix exist: this file's folder, its
+# screenshots, and the Windows data folder, where the window program keeps config.bin.
+WP_WORK=""
+WP_SHOTS=""
+WP_DATA=""
 
 # Starts Xvfb and openbox (their ids in SIM_PIDS, so that the run's clean-up ends them too) and moves
 # the Wine server to the display: programs of a Wine session draw on the display its first window
@@ -311,6 +312,9 @@ wp_debug_console() {
 
 window_program_checks() {
     echo "Windows ondravel.exe under Wine on an X server:"
+    WP_WORK="$WORK/window-program"
+    WP_SHOTS="$WP_WORK/screenshots"
+    WP_DATA="$WINEPREFIX/drive_c/ProgramData/Tavimo"
     if [ ! -x "$LINUX_BIN/settings_reference" ]; then
         cmake --build "$ROOT/build" --target settings_reference -- --no-print-directory >/dev/null
     fi
