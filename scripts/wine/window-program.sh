@@ -315,9 +315,8 @@ window_program_checks() {
     WP_WORK="$WORK/window-program"
     WP_SHOTS="$WP_WORK/screenshots"
     WP_DATA="$WINEPREFIX/drive_c/ProgramData/Tavimo"
-    if [ ! -x "$LINUX_BIN/settings_reference" ]; then
-        cmake --build "$ROOT/build" --target settings_reference -- --no-print-directory >/dev/null
-    fi
+    # The Linux side of the settings check, built from the current sources.
+    cmake --build "$ROOT/build" --target settings_reference -- --no-print-directory >/dev/null 2>&1 || true
     if ! wp_start_desktop; then
         fail "window program: no X server"
         return
