@@ -28,7 +28,8 @@ wp_start_desktop() {
         echo "Xvfb did not start" >&2
         return 1
     fi
-    export DISPLAY=":$(head -1 "$display_file")"
+    DISPLAY=":$(head -1 "$display_file")"
+    export DISPLAY
     openbox >"$WP_WORK/openbox.log" 2>&1 &
     WP_OPENBOX=$!
     SIM_PIDS+=("$WP_OPENBOX")
@@ -255,6 +256,31 @@ wp_silent_ups() {
     fi
 }
 
+# An existing output file: Ok asks before replacing it (the question box, its text, caption and icon);
+# No leaves the dialog open as it was, nothing downloaded, the file untouched.
+wp_replace_question() {
+    local what="window program, existing file"
+    local folder="$WP_WORK/question"
+    mkdir -p "$folder"
+    printf 'kept' >"$folder/report.khd"
+    local name
+    name="$(wp_windows_path "$folder")\\report"
+    wp_start
+    wp_drive wait-dialog 60 text EditEvent "$name" click BtnOk wait-box 30 answer-box 7 state || true
+    local driven="$DRIVEN"
+    wp_drive wait-dialog 5 close wait-gone 30 || true
+    driven+=$'\n'"$DRIVEN"
+    wp_end
+    local question="box caption=Kazur history donwload text=$name.khd: File already exist! Do you want replace it? icon=question"
+    if [[ "$driven" == *"$question"* ]] && [[ "$driven" == *"BtnOk enabled=1 shown=1"* ]] &&
+        [[ "$driven" == *"dialog gone"* ]] && [ "$(cat "$folder/report.khd")" = kept ] &&
+        [ "$(ls "$folder")" = report.khd ]; then
+        pass "$what: the question box; No keeps the dialog open and the file untouched"
+    else
+        fail "$what: exit code $WP_STATUS, files: $(ls "$folder" | tr '\n' ' ')" "$driven"
+    fi
+}
+
 # A second copy while one runs: its box, exit code 3; the first goes on.
 wp_second_copy() {
     local what="window program, second copy"
@@ -325,7 +351,13 @@ window_program_checks() {
     wp_vorne_network
     wp_cancel_settings
     wp_silent_ups
+    wp_replace_question
     wp_second_copy
     wp_debug_console
     wp_stop_desktop
+    # The pictures of the dialog and of the progress window, for the README, when asked for.
+    if [ -n "${ONDRAVEL_WINDOWS_SCREENSHOTS:-}" ]; then
+        mkdir -p "$ONDRAVEL_WINDOWS_SCREENSHOTS"
+        cp "$WP_SHOTS"/*.png "$ONDRAVEL_WINDOWS_SCREENSHOTS"/ 2>/dev/null || true
+    fi
 }
