@@ -1,8 +1,5 @@
 #include <windows.h>
-// After windows.h, whose types it uses.
-#include <commctrl.h>
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -14,6 +11,7 @@
 #include "form/OkSequence.h"
 #include "win32/ConsoleClose.h"
 #include "win32/ControlIds.h"
+#include "win32/DialogControls.h"
 #include "win32/DownloadDialog.h"
 #include "win32/DownloadThread.h"
 #include "win32/FileOpenDialog.h"
@@ -29,35 +27,6 @@ namespace {
 // its children: the group boxes leave their insides to the dialog's background.
 constexpr DWORD DialogStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD DialogExStyle = WS_EX_CONTROLPARENT;
-constexpr int GlyphSize = 16;
-constexpr int PictureSize = 32;
-// A drop-down list's window is as high as its open list; the design's height is the closed field's.
-constexpr int DropDownRows = 10;
-
-int PictureId(const char* glyph) {
-    static const struct {
-        const char* name;
-        int id;
-    } pictures[] = {{"serial", IDI_SERIAL}, {"network", IDI_NETWORK},   {"ok", IDI_OK},
-                    {"cancel", IDI_CANCEL}, {"advanced", IDI_ADVANCED}, {"folder", IDI_FOLDER}};
-    if (glyph != nullptr) {
-        for (const auto& picture : pictures) {
-            if (std::string(picture.name) == glyph) {
-                return picture.id;
-            }
-        }
-    }
-    return 0;
-}
-
-std::string WindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<size_t>(length));
-    return Utf8(text);
-}
-
 class DownloadDialog {
   public:
     bool Create();
@@ -67,12 +36,8 @@ class DownloadDialog {
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    void CreateControls();
-    HWND CreateControl(const ControlPlace& place);
-    void SetTabOrder();
-    void Layout(unsigned dpi);
-    void Render();
-    HWND Window(Control control) const { return controls_[static_cast<size_t>(control)]; }
+    void Render() { controls_.Render(form_); }
+    HWND Window(Control control) const { return controls_.Window(control); }
 
     void Command(int id, int code, HWND from);
     void Clicked(Control control);
@@ -82,10 +47,7 @@ class DownloadDialog {
     void Close();
 
     HWND window_ = nullptr;
-    std::array<HWND, ControlCount> controls_ = {};
-    HFONT font_ = nullptr;
-    unsigned dpi_ = DesignDpi;
-    bool rendering_ = false;  // the program's own changes to the controls are not the user's input
+    DialogControls controls_;
 
     FormState form_;
     ProgressWindow progress_;
@@ -116,9 +78,8 @@ bool DownloadDialog::Create() {
         return false;
     }
     ui_ = std::make_unique<WindowDownloadUi>(window_, progress_);
-    CreateControls();
-    SetTabOrder();
-    Layout(WindowDpi(window_));
+    controls_.Create(window_);
+    controls_.Layout(WindowDpi(window_));
     Render();
     CenterOnScreen(window_);
     CloseDialogWithConsole(window_);
@@ -127,181 +88,9 @@ bool DownloadDialog::Create() {
     return true;
 }
 
-HWND DownloadDialog::CreateControl(const ControlPlace& place) {
-    const wchar_t* windowClass = L"STATIC";
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    DWORD extended = 0;
-    switch (KindOf(place.Which)) {
-        case ControlKind::Dialog:
-        case ControlKind::Panel:
-            return nullptr;  // a borderless container: its controls are placed in the dialog itself
-        case ControlKind::GroupBox:
-            windowClass = L"BUTTON";
-            style |= BS_GROUPBOX;
-            break;
-        case ControlKind::Picture:
-            style |= SS_ICON | SS_CENTERIMAGE;
-            break;
-        case ControlKind::Label:
-            style |= SS_NOPREFIX;
-            if (place.Style & ControlStyle::CentredWrapped) {
-                style |= SS_CENTER;
-            } else {
-                style |= SS_LEFTNOWORDWRAP;
-            }
-            break;
-        case ControlKind::Edit:
-            windowClass = L"EDIT";
-            style |= WS_TABSTOP | ES_AUTOHSCROLL;
-            extended |= WS_EX_CLIENTEDGE;
-            if (place.Style & ControlStyle::ReadOnly) {
-                style |= ES_READONLY;
-            }
-            break;
-        case ControlKind::DropDownList:
-            windowClass = L"COMBOBOX";
-            style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-            break;
-        case ControlKind::CheckBox:
-            windowClass = L"BUTTON";
-            style |= WS_TABSTOP | BS_CHECKBOX;  // ticked by the form, not by the button itself
-            break;
-        case ControlKind::RadioButton:
-            windowClass = L"BUTTON";
-            style |= WS_TABSTOP | BS_RADIOBUTTON;  // set and cleared by the form
-            break;
-        case ControlKind::ImageButton:
-            windowClass = L"BUTTON";
-            style |=
-                WS_TABSTOP | ((place.Style & ControlStyle::DefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            break;
-    }
-    HWND control = CreateWindowExW(
-        extended, windowClass, Wide(place.Caption != nullptr ? place.Caption : "").c_str(), style, 0, 0, 0, 0,
-        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(place.Which))),
-        GetModuleHandleW(nullptr), nullptr);
-    if (control != nullptr && KindOf(place.Which) == ControlKind::DropDownList) {
-        const auto& items = place.Which == Control::ComboBoxSerial ? SerialPortItems() : BaudrateItems();
-        for (const std::string& item : items) {
-            SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
-        }
-    }
-    return control;
-}
-
-void DownloadDialog::CreateControls() {
-    for (const ControlPlace& place : DialogPlaces()) {
-        controls_[static_cast<size_t>(place.Which)] = CreateControl(place);
-    }
-}
-
-void DownloadDialog::SetTabOrder() {
-    // The order of the children is the order Tab visits them in; the group boxes go last, so that the
-    // controls inside them are drawn over their frames.
-    HWND previous = HWND_TOP;
-    for (Control control : TabOrder()) {
-        if (HWND window = Window(control)) {
-            SetWindowPos(window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            previous = window;
-        }
-    }
-    for (const ControlPlace& place : DialogPlaces()) {
-        if (KindOf(place.Which) == ControlKind::GroupBox) {
-            SetWindowPos(Window(place.Which), HWND_BOTTOM, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        }
-    }
-}
-
-void DownloadDialog::Layout(unsigned dpi) {
-    dpi_ = dpi;
-    HFONT font = MakeDialogFont(dpi);
-    SetWindowFonts(window_, font);
-    if (font_ != nullptr) {
-        DeleteObject(font_);
-    }
-    font_ = font;
-    SetClientSize(window_, Scaled(DialogClientWidth, dpi), Scaled(DialogClientHeight, dpi));
-    for (const ControlPlace& place : DialogPlaces()) {
-        HWND window = Window(place.Which);
-        if (window == nullptr) {
-            continue;
-        }
-        const FormRect rect = DialogRect(place.Which);
-        int width = Scaled(rect.Width, dpi);
-        int height = Scaled(rect.Height, dpi);
-        switch (KindOf(place.Which)) {
-            case ControlKind::Picture:
-                width = height = Scaled(PictureSize, dpi);
-                SendMessageW(window, STM_SETICON,
-                             reinterpret_cast<WPARAM>(LoadPicture(PictureId(place.Glyph), width)), 0);
-                break;
-            case ControlKind::DropDownList:
-                // The closed field as high as the design's, its list below it.
-                SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height - Scaled(6, dpi));
-                height *= DropDownRows;
-                break;
-            case ControlKind::ImageButton:
-                if (place.Glyph != nullptr) {
-                    const int glyph = Scaled(GlyphSize, dpi);
-                    SendMessageW(window, BM_SETIMAGE, IMAGE_ICON,
-                                 reinterpret_cast<LPARAM>(LoadPicture(PictureId(place.Glyph), glyph)));
-                }
-                break;
-            default:
-                break;
-        }
-        SetWindowPos(window, nullptr, Scaled(rect.Left, dpi), Scaled(rect.Top, dpi), width, height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
-
-void DownloadDialog::Render() {
-    rendering_ = true;
-    for (int index = 0; index < ControlCount; ++index) {
-        const Control control = ControlAt(index);
-        HWND window = Window(control);
-        if (window == nullptr) {
-            continue;
-        }
-        const bool enabled = IsEnabled(form_, control);
-        if ((IsWindowEnabled(window) != FALSE) != enabled) {
-            EnableWindow(window, enabled);
-        }
-        // The window's own flag: IsWindowVisible is false for every control while the dialog is hidden.
-        const bool shown = IsShown(form_, control);
-        if (((GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0) != shown) {
-            ShowWindow(window, shown ? SW_SHOWNA : SW_HIDE);
-        }
-        switch (KindOf(control)) {
-            case ControlKind::CheckBox:
-            case ControlKind::RadioButton:
-                SendMessageW(window, BM_SETCHECK, IsChecked(form_, control) ? BST_CHECKED : BST_UNCHECKED, 0);
-                break;
-            case ControlKind::Edit: {
-                const std::string text = TextOf(form_, control);
-                if (WindowText(window) != text) {
-                    SetWindowTextW(window, Wide(text).c_str());
-                }
-                break;
-            }
-            case ControlKind::DropDownList: {
-                const int selection = SelectionOf(form_, control);
-                if (static_cast<int>(SendMessageW(window, CB_GETCURSEL, 0, 0)) != selection) {
-                    SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
-                }
-                break;
-            }
-            default:
-                break;
-        }
-    }
-    rendering_ = false;
-}
-
 void DownloadDialog::Command(int id, int code, HWND from) {
     const int index = id - FirstControlId;
-    if (rendering_ || index < 0 || index >= ControlCount || from == nullptr) {
+    if (controls_.Rendering() || index < 0 || index >= ControlCount || from == nullptr) {
         return;
     }
     const Control control = ControlAt(index);
@@ -451,7 +240,7 @@ LRESULT DownloadDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_DPICHANGED: {
-            Layout(HIWORD(wParam));
+            controls_.Layout(HIWORD(wParam));
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                          suggested->right - suggested->left, suggested->bottom - suggested->top,
@@ -493,10 +282,6 @@ void DownloadDialog::RunMessageLoop() {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-    }
-    if (font_ != nullptr) {
-        DeleteObject(font_);
-        font_ = nullptr;
     }
 }
 
