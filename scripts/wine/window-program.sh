@@ -256,8 +256,9 @@ wp_silent_ups() {
     fi
 }
 
-# An existing output file: Ok asks before replacing it (the question box, its text, caption and icon);
-# No leaves the dialog open as it was, nothing downloaded, the file untouched.
+# An existing output file: Ok (here Enter, the default button) asks before replacing it (the question
+# box, its text, caption and icon); No leaves the dialog open as it was, nothing downloaded, the file
+# untouched.
 wp_replace_question() {
     local what="window program, existing file"
     local folder="$WP_WORK/question"
@@ -266,8 +267,16 @@ wp_replace_question() {
     local name
     name="$(wp_windows_path "$folder")\\report"
     wp_start
-    wp_drive wait-dialog 60 text EditEvent "$name" click BtnOk wait-box 30 answer-box 7 state || true
+    wp_drive wait-dialog 60 text EditEvent "$name" || true
     local driven="$DRIVEN"
+    # Enter presses Ok, the default button.
+    local dialog
+    dialog="$(xdotool search --onlyvisible --name '^Ondravel - Version' 2>/dev/null | head -1)"
+    if [ -n "$dialog" ]; then
+        xdotool windowactivate --sync "$dialog" key --window "$dialog" Return 2>/dev/null || true
+    fi
+    wp_drive wait-dialog 5 wait-box 30 answer-box 7 state || true
+    driven+=$'\n'"$DRIVEN"
     wp_drive wait-dialog 5 close wait-gone 30 || true
     driven+=$'\n'"$DRIVEN"
     wp_end
@@ -275,7 +284,7 @@ wp_replace_question() {
     if [[ "$driven" == *"$question"* ]] && [[ "$driven" == *"BtnOk enabled=1 shown=1"* ]] &&
         [[ "$driven" == *"dialog gone"* ]] && [ "$(cat "$folder/report.khd")" = kept ] &&
         [ "$(ls "$folder")" = report.khd ]; then
-        pass "$what: the question box; No keeps the dialog open and the file untouched"
+        pass "$what: Enter is Ok; the question box; No keeps the dialog open and the file untouched"
     else
         fail "$what: exit code $WP_STATUS, files: $(ls "$folder" | tr '\n' ' ')" "$driven"
     fi

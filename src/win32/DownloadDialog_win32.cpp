@@ -47,6 +47,7 @@ class DownloadDialog {
     void Close();
 
     HWND window_ = nullptr;
+    HWND lastFocus_ = nullptr;  // the control that had the keyboard focus when the dialog lost it
     DialogControls controls_;
 
     FormState form_;
@@ -245,6 +246,23 @@ LRESULT DownloadDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                          suggested->right - suggested->left, suggested->bottom - suggested->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_ACTIVATE:
+            // As a dialog does: the focus goes back to the control that had it, at first to the first
+            // control in the tab order.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                lastFocus_ = focus != nullptr && IsChild(window_, focus) ? focus : nullptr;
+            }
+            break;
+        case WM_SETFOCUS: {
+            HWND focus = lastFocus_ != nullptr && IsWindowEnabled(lastFocus_) && IsWindowVisible(lastFocus_)
+                             ? lastFocus_
+                             : GetNextDlgTabItem(window_, nullptr, FALSE);
+            if (focus != nullptr) {
+                SetFocus(focus);
+            }
             return 0;
         }
         case WM_CLOSE:
