@@ -222,15 +222,16 @@ wp_cancel_settings() {
         return
     fi
     wp_start
-    wp_drive wait-dialog 60 state close wait-gone 30 || true
+    wp_drive wait-dialog 60 state tab-order close wait-gone 30 || true
     local state="$DRIVEN"
     wp_end
     if [[ "$state" == *"ComboBoxSerial enabled=1 shown=1 ticked=0 selection=8 text=OTHER PORT..."* ]] &&
         [[ "$state" == *"EditOtherPort enabled=1 shown=1 ticked=0 selection=-1 text=12"* ]] &&
-        [[ "$state" == *"ComboBoxBaudrate enabled=0 shown=1 ticked=0 selection=0 text=19200"* ]]; then
-        pass "$what: config.bin as the Linux program's (names in each data folder); shown again at the next start"
+        [[ "$state" == *"ComboBoxBaudrate enabled=0 shown=1 ticked=0 selection=0 text=19200"* ]] &&
+        [[ "$state" == *"tab order as the form's"* ]]; then
+        pass "$what: config.bin as the Linux program's (names in each data folder); shown again at the next start, Tab in the form's order"
     else
-        fail "$what: the next start" "$(grep -E "ComboBox|EditOtherPort" <<<"$state")"
+        fail "$what: the next start" "$(grep -E "ComboBox|EditOtherPort|tab order|form's" <<<"$state")"
     fi
 }
 

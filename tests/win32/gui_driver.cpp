@@ -7,6 +7,7 @@
 //   select NAME INDEX      the user picks item INDEX of a drop-down list
 //   text NAME TEXT         the user types TEXT into an edit (replacing what it held)
 //   state                  one line per control: name, enabled, shown, ticked, selection, text
+//   tab-order              whether Tab visits the enabled, shown controls in the form's tab order
 //   wait-progress S        until a progress window is shown; prints its title and its owner
 //   close-progress         sends WM_CLOSE to the progress window; prints whether it is still open
 //   wait-advance S         until a progress window's bar has come a third of its way
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "form/DialogLayout.h"
 #include "form/FormControls.h"
 #include "win32/ControlIds.h"
 
@@ -182,6 +184,36 @@ void PrintState() {
     }
 }
 
+// The controls Tab visits, from the first, as the system's dialog navigation finds them.
+std::string TabVisits() {
+    std::string visits;
+    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    HWND control = first;
+    for (int count = 0; control != nullptr && count < ControlCount; ++count) {
+        const int id = GetDlgCtrlID(control) - FirstControlId;
+        visits += (id >= 0 && id < ControlCount) ? ControlName(ControlAt(id)) : "?";
+        visits += ' ';
+        control = GetNextDlgTabItem(dialog, control, FALSE);
+        if (control == first) {
+            break;
+        }
+    }
+    return visits;
+}
+
+// The form's tab order, of the controls that can take the focus now.
+std::string ExpectedTabVisits() {
+    std::string visits;
+    for (Control control : TabOrder()) {
+        HWND window = ControlWindow(control);
+        if (window != nullptr && IsWindowEnabled(window) && IsWindowVisible(window)) {
+            visits += ControlName(control);
+            visits += ' ';
+        }
+    }
+    return visits;
+}
+
 bool Command(int argc, char** argv, int* at) {
     const std::string command = argv[(*at)++];
     auto next = [&]() -> std::string { return *at < argc ? argv[(*at)++] : std::string(); };
@@ -266,6 +298,15 @@ bool Command(int argc, char** argv, int* at) {
     }
     if (command == "close") {
         PostMessageW(dialog, WM_CLOSE, 0, 0);
+        return true;
+    }
+    if (command == "tab-order") {
+        const std::string visits = TabVisits();
+        const std::string expected = ExpectedTabVisits();
+        std::printf("tab order %s: %s\n", visits == expected ? "as the form's" : "differs", visits.c_str());
+        if (visits != expected) {
+            std::printf("the form's: %s\n", expected.c_str());
+        }
         return true;
     }
     if (command == "state") {
