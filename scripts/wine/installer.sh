@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Windows packages (scripts/package-windows) under Wine: the MSI's contents as msiinfo reads them,
 # silent install, same-version reinstall and rebuild, upgrade to a newer version, refused downgrade and
 # silent uninstall by Wine's msiexec, the installed ondravel-cli.exe downloading from upssim, and the
@@ -229,6 +230,7 @@ installer_raised_copy() {
 }
 
 installer_checks() {
+    install_missing unzip
     local version package="$ROOT/build-win/package"
     version="$(sed -n 's/^project(Ondravel VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")"
     local msi="$package/ondravel-$version-x64.msi" zip="$package/ondravel-$version-windows-x64.zip"
@@ -301,6 +303,6 @@ installer_checks() {
     elif ! installer_same_files "$(installer_data_dir)" "$WORK/data-before"; then
         fail "silent uninstall: the data folder changed" "$(ls -l "$(installer_data_dir)" 2>&1)"
     else
-        pass "silent uninstall: programs, folder, entry and shortcut gone; the data folder kept ($(ls "$(installer_data_dir)" | unstamped | tr '\n' ' '))"
+        pass "silent uninstall: programs, folder, entry and shortcut gone; the data folder kept ($(ls "$(installer_data_dir)" | unstamped | paste -sd ' '))"
     fi
 }
