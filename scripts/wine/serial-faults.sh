@@ -105,6 +105,28 @@ line_settings_left_behind() {
     done
 }
 
+# The line settings an open leaves on a port that had XON/XOFF and translations on, as the driver reports
+# them back (the Windows test program's check, given the port), and as the terminal then stands.
+line_settings_reported() {
+    start_sim line-settings --personality vorne --pty --quiet
+    terminal_settings "$SIM_PTY"
+    link_com com7 "$SIM_PTY"
+    local status=0
+    ONDRAVEL_TEST_PORT=COM7 timeout 120 wine "$WIN_BIN/test_windows.exe" \
+        --gtest_filter=SerialLinkWindows.OpenSetsEveryLineSettingWhateverThePortHad >"$WORK/out" 2>&1 ||
+        status=$?
+    local terminal
+    terminal="$(stty -F "$SIM_PTY" -a | tr ' ' '\n' | grep -E '^-?(ixon|ixoff|icrnl|crtscts)$' | paste -sd' ' -)"
+    stop_sim
+    if [ $status -eq 0 ] && grep -q "1 test.*PASSED\|PASSED.*1 test" "$WORK/out" &&
+        [ "$terminal" = "-crtscts -icrnl -ixon -ixoff" ]; then
+        pass "line settings after the open: every field as set, the terminal left $terminal"
+    else
+        fail "line settings after the open: exit code $status, terminal $terminal" \
+            "$(grep -a -E "Failure|Expected|Which|PASSED|SKIPPED" "$WORK/out")"
+    fi
+}
+
 # The help names the devices of Windows.
 help_names_windows_devices() {
     local help
