@@ -13,7 +13,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/Folders.h"
-#include "gui/SettingsFile.h"
+#include "form/SettingsFile.h"
 #include "support/ScratchFolder.h"
 
 namespace {

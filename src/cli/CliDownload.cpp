@@ -1,21 +1,14 @@
 #include "cli/CliDownload.h"
 
-#include <cstring>
-#include <ctime>
-
 #include "app/DownloadUi.h"
 #include "app/FileNaming.h"
 #include "app/FileSystem.h"
 #include "app/Folders.h"
-#include "app/LocalTime.h"
 #include "cli/CliExitCodes.h"
-#include "kazur/KazurDownload.h"
+#include "form/OkSequence.h"
 #include "link/PortNames.h"
-#include "vorne/VorneDownload.h"
 
 namespace {
-
-const char* const EmptyNameText = "Filename cannot be empty!";
 
 // The folder part of the name must be there to write into; the download procedures would otherwise
 // run the whole exchange and write nothing.
@@ -63,23 +56,12 @@ bool IsDottedQuad(const std::string& text) {
     return parts == 4 && i == text.size();
 }
 
-DownloadOutcome RunProcedure(const CliOptions& options, TerminalUi& ui, DownloadContext& context,
-                             char* baseName) {
-    const bool kazur = options.Family == CliFamily::Kazur;
-    if (options.Link == CliLink::Network) {
-        return kazur ? DownloadKazurNetwork(context, ui, baseName)
-                     : DownloadVorneNetwork(context, ui, baseName);
-    }
-    return kazur ? DownloadKazurSerial(context, ui, baseName) : DownloadVorneSerial(context, ui, baseName);
-}
-
 // The network procedures end silently when the adapter cannot be reached, and a port that cannot be
 // opened is often a matter of permissions: say what went wrong and what to look at.
 void ExplainLinkNotOpened(const CliOptions& options, std::FILE* err) {
     const DownloadChoices& choices = options.Choices;
     if (options.Link == CliLink::Network) {
-        std::fprintf(err, "Cannot connect to %s:%s\n", choices.IpAddressText.c_str(),
-                     choices.PortText.c_str());
+        std::fprintf(err, "%s\n", NotConnectedText(choices).c_str());
         if (!IsDottedQuad(choices.IpAddressText)) {
             std::fprintf(err, "The adapter's address must be numeric, as in 192.168.1.20\n");
         }
@@ -107,25 +89,22 @@ std::string DefaultCliName(CliFamily family) {
 }
 
 int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& context, std::FILE* err) {
+    // The dialog's Ok sequence, with a check of the folder between the empty name and the questions.
     const std::string name = options.NameGiven ? options.NameTemplate : DefaultCliName(options.Family);
-    if (name.empty()) {
-        ui.MessageBox(EmptyNameText, DownloadCaption, MessageIcon::Error);
+    if (!CheckNameGiven(name, ui)) {
         return ExitUsage;
     }
     if (!FolderUsable(name, err)) {
         return ExitUsage;
     }
-    const bool kazur = options.Family == CliFamily::Kazur;
-    if (!ConfirmReplaceExisting(name, kazur, ui)) {
+    OkDecision run = ConfirmAndStamp(name, options.Link == CliLink::Network,
+                                     options.Family == CliFamily::Kazur, options.Choices, ui);
+    if (run.Result != OkResult::Run) {
         return ExitNotReplaced;
     }
 
-    char baseName[BaseNameSize] = {};
-    const std::string stamped = StampBaseName(name, LocalNow());
-    std::strncpy(baseName, stamped.c_str(), sizeof(baseName) - 1);
-
-    context.Choices = options.Choices;
-    switch (RunProcedure(options, ui, context, baseName)) {
+    context.Choices = run.Choices;
+    switch (RunDownloadProcedure(run.Procedure, context, ui, run.BaseName)) {
         case DownloadOutcome::Completed:
             // How the download ended decides, not the boxes shown on the way: a VORNE memory dump whose
             // new protocol failed with a box and whose old protocol then completed has downloaded

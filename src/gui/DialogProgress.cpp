@@ -7,14 +7,16 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "form/DialogLayout.h"
 #include "gui/DialogStyle.h"
 
 TFormProgress* FormProgress = nullptr;
 
 namespace {
 
-constexpr int ClientWidth = 412;
-constexpr int ClientHeight = 81;
+QRect Rect(const FormRect& place) {
+    return QRect(place.Left, place.Top, place.Width, place.Height);
+}
 
 // A dialog frame with a title but no close, minimise or maximise button. No stay-on-top flag: changing
 // it would make Qt rebuild the native window; being owned by the dialog keeps the window above it.
@@ -27,24 +29,24 @@ TFormProgress::TFormProgress(const QString& text, bool showCancel, QWidget* owne
     InitDialogResources();
     setObjectName("FormProgress");
     setFont(DialogFont());
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(ProgressClientWidth, ProgressClientHeight);
     // Showing or re-flagging the window must not take the focus from the dialog the user works in.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
-    Label1->move(16, 8);
+    Label1->move(ProgressLabelPlace.Left, ProgressLabelPlace.Top);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
-    ProgressBar1->setGeometry(16, 26, 385, 17);
+    ProgressBar1->setGeometry(Rect(ProgressBarPlace));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
 
     BtnCancel = new QPushButton(DialogIcon("cancel"), "Cancel", this);
     BtnCancel->setObjectName("BtnCancel");
-    BtnCancel->setGeometry(312, 49, 89, 25);
+    BtnCancel->setGeometry(Rect(ProgressCancelPlace));
     BtnCancel->setVisible(showCancel);
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
 

@@ -10,7 +10,7 @@ DownloadWorker::~DownloadWorker() {
     }
 }
 
-bool DownloadWorker::Start(DownloadProcedure procedure, DownloadContext* context, DownloadUi* ui,
+bool DownloadWorker::Start(DownloadProcedureId procedure, DownloadContext* context, DownloadUi* ui,
                            char* baseName) {
     if (running_) {
         return false;
@@ -24,7 +24,7 @@ bool DownloadWorker::Start(DownloadProcedure procedure, DownloadContext* context
         bool threw = true;
         QString failure;
         try {
-            outcome = procedure(*context, *ui, baseName);
+            outcome = RunDownloadProcedure(procedure, *context, *ui, baseName);
             threw = false;
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());

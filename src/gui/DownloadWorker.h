@@ -7,10 +7,9 @@
 #include <thread>
 
 #include "app/DownloadContext.h"
+#include "form/DownloadProcedures.h"
 
 class DownloadUi;
-
-using DownloadProcedure = DownloadOutcome (*)(DownloadContext& context, DownloadUi& ui, char* baseName);
 
 class DownloadWorker : public QObject {
     Q_OBJECT
@@ -22,8 +21,8 @@ class DownloadWorker : public QObject {
     // for the GUI thread in turn.
     ~DownloadWorker() override;
 
-    // Starts `procedure`; everything it is given must outlive it. False when one is already running.
-    bool Start(DownloadProcedure procedure, DownloadContext* context, DownloadUi* ui, char* baseName);
+    // Starts the procedure; everything it is given must outlive it. False when one is already running.
+    bool Start(DownloadProcedureId procedure, DownloadContext* context, DownloadUi* ui, char* baseName);
     bool IsRunning() const { return running_; }
 
   signals:

@@ -2,37 +2,39 @@
 // The main window: the user picks the output name, the link to the UPS, the protocol family and the
 // kinds of records, and presses Ok. The download runs on a worker thread while the dialog waits,
 // locked; the dialog then closes, which ends the program. Closing stores the link choices.
+// A view of the portable download form: it copies its widgets into the form's state, lets the form's
+// handlers change the state, and shows the state again; the dialog's rules are all the form's.
 
 #include <QDialog>
+#include <array>
 #include <memory>
 
 #include "app/DownloadContext.h"
+#include "form/DialogTexts.h"
+#include "form/DownloadForm.h"
+#include "form/OkSequence.h"
 #include "gui/DownloadWorker.h"
 
 namespace Ui {
 class TFormDownload;
 }
-class QRadioButton;
 class QtDownloadUi;
 
 class TFormDownload : public QDialog {
     Q_OBJECT
 
   public:
-    static constexpr int ModalResultOk = 1;
-    static constexpr int ModalResultCancel = 2;
+    static constexpr int ModalResultOk = ::ModalResultOk;
+    static constexpr int ModalResultCancel = ::ModalResultCancel;
 
     explicit TFormDownload(QWidget* owner = nullptr);
     ~TFormDownload() override;
 
-    // The enabling rules of the link mode and the family.
-    void UpdateControlStates();
-
     // True from the start of a download until it has ended.
     bool IsDownloading() const;
 
-    // The procedure Ok runs: the network choice is tested first, then the family.
-    static DownloadProcedure ChooseProcedure(bool network, bool kazur);
+    // The form as the dialog last showed it.
+    const FormState& State() const { return state_; }
 
   signals:
     // The dialog has closed (after the settings were stored).
@@ -47,21 +49,19 @@ class TFormDownload : public QDialog {
     void reject() override;
 
   private:
+    QWidget* Widget(Control control) const { return widgets_[static_cast<size_t>(control)]; }
+    void FindWidgets();
     void ConnectHandlers();
-    void RestoreSettings();
-    void FillSettings();
-    void SetRadio(QRadioButton* button, bool checked);
-    void SetLocked(bool locked);
-    DownloadChoices ReadChoices() const;
+    void ConnectRadio(Control radio);
+    // The widgets' values into the state, before each handler.
+    void ReadWidgets();
+    // The state onto the widgets, with their change signals blocked.
+    void Render();
+    // The user's input: the widgets read, `handler` run on the state, the state shown.
+    template <typename Handler>
+    void Handle(Handler handler);
 
     void BtnEventClick();
-    void RadioButtonSerialClick();
-    void RadioButtonNetworkClick();
-    void RadioButtonKAZURClick();
-    void RadioButtonVORNEClick();
-    void ComboBoxSerialChange(int index);
-    void CheckBoxMaxSpeedClick();
-    void BtnAdvancedClick();
     void BtnOkClick();
     void BtnCancelClick();
     void FormActivate();
@@ -69,11 +69,12 @@ class TFormDownload : public QDialog {
     void DownloadFinished(DownloadOutcome outcome, bool threw, const QString& failure);
 
     std::unique_ptr<Ui::TFormDownload> form_;
+    std::array<QWidget*, ControlCount> widgets_ = {};
+    FormState state_;
+    OkDecision run_;  // the running (or last) download: procedure, choices and base name
     std::unique_ptr<DownloadContext> context_;
     std::unique_ptr<QtDownloadUi> downloadUi_;
     std::unique_ptr<DownloadWorker> worker_;  // after what it uses: destroyed (and joined) first
-    char baseName_[BaseNameSize] = {};
-    bool networkRun_ = false;  // the running (or last) download goes over the network
 };
 
 // The main dialog while the program runs, null otherwise.

@@ -1,12 +1,10 @@
 #include "DialogHarness.h"
 
-#include <sys/stat.h>
-
 #include <QTest>
 #include <cstdlib>
 
 #include "app/Folders.h"
-#include "gui/SettingsFile.h"
+#include "form/SettingsFile.h"
 #include "gui/DialogProgress.h"
 
 DialogHarness::DialogHarness() {
@@ -51,9 +49,4 @@ void DialogHarness::ChooseNetwork(const QString& address, const QString& port) c
 
 std::string DialogHarness::Config() const {
     return ReadFile(ConfigPath());
-}
-
-void DialogHarness::PlaceConfig(const std::string& bytes) const {
-    mkdir((data.Path() + "/Tavimo").c_str(), 0777);
-    WriteFile(ConfigPath(), bytes);
 }

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "BoxRecorder.h"
-#include "support/TempDir.h"
 #include "gui/TFormDownload.h"
+#include "support/TempDir.h"
 
 class DialogHarness {
   public:
@@ -42,7 +42,6 @@ class DialogHarness {
 
     std::string ConfigPath() const { return data.Path() + "/Tavimo/config.bin"; }
     std::string Config() const;  // the settings file's bytes
-    void PlaceConfig(const std::string& bytes) const;
 
     TempDir data;
     BoxRecorder boxes;

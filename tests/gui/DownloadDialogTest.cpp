@@ -1,4 +1,5 @@
-// The download dialog's design, its enabling rules, its settings and the checks made by Ok.
+// The download dialog as a view of the form: its design, what it shows after the user's input, how it
+// closes, and the view's part of Ok. The rules themselves are tested on the form (tests/form).
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -8,20 +9,10 @@
 
 #include "DialogHarness.h"
 #include "QtTestRegistry.h"
-#include "kazur/KazurDownload.h"
+#include "form/DialogLayout.h"
 #include "gui/DialogProgress.h"
-#include "vorne/VorneDownload.h"
 
 namespace {
-
-// A settings file: 318 bytes, zero but for the given fields.
-std::string ConfigBytes(std::initializer_list<std::pair<int, std::string>> fields) {
-    std::string bytes(318, '\0');
-    for (const auto& field : fields) {
-        bytes.replace(static_cast<size_t>(field.first), field.second.size(), field.second);
-    }
-    return bytes;
-}
 
 std::string Field(const std::string& config, int offset, int width) {
     return config.substr(static_cast<size_t>(offset), static_cast<size_t>(width));
@@ -192,19 +183,105 @@ class DownloadDialogTest : public QObject {
         QCOMPARE(chain, expected);
     }
 
-    void storedPortAndSpeedAreSelected() {
-        h->PlaceConfig(ConfigBytes({{0, "\x02"}, {1, "\x01"}}));
-        h->Open();
-        QCOMPARE(h->Combo("ComboBoxSerial")->currentText(), QString("COM3"));
-        QCOMPARE(h->Combo("ComboBoxBaudrate")->currentText(), QString("115200"));
-        QVERIFY(h->Edit("EditOtherPort")->isHidden());
+    void theDesignIsTheForms() {
+        // The window is built from its Qt design; it must be the form's, which the other views build from.
+        QCOMPARE(h->dialog->windowTitle(), QString::fromStdString(DialogTitle()));
+        QCOMPARE(h->dialog->size(), QSize(DialogClientWidth, DialogClientHeight));
+        for (const ControlPlace& place : DialogPlaces()) {
+            QWidget* widget = h->Get<QWidget>(ControlName(place.Which));
+            QVERIFY2(widget != nullptr, ControlName(place.Which));
+            QCOMPARE(widget->parentWidget()->objectName(), QString(ControlName(place.Parent)));
+            const QRect expected(place.Place.Left, place.Place.Top, place.Place.Width, place.Place.Height);
+            if ((place.Style & ControlStyle::SizedToText) != 0) {
+                QCOMPARE(widget->pos(), expected.topLeft());
+            } else {
+                QCOMPARE(widget->geometry(), expected);
+            }
+            QString caption = QString(place.Caption);
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                QCOMPARE(button->text(), caption);
+                QCOMPARE(!button->icon().isNull(), place.Glyph != nullptr);
+            } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+                QCOMPARE(group->title(), caption);
+            } else if (auto* label = qobject_cast<QLabel*>(widget);
+                       label != nullptr && place.Glyph == nullptr) {
+                QCOMPARE(label->text(), caption);
+                QCOMPARE(label->wordWrap(), (place.Style & ControlStyle::CentredWrapped) != 0);
+            }
+        }
+        QCOMPARE(h->Edit("EditEvent")->isReadOnly(), true);
+        QStringList serialItems;
+        for (const std::string& item : SerialPortItems()) {
+            serialItems.append(QString::fromStdString(item));
+        }
+        QCOMPARE(Items(h->Combo("ComboBoxSerial")), serialItems);
+
+        QStringList order;
+        for (Control control : TabOrder()) {
+            order.append(ControlName(control));
+        }
+        QStringList chain;
+        QWidget* widget = h->Combo("ComboBoxSerial");
+        do {
+            if (order.contains(widget->objectName())) {
+                chain.append(widget->objectName());
+            }
+            widget = widget->nextInFocusChain();
+        } while (widget != h->Combo("ComboBoxSerial") && chain.size() < 2 * order.size());
+        QCOMPARE(chain, order);
     }
 
-    void aShortSettingsFileIsIgnored() {
-        h->PlaceConfig(ConfigBytes({{0, "\x02"}, {1, "\x01"}}).substr(0, 317));
-        h->Open();
-        QCOMPARE(h->Combo("ComboBoxSerial")->currentIndex(), 0);
-        QCOMPARE(h->Combo("ComboBoxBaudrate")->currentIndex(), 0);
+    void theViewShowsTheFormsStateAfterEveryInput() {
+        // Each step is a user's input; after it, every widget shows what the form's rules say.
+        const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+            {"opened", [] {}},
+            {"event unticked", [&] { h->Click(h->Check("CheckBoxEvent")); }},
+            {"maximum speed", [&] { h->Click(h->Check("CheckBoxMaxSpeed")); }},
+            {"faster", [&] { h->Combo("ComboBoxBaudrate")->setCurrentIndex(1); }},
+            {"advanced", [&] { h->Click(h->Button("BtnAdvanced")); }},
+            {"address typed in serial mode", [&] { QTest::keyClicks(h->Edit("EditIpAddress"), "10.0.0.1"); }},
+            {"network", [&] { h->Click(h->Radio("RadioButtonNetwork")); }},
+            {"network again: nothing", [&] { h->Click(h->Radio("RadioButtonNetwork")); }},
+            {"address typed", [&] { QTest::keyClicks(h->Edit("EditIpAddress"), "10.0.0.2"); }},
+            {"VORNE", [&] { h->Click(h->Radio("RadioButtonVORNE")); }},
+            {"memory unticked", [&] { h->Click(h->Check("CheckBoxMemoryVorne")); }},
+            {"serial", [&] { h->Click(h->Radio("RadioButtonSerial")); }},
+            {"other port",
+             [&] {
+                 h->Combo("ComboBoxSerial")->setFocus();
+                 QTest::keyClick(h->Combo("ComboBoxSerial"), Qt::Key_End);
+             }},
+            {"other port typed", [&] { QTest::keyClicks(h->Edit("EditOtherPort"), "7"); }},
+            {"KAZUR", [&] { h->Click(h->Radio("RadioButtonKAZUR")); }},
+        };
+        for (const auto& step : steps) {
+            step.second();
+            const FormState& state = h->dialog->State();
+            for (int i = 1; i < ControlCount; ++i) {
+                const Control control = ControlAt(i);
+                QWidget* widget = h->Get<QWidget>(ControlName(control));
+                const QString where = QString("%1: %2").arg(step.first, ControlName(control));
+                QVERIFY2(widget->isEnabled() == IsEnabled(state, control), qPrintable(where));
+                QVERIFY2(widget->isVisible() == IsShown(state, control), qPrintable(where));
+                if (auto* button = qobject_cast<QCheckBox*>(widget)) {
+                    QVERIFY2(button->isChecked() == IsChecked(state, control), qPrintable(where));
+                } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+                    QVERIFY2(radio->isChecked() == IsChecked(state, control), qPrintable(where));
+                } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                    QVERIFY2(edit->text() == QString::fromStdString(TextOf(state, control)),
+                             qPrintable(where));
+                } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+                    QVERIFY2(list->currentIndex() == SelectionOf(state, control), qPrintable(where));
+                }
+            }
+        }
+        // The input reached the form: what it holds at the end.
+        const FormState& state = h->dialog->State();
+        QVERIFY(state.Link == FormLink::Serial && state.Family == FormFamily::Kazur);
+        QCOMPARE(state.SerialIndex, 0);  // the last switch brought the stored port back
+        QCOMPARE(state.OtherPortText, std::string("7"));
+        QVERIFY(state.MaxSpeed);
+        QVERIFY(state.Event);  // the last switch ticked it again
     }
 
     void otherPortComesBackShownAndFilled() {
@@ -213,7 +290,8 @@ class DownloadDialogTest : public QObject {
         QTest::keyClick(ports, Qt::Key_End);  // the user picks "OTHER PORT..."
         QCOMPARE(ports->currentIndex(), 8);
         QVERIFY(h->Edit("EditOtherPort")->isVisible());
-        QCOMPARE(h->dialog->focusWidget(), h->Edit("EditOtherPort"));  // focus within the window, active or not
+        QCOMPARE(h->dialog->focusWidget(),
+                 h->Edit("EditOtherPort"));  // focus within the window, active or not
         QTest::keyClicks(h->Edit("EditOtherPort"), "/dev/ttyUSB0");
         h->CloseAndReopen();
 
@@ -231,52 +309,6 @@ class DownloadDialogTest : public QObject {
         QVERIFY(h->Edit("EditOtherPort")->isHidden());
         h->CloseAndReopen();
         QCOMPARE(Field(h->Config(), 302, 16), std::string(16, '\0'));
-    }
-
-    void networkCloseStoresNoSelectionAndKeepsTheAddress() {
-        h->ChooseNetwork("10.1.2.3", "34000");
-        h->CloseAndReopen();
-        const std::string config = h->Config();
-        QCOMPARE(int(uint8_t(config[0])), 255);
-        QCOMPARE(int(uint8_t(config[1])), 255);
-        QCOMPARE(Field(config, 8, 32), Padded("10.1.2.3", 32));
-        QCOMPARE(Field(config, 40, 12), Padded("34000", 12));
-        QCOMPARE(int(uint8_t(config[7])) & 3, 2);  // network link, KAZUR family
-
-        QVERIFY(h->Radio("RadioButtonSerial")->isChecked());
-        QCOMPARE(h->Combo("ComboBoxSerial")->currentIndex(), -1);
-        QCOMPARE(h->Combo("ComboBoxBaudrate")->currentIndex(), -1);
-        QVERIFY(h->Edit("EditIpAddress")->text().isEmpty());
-        h->Click(h->Button("BtnAdvanced"));
-        h->Click(h->Radio("RadioButtonNetwork"));
-        QCOMPARE(h->Edit("EditIpAddress")->text(), QString("10.1.2.3"));
-    }
-
-    void serialCloseStoresAnEmptyAddress() {
-        h->PlaceConfig(ConfigBytes({{8, "10.9.9.9"}}));
-        h->Open();
-        h->CloseAndReopen();
-        QCOMPARE(Field(h->Config(), 8, 32), std::string(32, '\0'));
-    }
-
-    void aFullWidthAddressComesBackWhole() {
-        const QString address = "1234567890.1234567890.1234567890";  // 32 characters
-        h->ChooseNetwork(address, "34000");
-        h->CloseAndReopen();
-        QCOMPARE(Field(h->Config(), 8, 32), address.toStdString());
-        h->Click(h->Button("BtnAdvanced"));
-        h->Click(h->Radio("RadioButtonNetwork"));
-        QCOMPARE(h->Edit("EditIpAddress")->text(), address);
-    }
-
-    void closeStoresTicksNameAndKeepsOtherFlagBits() {
-        h->PlaceConfig(ConfigBytes({{7, "\xFC"}}));
-        h->Open();
-        h->Click(h->Check("CheckBoxData"));  // unticked by the user
-        h->CloseAndReopen();
-        const std::string config = h->Config();
-        QCOMPARE(Field(config, 2, 6), std::string("\x00\x01\x01\x00\x00\xFF", 6));
-        QCOMPARE(Field(config, 52, 250), Padded(h->data.Path() + "/Tavimo/(SN)_[date]_[time]", 250));
     }
 
     void everyWayOfClosingStoresTheSettings() {
@@ -308,106 +340,6 @@ class DownloadDialogTest : public QObject {
             QVERIFY2(h->dialog->isVisible(), qPrintable(focus->objectName()));
         }
         QVERIFY(!QFileInfo::exists(QString::fromStdString(h->ConfigPath())));
-    }
-
-    void everySwitchResetsTheTicks() {
-        h->Click(h->Check("CheckBoxEvent"));
-        QVERIFY(!h->Check("CheckBoxEvent")->isChecked());
-        // A click on the radio button that is already set runs no handler.
-        h->Click(h->Radio("RadioButtonSerial"));
-        h->Click(h->Radio("RadioButtonKAZUR"));
-        QVERIFY(h->Radio("RadioButtonSerial")->isChecked());
-        QVERIFY(!h->Check("CheckBoxEvent")->isChecked());
-
-        h->Click(h->Button("BtnAdvanced"));
-        h->Click(h->Radio("RadioButtonNetwork"));
-        QVERIFY(!h->Radio("RadioButtonSerial")->isChecked());
-        QVERIFY(h->Check("CheckBoxEvent")->isChecked());
-
-        h->Click(h->Radio("RadioButtonVORNE"));
-        QVERIFY(!h->Radio("RadioButtonKAZUR")->isChecked());
-        QVERIFY(h->Radio("RadioButtonNetwork")->isChecked());
-        for (const char* name : {"CheckBoxEvent", "CheckBoxData", "CheckBoxConfig"}) {
-            QVERIFY2(!h->Check(name)->isChecked(), name);
-        }
-        for (const char* name : {"CheckBoxDataVorne", "CheckBoxMemoryVorne"}) {
-            QVERIFY2(h->Check(name)->isChecked() && h->Check(name)->isEnabled(), name);
-        }
-        h->Click(h->Check("CheckBoxMemoryVorne"));
-        h->Click(h->Radio("RadioButtonSerial"));
-        QVERIFY(h->Check("CheckBoxMemoryVorne")->isChecked());
-        QVERIFY(!h->Check("CheckBoxEvent")->isChecked());
-    }
-
-    void switchingBackBringsTheStoredValuesNotTheLastOnes() {
-        h->PlaceConfig(ConfigBytes({{0, "\x02"}, {1, "\x00"}}));
-        h->Open();
-        QComboBox* ports = h->Combo("ComboBoxSerial");
-        ports->setFocus();
-        QTest::keyClick(ports, Qt::Key_Down);
-        QCOMPARE(ports->currentText(), QString("COM4"));
-        h->Click(h->Check("CheckBoxMaxSpeed"));
-        QVERIFY(h->Combo("ComboBoxBaudrate")->isEnabled());
-        h->Combo("ComboBoxBaudrate")->setCurrentIndex(1);
-
-        h->Click(h->Button("BtnAdvanced"));
-        h->Click(h->Radio("RadioButtonNetwork"));
-        QVERIFY(!ports->isEnabled());
-        QCOMPARE(ports->currentIndex(), -1);
-        QVERIFY(!h->Combo("ComboBoxBaudrate")->isEnabled());
-        QVERIFY(!h->Check("CheckBoxMaxSpeed")->isEnabled());
-        QCOMPARE(h->Edit("EditPort")->text(), QString("34000"));
-        QVERIFY(!h->Edit("EditPort")->isEnabled());
-
-        h->Click(h->Radio("RadioButtonSerial"));
-        QCOMPARE(ports->currentText(), QString("COM3"));
-        QCOMPARE(h->Combo("ComboBoxBaudrate")->currentText(), QString("19200"));
-        QVERIFY(h->Combo("ComboBoxBaudrate")->isEnabled());  // "Maximum speed" is still ticked
-        QVERIFY(h->Edit("EditPort")->text().isEmpty());
-        QVERIFY(!h->Get<QLabel>("LabelIpAddress")->isEnabled());
-    }
-
-    void maximumSpeedEnablesTheSpeedList() {
-        QCheckBox* maxSpeed = h->Check("CheckBoxMaxSpeed");
-        QComboBox* speeds = h->Combo("ComboBoxBaudrate");
-        h->Click(maxSpeed);
-        QVERIFY(speeds->isEnabled());
-        h->Click(maxSpeed);
-        QVERIFY(!speeds->isEnabled());
-    }
-
-    void advancedOpensTheNetworkAndVorneChoices() {
-        const char* opened[] = {"RadioButtonNetwork", "LabelIpAddress",    "LabelIpPort",
-                                "EditIpAddress",      "EditPort",          "LabelAdvice",
-                                "RadioButtonVORNE",   "CheckBoxDataVorne", "CheckBoxMemoryVorne"};
-        for (const char* name : opened) {
-            QVERIFY2(!h->Get<QWidget>(name)->isEnabled(), name);
-        }
-        h->Click(h->Button("BtnAdvanced"));
-        for (const char* name : opened) {
-            QVERIFY2(h->Get<QWidget>(name)->isEnabled(), name);
-        }
-        QVERIFY(h->Radio("RadioButtonSerial")->isChecked());  // nothing else changes
-        QVERIFY(h->Check("CheckBoxEvent")->isChecked());
-        // The next switch disables the port edit again.
-        h->Click(h->Radio("RadioButtonNetwork"));
-        QVERIFY(!h->Edit("EditPort")->isEnabled());
-    }
-
-    void familySwitchRewritesTheFilePartOnly() {
-        QLineEdit* name = h->Edit("EditEvent");
-        const QString folder = QString::fromStdString(h->data.Path() + "/Tavimo/");
-        h->Click(h->Button("BtnAdvanced"));
-        h->Click(h->Radio("RadioButtonVORNE"));
-        QCOMPARE(name->text(), folder + "(QTV)_[date]_[time]");
-        h->Click(h->Radio("RadioButtonKAZUR"));
-        QCOMPARE(name->text(), folder + "(SN)_[date]_[time]");
-        name->setText(folder + "report");
-        h->Click(h->Radio("RadioButtonVORNE"));
-        QCOMPARE(name->text(), folder + "(QTV)_[date]_[time]");
-        name->setText("report");  // no folder: left as it is
-        h->Click(h->Radio("RadioButtonKAZUR"));
-        QCOMPARE(name->text(), QString("report"));
     }
 
     void fileButtonOffersTheTemplateInTheCommonFolder() {
@@ -500,22 +432,6 @@ class DownloadDialogTest : public QObject {
         QVERIFY(h->Button("BtnOk")->isEnabled());
         QVERIFY(h->Get<QWidget>("GroupBoxDownloadType")->isEnabled());
         QCOMPARE(h->Edit("EditOtherPort")->text(), QString("abc"));
-    }
-
-    void procedureFollowsLinkThenFamily() {
-        struct Case {
-            bool network;
-            bool kazur;
-            DownloadProcedure procedure;
-        } cases[] = {
-            {true, true, &DownloadKazurNetwork},
-            {true, false, &DownloadVorneNetwork},
-            {false, true, &DownloadKazurSerial},
-            {false, false, &DownloadVorneSerial},
-        };
-        for (const Case& c : cases) {
-            QVERIFY(TFormDownload::ChooseProcedure(c.network, c.kazur) == c.procedure);
-        }
     }
 
     void activationKeepsTheProgressWindowAsItIs() {

@@ -10,10 +10,10 @@
 #include "QtTestRegistry.h"
 #include "app/AppGlobals.h"
 #include "app/SingleInstance.h"
+#include "form/SettingsFile.h"
+#include "gui/WindowStartup.h"
 #include "support/TempDir.h"
 #include "support/TraceCapture.h"
-#include "gui/SettingsFile.h"
-#include "gui/WindowStartup.h"
 
 class WindowStartupTest : public QObject {
     Q_OBJECT

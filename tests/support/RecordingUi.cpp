@@ -5,8 +5,8 @@ void RecordingUi::MessageBox(const char* text, const char* caption, MessageIcon 
 }
 
 bool RecordingUi::AskYesNo(const char* text, const char* caption) {
-    (void)caption;
     questions.emplace_back(text);
+    questionCaptions.emplace_back(caption);
     if (answers.empty()) {
         return false;
     }

@@ -31,6 +31,7 @@ class RecordingUi : public DownloadUi {
 
     std::vector<RecordedMessage> messages;
     std::vector<std::string> questions;
+    std::vector<std::string> questionCaptions;
     std::deque<bool> answers;
     std::vector<ProgressEvent> progress;
     bool failProgressOpen = false;

@@ -37,8 +37,13 @@ int LoadSettings();
 int SaveSettings();
 
 // Bounded copy of a text into a field (rest zero; no terminator when the text fills the field).
-void PutSettingsText(int offset, int width, const std::string& text);
+void PutSettingsText(SettingsRecord& record, int offset, int width, const std::string& text);
 // The field's text up to the first zero byte, never beyond the width.
-std::string GetSettingsText(int offset, int width);
+std::string GetSettingsText(const SettingsRecord& record, int offset, int width);
 // Offset 7: bit 0 for the serial link, bit 1 for the KAZUR family; bits 2..7 keep what they held.
+void PutSettingsFlags(SettingsRecord& record, bool serialLink, bool kazurFamily);
+
+// The same on the process-wide record.
+void PutSettingsText(int offset, int width, const std::string& text);
+std::string GetSettingsText(int offset, int width);
 void PutSettingsFlags(bool serialLink, bool kazurFamily);

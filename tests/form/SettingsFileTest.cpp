@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/Folders.h"
+#include "form/SettingsFile.h"
 #include "support/TempDir.h"
-#include "gui/SettingsFile.h"
 
 namespace {
 

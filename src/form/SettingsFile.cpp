@@ -1,4 +1,4 @@
-#include "gui/SettingsFile.h"
+#include "form/SettingsFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,22 +49,34 @@ int SaveSettings() {
     return result == 0 ? 1 : result;
 }
 
-void PutSettingsText(int offset, int width, const std::string& text) {
-    uint8_t* field = Settings.Bytes + offset;
+void PutSettingsText(SettingsRecord& record, int offset, int width, const std::string& text) {
+    uint8_t* field = record.Bytes + offset;
     std::memset(field, 0, static_cast<size_t>(width));
     std::memcpy(field, text.data(), std::min(text.size(), static_cast<size_t>(width)));
 }
 
-std::string GetSettingsText(int offset, int width) {
-    const char* field = reinterpret_cast<const char*>(Settings.Bytes + offset);
+std::string GetSettingsText(const SettingsRecord& record, int offset, int width) {
+    const char* field = reinterpret_cast<const char*>(record.Bytes + offset);
     const void* end = std::memchr(field, '\0', static_cast<size_t>(width));
     const size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - field)
                                          : static_cast<size_t>(width);
     return std::string(field, length);
 }
 
-void PutSettingsFlags(bool serialLink, bool kazurFamily) {
-    uint8_t& flags = Settings.Bytes[SettingsOffset::Flags];
+void PutSettingsFlags(SettingsRecord& record, bool serialLink, bool kazurFamily) {
+    uint8_t& flags = record.Bytes[SettingsOffset::Flags];
     flags = static_cast<uint8_t>(serialLink ? (flags | SerialLinkBit) : (flags & ~SerialLinkBit));
     flags = static_cast<uint8_t>(kazurFamily ? (flags | KazurFamilyBit) : (flags & ~KazurFamilyBit));
+}
+
+void PutSettingsText(int offset, int width, const std::string& text) {
+    PutSettingsText(Settings, offset, width, text);
+}
+
+std::string GetSettingsText(int offset, int width) {
+    return GetSettingsText(Settings, offset, width);
+}
+
+void PutSettingsFlags(bool serialLink, bool kazurFamily) {
+    PutSettingsFlags(Settings, serialLink, kazurFamily);
 }

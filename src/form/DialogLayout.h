@@ -1,0 +1,56 @@
+#pragma once
+// The download dialog's design: each control's parent, place and size in pixels at 96 dots per inch,
+// caption, glyph and style, and the tab order; and the progress window's. A view builds its windows
+// from these and scales them to the screen's resolution.
+
+#include <vector>
+
+#include "form/FormControls.h"
+
+struct FormRect {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+namespace ControlStyle {
+constexpr unsigned None = 0;
+constexpr unsigned ReadOnly = 1;        // an edit the user cannot type into (EditEvent)
+constexpr unsigned DefaultButton = 2;   // pressed by Enter (BtnOk)
+constexpr unsigned CentredWrapped = 4;  // a label centred and word-wrapped in its fixed size
+constexpr unsigned SizedToText = 8;     // a label as large as its text; its size here holds it in Tahoma
+}  // namespace ControlStyle
+
+struct ControlPlace {
+    Control Which;
+    Control Parent;
+    FormRect Place;       // within the parent's client area
+    const char* Caption;  // title, caption or initial text; "" for none
+    const char* Glyph;    // image of a picture or an image button ("ok", "folder", ...); nullptr for none
+    unsigned Style;       // ControlStyle bits
+};
+
+// Client area and font of the dialog.
+constexpr int DialogClientWidth = 492;
+constexpr int DialogClientHeight = 504;
+extern const char* const DialogFontName;  // "Tahoma"
+constexpr int DialogFontPoints = 8;
+constexpr int DialogFontHeight = -11;  // pixels at 96 dots per inch
+
+// Every control but the dialog itself, parents before their children, in the order of Control.
+const std::vector<ControlPlace>& DialogPlaces();
+const ControlPlace& PlaceOf(Control control);
+// The control's place in the dialog's client area (its parents' places added).
+FormRect DialogRect(Control control);
+
+// The controls that take the keyboard focus, in the order Tab visits them.
+const std::vector<Control>& TabOrder();
+
+// The progress window: client area, the message line (sized to its text, at its place), the bar and
+// the Cancel button (always hidden in this program).
+constexpr int ProgressClientWidth = 412;
+constexpr int ProgressClientHeight = 81;
+constexpr FormRect ProgressLabelPlace = {16, 8, 0, 0};
+constexpr FormRect ProgressBarPlace = {16, 26, 385, 17};
+constexpr FormRect ProgressCancelPlace = {312, 49, 89, 25};

@@ -1,0 +1,35 @@
+#include "form/DialogTexts.h"
+
+#include "app/Format.h"
+#include "app/PortText.h"
+
+const char* const DefaultIpPort = "34000";
+const char* const EmptyNameText = "Filename cannot be empty!";
+const char* const FileDialogTitle = "Open Kazur History Event";
+// The network procedures end without a word when the adapter cannot be reached.
+const char* const NotConnectedFormat = "Cannot connect to %s:%s";
+
+std::string VersionText() {
+    return std::string("Version ") + ONDRAVEL_VERSION;
+}
+
+std::string DialogTitle() {
+    return Format("%s - %s", ApplicationTitle, VersionText().c_str());
+}
+
+const std::vector<std::string>& SerialPortItems() {
+    static const std::vector<std::string> items = [] {
+        std::vector<std::string> list;
+        for (int port = 1; port <= SerialPortCount; ++port) {
+            list.push_back(Format("COM%d", port));
+        }
+        list.push_back("OTHER PORT...");
+        return list;
+    }();
+    return items;
+}
+
+const std::vector<std::string>& BaudrateItems() {
+    static const std::vector<std::string> items = {"19200", "115200"};
+    return items;
+}

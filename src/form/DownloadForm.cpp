@@ -1,0 +1,280 @@
+#include "form/DownloadForm.h"
+
+#include "app/FileNaming.h"
+#include "form/DialogLayout.h"
+#include "form/DialogTexts.h"
+
+namespace {
+
+bool IsSerial(const FormState& form) {
+    return form.Link == FormLink::Serial;
+}
+
+// Enabled before the lock is applied.
+bool EnabledUnlocked(const FormState& form, Control control) {
+    const bool serial = IsSerial(form);
+    switch (control) {
+        case Control::LabelPort:
+        case Control::ComboBoxSerial:
+        case Control::CheckBoxMaxSpeed:
+            return serial;
+        case Control::ComboBoxBaudrate:
+            return serial && form.MaxSpeed;
+        case Control::RadioButtonNetwork:
+        case Control::LabelAdvice:
+        case Control::RadioButtonVORNE:
+        case Control::CheckBoxDataVorne:
+        case Control::CheckBoxMemoryVorne:
+            return form.Advanced;
+        case Control::LabelIpAddress:
+        case Control::EditIpAddress:
+        case Control::LabelIpPort:
+            return !serial || form.AddressEditsOpen;
+        case Control::EditPort:
+            // Typed only after Advanced; every switch closes it again.
+            return form.AddressEditsOpen;
+        case Control::CheckBoxConfig:
+            return false;  // the configuration is always fetched with the KAZUR family's records
+        default:
+            return true;
+    }
+}
+
+void SetFamilyTicks(FormState& form) {
+    // The family rule sets the ticks only; which boxes are enabled is left alone.
+    const bool kazur = form.Family == FormFamily::Kazur;
+    form.Event = kazur;
+    form.Data = kazur;
+    form.Config = kazur;
+    form.DataVorne = !kazur;
+    form.MemoryVorne = !kazur;
+}
+
+}  // namespace
+
+void UpdateControlStates(FormState& form) {
+    const bool serial = IsSerial(form);
+    form.SerialIndex = serial ? form.Stored.SerialIndex : -1;
+    if (serial && form.Stored.SerialIndex == OtherPortIndex) {
+        form.OtherPortText = form.Stored.OtherPortText;
+    }
+    form.BaudrateIndex = serial ? form.Stored.BaudrateIndex : -1;
+    form.IpAddressText = serial ? std::string() : form.Stored.IpAddressText;
+    form.IpPortText = serial ? std::string() : std::string(DefaultIpPort);
+    form.AddressEditsOpen = false;
+    SetFamilyTicks(form);
+}
+
+void RadioButtonSerialClick(FormState& form) {
+    form.Link = FormLink::Serial;
+    UpdateControlStates(form);
+}
+
+void RadioButtonNetworkClick(FormState& form) {
+    form.Link = FormLink::Network;
+    UpdateControlStates(form);
+}
+
+void RadioButtonKAZURClick(FormState& form) {
+    form.Family = FormFamily::Kazur;
+    form.Name = ReplaceTemplate(form.Name, true);
+    UpdateControlStates(form);
+}
+
+void RadioButtonVORNEClick(FormState& form) {
+    form.Family = FormFamily::Vorne;
+    form.Name = ReplaceTemplate(form.Name, false);
+    UpdateControlStates(form);
+}
+
+bool ClickRadio(FormState& form, Control radio) {
+    if (form.Locked || !IsEnabled(form, radio) || IsChecked(form, radio)) {
+        return false;  // a click on the set button changes nothing and runs no handler
+    }
+    switch (radio) {
+        case Control::RadioButtonSerial:
+            RadioButtonSerialClick(form);
+            return true;
+        case Control::RadioButtonNetwork:
+            RadioButtonNetworkClick(form);
+            return true;
+        case Control::RadioButtonKAZUR:
+            RadioButtonKAZURClick(form);
+            return true;
+        case Control::RadioButtonVORNE:
+            RadioButtonVORNEClick(form);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ComboBoxSerialChange(FormState& form, int index) {
+    form.SerialIndex = index;
+    return index == OtherPortIndex;
+}
+
+void CheckBoxMaxSpeedClick(FormState& form, bool ticked) {
+    form.MaxSpeed = ticked;
+}
+
+void BtnAdvancedClick(FormState& form) {
+    // Never undone: from now on the network link and the VORNE family may be chosen.
+    form.Advanced = true;
+    form.AddressEditsOpen = true;
+}
+
+EventFileRequest BtnEventClick(const FormState& form) {
+    EventFileRequest request;
+    request.Title = FileDialogTitle;
+    request.Folder = FileDialogFolder();
+    request.FileName = form.Family == FormFamily::Kazur ? KazurTemplate : VorneTemplate;
+    return request;
+}
+
+void EventFileChosen(FormState& form, const std::string& path) {
+    form.Name = path;
+}
+
+bool IsEnabled(const FormState& form, Control control) {
+    if (control == Control::Dialog) {
+        return true;
+    }
+    // While a download runs nothing may start another one, switch what it was started with, or close
+    // the dialog under it.
+    return !form.Locked && EnabledUnlocked(form, control);
+}
+
+bool IsShown(const FormState& form, Control control) {
+    if (control == Control::EditOtherPort) {
+        return IsSerial(form) && form.SerialIndex == OtherPortIndex;
+    }
+    return true;
+}
+
+bool IsChecked(const FormState& form, Control control) {
+    switch (control) {
+        case Control::RadioButtonSerial:
+            return form.Link == FormLink::Serial;
+        case Control::RadioButtonNetwork:
+            return form.Link == FormLink::Network;
+        case Control::RadioButtonKAZUR:
+            return form.Family == FormFamily::Kazur;
+        case Control::RadioButtonVORNE:
+            return form.Family == FormFamily::Vorne;
+        case Control::CheckBoxMaxSpeed:
+            return form.MaxSpeed;
+        case Control::CheckBoxEvent:
+            return form.Event;
+        case Control::CheckBoxData:
+            return form.Data;
+        case Control::CheckBoxConfig:
+            return form.Config;
+        case Control::CheckBoxDataVorne:
+            return form.DataVorne;
+        case Control::CheckBoxMemoryVorne:
+            return form.MemoryVorne;
+        default:
+            return false;
+    }
+}
+
+std::string TextOf(const FormState& form, Control control) {
+    switch (control) {
+        case Control::Dialog:
+            return DialogTitle();
+        case Control::EditEvent:
+            return form.Name;
+        case Control::EditOtherPort:
+            return form.OtherPortText;
+        case Control::EditIpAddress:
+            return form.IpAddressText;
+        case Control::EditPort:
+            return form.IpPortText;
+        default:
+            return PlaceOf(control).Caption;
+    }
+}
+
+int SelectionOf(const FormState& form, Control control) {
+    switch (control) {
+        case Control::ComboBoxSerial:
+            return form.SerialIndex;
+        case Control::ComboBoxBaudrate:
+            return form.BaudrateIndex;
+        default:
+            return -1;
+    }
+}
+
+void PutText(FormState& form, Control control, const std::string& text) {
+    switch (control) {
+        case Control::EditEvent:
+            form.Name = text;
+            break;
+        case Control::EditOtherPort:
+            form.OtherPortText = text;
+            break;
+        case Control::EditIpAddress:
+            form.IpAddressText = text;
+            break;
+        case Control::EditPort:
+            form.IpPortText = text;
+            break;
+        default:
+            break;
+    }
+}
+
+void PutChecked(FormState& form, Control control, bool ticked) {
+    switch (control) {
+        case Control::CheckBoxMaxSpeed:
+            form.MaxSpeed = ticked;
+            break;
+        case Control::CheckBoxEvent:
+            form.Event = ticked;
+            break;
+        case Control::CheckBoxData:
+            form.Data = ticked;
+            break;
+        case Control::CheckBoxConfig:
+            form.Config = ticked;
+            break;
+        case Control::CheckBoxDataVorne:
+            form.DataVorne = ticked;
+            break;
+        case Control::CheckBoxMemoryVorne:
+            form.MemoryVorne = ticked;
+            break;
+        default:
+            break;
+    }
+}
+
+void PutSelection(FormState& form, Control control, int index) {
+    if (control == Control::ComboBoxSerial) {
+        form.SerialIndex = index;
+    } else if (control == Control::ComboBoxBaudrate) {
+        form.BaudrateIndex = index;
+    }
+}
+
+bool MayClose(const FormState& form) {
+    return !form.Locked;
+}
+
+DownloadChoices ChoicesFromForm(const FormState& form) {
+    DownloadChoices choices;
+    choices.SerialIndex = form.SerialIndex;
+    choices.OtherPortText = form.OtherPortText;
+    choices.BaudrateIndex = form.BaudrateIndex;
+    choices.MaxSpeed = form.MaxSpeed;
+    choices.IpAddressText = form.IpAddressText;
+    choices.PortText = form.IpPortText;
+    choices.Event = form.Event;
+    choices.Data = form.Data;
+    choices.Config = form.Config;
+    choices.HistoryVorne = form.DataVorne;
+    choices.MemoryVorne = form.MemoryVorne;
+    return choices;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The four download procedures and the choice between them: the network choice is tested first,
+// then the family.
+
+#include "app/DownloadContext.h"
+
+class DownloadUi;
+
+enum class DownloadProcedureId { KazurSerial, KazurNetwork, VorneSerial, VorneNetwork };
+
+using DownloadProcedure = DownloadOutcome (*)(DownloadContext& context, DownloadUi& ui, char* baseName);
+
+DownloadProcedureId ChooseProcedure(bool network, bool kazur);
+DownloadProcedure ProcedureOf(DownloadProcedureId id);
+bool IsNetworkProcedure(DownloadProcedureId id);
+const char* ProcedureName(DownloadProcedureId id);  // "DownloadKazurSerial", ...
+
+// Runs the procedure with the context (its Choices already set), the front end's UI and the writable
+// 256-byte base name. Called on whatever thread the front end runs downloads on.
+DownloadOutcome RunDownloadProcedure(DownloadProcedureId id, DownloadContext& context, DownloadUi& ui,
+                                     char* baseName);

@@ -1,0 +1,89 @@
+// The dialog's design as the views build it: every control placed once inside its parent, the tab
+// order, the names the views find their widgets by.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "form/DialogLayout.h"
+#include "form/DialogTexts.h"
+
+TEST(DialogLayoutTest, EveryControlHasOnePlaceInsideItsParent) {
+    const std::vector<ControlPlace>& places = DialogPlaces();
+    ASSERT_EQ(places.size(), static_cast<size_t>(ControlCount - 1));
+    std::set<std::string> names = {ControlName(Control::Dialog)};
+    for (int i = 1; i < ControlCount; ++i) {
+        const Control control = ControlAt(i);
+        SCOPED_TRACE(ControlName(control));
+        const ControlPlace& place = PlaceOf(control);
+        EXPECT_EQ(place.Which, control);
+        EXPECT_TRUE(names.insert(ControlName(control)).second);
+        // Parents come first and hold others.
+        const ControlKind parentKind = KindOf(place.Parent);
+        EXPECT_TRUE(parentKind == ControlKind::Dialog || parentKind == ControlKind::GroupBox ||
+                    parentKind == ControlKind::Panel);
+        EXPECT_LT(static_cast<int>(place.Parent), i);
+        const FormRect parent = PlaceOf(place.Parent).Place;
+        EXPECT_GE(place.Place.Left, 0);
+        EXPECT_GE(place.Place.Top, 0);
+        EXPECT_LE(place.Place.Left + place.Place.Width, parent.Width);
+        EXPECT_LE(place.Place.Top + place.Place.Height, parent.Height);
+        EXPECT_NE(place.Caption, nullptr);
+        const bool hasGlyph =
+            KindOf(control) == ControlKind::Picture || KindOf(control) == ControlKind::ImageButton;
+        EXPECT_EQ(place.Glyph != nullptr, hasGlyph);
+    }
+}
+
+TEST(DialogLayoutTest, PlacesInTheDialogAddTheParents) {
+    struct Case {
+        Control control;
+        FormRect rect;
+    } cases[] = {
+        {Control::GroupBoxFileName, {8, 8, 476, 57}},
+        {Control::EditEvent, {105, 31, 368, 21}},
+        {Control::CheckBoxMaxSpeed, {310, 111, 146, 17}},  // dialog < group < serial panel < speed panel
+        {Control::LabelAdvice, {364, 186, 101, 57}},
+        {Control::CheckBoxMemoryVorne, {146, 433, 177, 17}},
+        {Control::BtnOk, {314, 475, 82, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ControlName(c.control));
+        const FormRect rect = DialogRect(c.control);
+        EXPECT_EQ(rect.Left, c.rect.Left);
+        EXPECT_EQ(rect.Top, c.rect.Top);
+        EXPECT_EQ(rect.Width, c.rect.Width);
+        EXPECT_EQ(rect.Height, c.rect.Height);
+    }
+    EXPECT_EQ(DialogRect(Control::Dialog).Width, 492);
+    EXPECT_EQ(DialogRect(Control::Dialog).Height, 504);
+}
+
+TEST(DialogLayoutTest, TabOrderVisitsEveryInputControlOnce) {
+    std::set<Control> inputs;
+    for (int i = 1; i < ControlCount; ++i) {
+        const ControlKind kind = KindOf(ControlAt(i));
+        if (kind != ControlKind::GroupBox && kind != ControlKind::Panel && kind != ControlKind::Picture &&
+            kind != ControlKind::Label) {
+            inputs.insert(ControlAt(i));
+        }
+    }
+    const std::vector<Control>& order = TabOrder();
+    EXPECT_EQ(std::set<Control>(order.begin(), order.end()), inputs);
+    EXPECT_EQ(order.size(), inputs.size());
+    EXPECT_EQ(order.front(), Control::ComboBoxSerial);
+    EXPECT_EQ(order.back(), Control::BtnAdvanced);
+}
+
+TEST(DialogLayoutTest, OnlyOkIsTheDefaultButtonAndOnlyTheNameIsReadOnly) {
+    for (int i = 1; i < ControlCount; ++i) {
+        const Control control = ControlAt(i);
+        SCOPED_TRACE(ControlName(control));
+        const unsigned style = PlaceOf(control).Style;
+        EXPECT_EQ((style & ControlStyle::DefaultButton) != 0, control == Control::BtnOk);
+        EXPECT_EQ((style & ControlStyle::ReadOnly) != 0, control == Control::EditEvent);
+    }
+    EXPECT_EQ(std::string(DialogFontName), "Tahoma");
+    EXPECT_EQ(std::string(FileDialogTitle), "Open Kazur History Event");
+}

@@ -1,0 +1,211 @@
+// What Ok does before a download and what the dialog does after it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/DownloadUi.h"
+#include "form/FormSettings.h"
+#include "form/OkSequence.h"
+#include "support/RecordingUi.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// 5 July 2024, 14:03:09.
+std::tm FixedNow() {
+    std::tm now = {};
+    now.tm_year = 124;
+    now.tm_mon = 6;
+    now.tm_mday = 5;
+    now.tm_hour = 14;
+    now.tm_min = 3;
+    now.tm_sec = 9;
+    return now;
+}
+
+// The questions asked when the stamp's clock was read.
+const RecordingUi* clockWatch = nullptr;
+size_t questionsAtStamp = 0;
+std::tm WatchedNow() {
+    questionsAtStamp = clockWatch->questions.size();
+    return FixedNow();
+}
+
+FormState FormNamed(const std::string& name) {
+    return NewFormState(SettingsRecord{}, false, name);
+}
+
+class OkSequenceTest : public ::testing::Test {
+  protected:
+    TempDir dir_;
+    RecordingUi ui_;
+};
+
+}  // namespace
+
+TEST_F(OkSequenceTest, OkRefusesAnEmptyName) {
+    FormState form = FormNamed("");
+    const OkDecision decision = BtnOkClick(form, ui_, &FixedNow);
+    EXPECT_EQ(decision.Result, OkResult::Refused);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, "Filename cannot be empty!");
+    EXPECT_EQ(ui_.messages[0].caption, "Kazur history donwload");
+    EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(ui_.questions.empty());
+    EXPECT_FALSE(form.Locked);
+}
+
+TEST_F(OkSequenceTest, OkStopsWhenTheUserKeepsAnExistingFile) {
+    const std::string base = dir_.File("report");
+    WriteFile(base + ".khe", "old");
+    FormState form = FormNamed(base);
+    ui_.answers = {false};
+    const OkDecision decision = BtnOkClick(form, ui_, &FixedNow);
+    EXPECT_EQ(decision.Result, OkResult::NotReplaced);
+    EXPECT_EQ(ui_.questions,
+              std::vector<std::string>{base + ".khe: File already exist! Do you want replace it?"});
+    EXPECT_EQ(ui_.questionCaptions, std::vector<std::string>{"Kazur history donwload"});
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_FALSE(form.Locked);
+    EXPECT_EQ(ReadFile(base + ".khe"), "old");
+}
+
+TEST_F(OkSequenceTest, EveryExistingFileOfTheFamilyIsAskedAboutInOrderBeforeTheStamp) {
+    struct Case {
+        bool vorne;
+        std::vector<std::string> extensions;
+    } cases[] = {
+        {false, {".khd", ".khe", ".kcf"}},
+        {true, {".his", ".ram"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vorne ? "VORNE" : "KAZUR");
+        const std::string base = dir_.File(c.vorne ? "vorne" : "kazur");
+        std::vector<std::string> expected;
+        for (const std::string& extension : c.extensions) {
+            WriteFile(base + extension, "old");
+            expected.push_back(base + extension + ": File already exist! Do you want replace it?");
+        }
+        RecordingUi ui;
+        ui.answers.assign(c.extensions.size(), true);
+        FormState form = FormNamed(base);
+        if (c.vorne) {
+            BtnAdvancedClick(form);
+            ClickRadio(form, Control::RadioButtonVORNE);
+            PutText(form, Control::EditEvent, base);
+        }
+        clockWatch = &ui;
+        const OkDecision decision = BtnOkClick(form, ui, &WatchedNow);
+        EXPECT_EQ(decision.Result, OkResult::Run);
+        EXPECT_EQ(ui.questions, expected);
+        EXPECT_EQ(questionsAtStamp, expected.size());  // the stamp is the time of the last answer
+        EXPECT_STREQ(decision.BaseName, (base + "__240705_14h03m09").c_str());
+    }
+}
+
+TEST_F(OkSequenceTest, ARunIsStampedWithItsProcedureAndChoicesAndLocksTheForm) {
+    struct Case {
+        bool network;
+        bool vorne;
+        DownloadProcedureId procedure;
+    } cases[] = {
+        {false, false, DownloadProcedureId::KazurSerial},
+        {false, true, DownloadProcedureId::VorneSerial},
+        {true, false, DownloadProcedureId::KazurNetwork},
+        {true, true, DownloadProcedureId::VorneNetwork},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ProcedureName(c.procedure));
+        FormState form = FormNamed(dir_.File("(SN)_[date]_[time]"));
+        BtnAdvancedClick(form);
+        if (c.network) {
+            ClickRadio(form, Control::RadioButtonNetwork);
+            PutText(form, Control::EditIpAddress, "10.0.0.5");
+        }
+        if (c.vorne) {
+            ClickRadio(form, Control::RadioButtonVORNE);
+            PutText(form, Control::EditEvent, dir_.File("(QTV)_[date]_[time]"));
+        }
+        const OkDecision decision = BtnOkClick(form, ui_, &FixedNow);
+        ASSERT_EQ(decision.Result, OkResult::Run);
+        EXPECT_EQ(decision.Procedure, c.procedure);
+        EXPECT_STREQ(decision.BaseName,
+                     dir_.File(c.vorne ? "(QTV)_240705_14h03m09" : "(SN)_240705_14h03m09").c_str());
+        EXPECT_EQ(decision.Choices.IpAddressText, ChoicesFromForm(form).IpAddressText);
+        EXPECT_EQ(decision.Choices.SerialIndex, c.network ? -1 : 0);
+        EXPECT_EQ(decision.Choices.HistoryVorne, c.vorne);
+        EXPECT_TRUE(form.Locked);
+
+        // While it runs, a second Ok does nothing at all.
+        const OkDecision second = BtnOkClick(form, ui_, &FixedNow);
+        EXPECT_EQ(second.Result, OkResult::Ignored);
+    }
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_TRUE(ui_.questions.empty());  // the templates themselves name no existing file
+}
+
+TEST_F(OkSequenceTest, ALongNameIsCutToTheBaseNameBuffer) {
+    FormState form = FormNamed(std::string(300, 'n'));
+    const OkDecision decision = BtnOkClick(form, ui_, &FixedNow);
+    ASSERT_EQ(decision.Result, OkResult::Run);
+    EXPECT_EQ(std::string(decision.BaseName), std::string(255, 'n'));
+}
+
+TEST_F(OkSequenceTest, WhatTheDialogDoesAfterTheDownload) {
+    struct Case {
+        const char* name;
+        DownloadProcedureId procedure;
+        DownloadOutcome outcome;
+        bool threw;
+        bool close;
+        std::string box;
+        std::string caption;
+    } cases[] = {
+        {"completed", DownloadProcedureId::KazurSerial, DownloadOutcome::Completed, false, true, "", ""},
+        {"failed", DownloadProcedureId::VorneNetwork, DownloadOutcome::Failed, false, true, "", ""},
+        {"serial port not opened", DownloadProcedureId::KazurSerial, DownloadOutcome::LinkNotOpened, false,
+         true, "", ""},
+        {"adapter not reached", DownloadProcedureId::KazurNetwork, DownloadOutcome::LinkNotOpened, false,
+         true, "Cannot connect to 10.0.0.5:4001", "Kazur history donwload"},
+        {"refused input", DownloadProcedureId::VorneNetwork, DownloadOutcome::BadInput, false, false, "", ""},
+        {"exception", DownloadProcedureId::KazurSerial, DownloadOutcome::Failed, true, false, "out of memory",
+         "Ondravel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormState form = FormNamed("x");
+        form.Locked = true;
+        OkDecision run;
+        run.Result = OkResult::Run;
+        run.Procedure = c.procedure;
+        run.Choices.IpAddressText = "10.0.0.5";
+        run.Choices.PortText = "4001";
+        const AfterDownload after = DecideAfterDownload(form, run, c.outcome, c.threw, "out of memory");
+        EXPECT_FALSE(form.Locked);
+        EXPECT_EQ(after.Close, c.close);
+        EXPECT_EQ(after.ShowBox, !c.box.empty());
+        EXPECT_EQ(after.BoxText, c.box);
+        EXPECT_EQ(std::string(after.BoxCaption), c.caption);
+    }
+}
+
+TEST_F(OkSequenceTest, TheCommandLinesStepsAskAndStampAlike) {
+    const std::string base = dir_.File("cli");
+    WriteFile(base + ".his", "old");
+    DownloadChoices choices;
+    choices.IpAddressText = "10.0.0.7";
+    EXPECT_FALSE(CheckNameGiven("", ui_));
+    EXPECT_TRUE(CheckNameGiven(base, ui_));
+    EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Filename cannot be empty!"});
+
+    EXPECT_EQ(ConfirmAndStamp(base, true, false, choices, ui_, &FixedNow).Result, OkResult::NotReplaced);
+    ui_.answers = {true};
+    const OkDecision run = ConfirmAndStamp(base, true, false, choices, ui_, &FixedNow);
+    EXPECT_EQ(run.Result, OkResult::Run);
+    EXPECT_EQ(run.Procedure, DownloadProcedureId::VorneNetwork);
+    EXPECT_EQ(run.Choices.IpAddressText, "10.0.0.7");
+    EXPECT_STREQ(run.BaseName, (base + "__240705_14h03m09").c_str());
+    EXPECT_EQ(NotConnectedText(choices), "Cannot connect to 10.0.0.7:34000");
+}
