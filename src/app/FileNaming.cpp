@@ -26,13 +26,18 @@ constexpr const char* ReplaceQuestion = "%s: File already exist! Do you want rep
 const char* const KazurExtensions[] = {".khd", ".khe", ".kcf"};
 const char* const VorneExtensions[] = {".his", ".ram"};
 
-// The serial number as it may stand in a file name: separators and control bytes would let the UPS
-// move the file elsewhere or make an unusable name, and a name of dots alone would be "." or "..".
+// Characters a serial number may not bring into a file name, on every system so that both give the
+// same names: separators would move the file elsewhere; on Windows ':' would send it into a stream of
+// another file and the others make a name that cannot be opened.
+const char* const UnsafeInName = "/\\:*?\"<>|";
+
+// The serial number as it may stand in a file name: separators, the characters Windows forbids in a
+// name and control bytes become '_', and a name of dots alone would be "." or "..".
 std::string SafeSerial(const uint8_t* ident) {
     std::string serial;
     for (int i = 0; i < SerialMaxLength && ident[SerialOffset + i] != 0; ++i) {
         const uint8_t c = ident[SerialOffset + i];
-        const bool unsafe = c == '/' || c == '\\' || c < 0x20 || c == 0x7F;
+        const bool unsafe = c < 0x20 || c == 0x7F || std::strchr(UnsafeInName, c) != nullptr;
         serial += unsafe ? '_' : static_cast<char>(c);
     }
     if (!serial.empty() && serial.find_first_not_of('.') == std::string::npos) {

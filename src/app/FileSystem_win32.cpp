@@ -11,6 +11,7 @@
 #undef ReplaceFile
 
 #include "app/FileSystem.h"
+#include "app/FolderTrust_win32.h"
 #include "app/SharedAccess_win32.h"
 
 namespace {
@@ -46,29 +47,35 @@ bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
     return true;
 }
 
-// A reparse point (a symbolic link or a junction) under the name is opened itself, never followed, and
-// then refused: the data folder is shared by every user.
-HANDLE OpenSharedForAppend(const std::string& path) {
-    SharedAccess access(false);
+// Opens `path` for appending, creating it with `access` when missing. A reparse point (a symbolic link
+// or a junction) under the name is opened itself, never followed, and then refused, as is anything but
+// a plain file with one name (IsSafeAppendTarget): the data folder is shared by every user.
+HANDLE OpenForAppending(const std::string& path, SECURITY_ATTRIBUTES* access) {
     const HANDLE file =
-        CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, access.Attributes(),
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return file;
-    }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, access, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file != INVALID_HANDLE_VALUE && !IsSafeAppendTarget(ReadAppendTargetFacts(file))) {
         CloseHandle(file);
         return INVALID_HANDLE_VALUE;
     }
     return file;
 }
 
-// A new file beside `path` that nobody else has: its name carries the process and a count.
+// The folder part of `path` ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+    const size_t separator = path.find_last_of("\\/");
+    if (separator == std::string::npos) {
+        return ".";
+    }
+    return separator == 0 || path[separator - 1] == ':' ? path.substr(0, separator + 1)
+                                                        : path.substr(0, separator);
+}
+
+// A new file beside `path` that nobody else has: its name carries the process and a count. It gets the
+// settings file's access, since it becomes that file.
 HANDLE CreateTempBeside(const std::string& path, std::string* tempPath) {
     static unsigned counter = 0;
-    SharedAccess access(false);
+    SharedAccess access(SharedObject::RewrittenFile);
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[40];
         std::snprintf(suffix, sizeof(suffix), ".%lu-%u.tmp", GetCurrentProcessId(), ++counter);
@@ -136,7 +143,8 @@ std::string CurrentFolder() {
 }
 
 bool AppendToFile(const std::string& path, const void* data, size_t size) {
-    const HANDLE file = OpenSharedForAppend(path);
+    SharedAccess access(SharedObject::AppendedFile);
+    const HANDLE file = OpenForAppending(path, access.Attributes());
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -145,19 +153,13 @@ bool AppendToFile(const std::string& path, const void* data, size_t size) {
 }
 
 std::FILE* OpenForAppend(const std::string& path) {
-    const HANDLE file =
-        CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // Only a plain file on a disk with one name: a device name (CON, NUL, COM1), a link or a second name
+    // of another file is refused.
+    const HANDLE file = OpenForAppending(path, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return nullptr;
     }
-    // Only a file on a disk: a device name (CON, NUL, COM1) or a link is refused.
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool regular =
-        GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
-    const int fd =
-        regular ? _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_APPEND | _O_BINARY) : -1;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_APPEND | _O_BINARY);
     if (fd < 0) {
         CloseHandle(file);
         return nullptr;
@@ -169,7 +171,35 @@ std::FILE* OpenForAppend(const std::string& path) {
     return stream;
 }
 
+// Writes `size` bytes over the existing file `path` from its start, and cuts what lies beyond them. Only
+// a plain file with one name is written (a link planted under the name is refused, not followed). The
+// file is first made long enough, so the write itself needs no new room on the disk: a full disk leaves
+// the file as it was.
+bool RewriteInPlace(const std::string& path, const uint8_t* data, size_t size) {
+    const HANDLE file =
+        CreateFileA(path.c_str(), FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    LARGE_INTEGER length{};
+    LARGE_INTEGER wanted{};
+    wanted.QuadPart = static_cast<LONGLONG>(size);
+    LARGE_INTEGER start{};
+    bool written = IsSafeAppendTarget(ReadAppendTargetFacts(file)) && GetFileSizeEx(file, &length) != 0;
+    if (written && length.QuadPart < wanted.QuadPart) {
+        written = SetFilePointerEx(file, wanted, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    }
+    written = written && SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && WriteAll(file, data, size) &&
+              SetEndOfFile(file) && FlushFileBuffers(file);
+    return CloseHandle(file) != 0 && written;
+}
+
 int ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
+    // Another user may have made the folder (a junction to elsewhere, an access list of their own).
+    if (!IsTrustedDataFolder(ReadFolderFacts(FolderOf(path)))) {
+        return -1;
+    }
     std::string tempPath;
     const HANDLE file = CreateTempBeside(path, &tempPath);
     if (file == INVALID_HANDLE_VALUE) {
@@ -177,11 +207,20 @@ int ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
     }
     bool written = WriteAll(file, data, size) && FlushFileBuffers(file) != 0;
     written = CloseHandle(file) != 0 && written;
-    // The rename replaces whatever has the name, a link included, without following it.
-    if (!written ||
-        !MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!written) {
         DeleteFileA(tempPath.c_str());
         return -2;
     }
-    return 0;
+    // The rename replaces whatever has the name, a link included, without following it: the complete
+    // new file takes the name in one step.
+    if (MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return 0;
+    }
+    // Refused (another user's file in the shared folder, which only its owner, the administrators and
+    // the system may delete or replace; or a file held open by another program): its bytes are written
+    // over instead, which every user may do. The complete copy written first has shown that the bytes
+    // fit on the disk.
+    const bool rewritten = RewriteInPlace(path, data, size);
+    DeleteFileA(tempPath.c_str());
+    return rewritten ? 0 : -2;
 }

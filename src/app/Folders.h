@@ -35,7 +35,9 @@ void InitCommonDataFolder();
 
 // Makes `folder` when it is missing, for every user whatever our umask (mode 1777 on POSIX: anyone may
 // add files, only their owner may remove or replace them). An existing folder is left as it is, except
-// that one of ours open to all gets the sticky bit. True when it exists as a folder afterwards.
+// that one of ours open to all gets the sticky bit. True when it exists as a folder afterwards; on
+// Windows an existing one also has to pass IsTrustedDataFolder (FolderTrust.h), or it counts as a
+// folder that cannot be made.
 bool MakeSharedFolder(const std::string& folder);
 
 // Creates `path` as an empty file with mode 0666 (whatever the umask) when no file of that name exists.

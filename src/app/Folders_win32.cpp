@@ -7,20 +7,12 @@
 #include <cstdlib>
 
 #include "app/AppGlobals.h"
+#include "app/FolderTrust_win32.h"
 #include "app/Folders.h"
 #include "app/SharedAccess_win32.h"
 
 const char PathSeparator = '\\';
 const char* const PathSeparators = "\\/";
-
-namespace {
-
-bool FolderExists(const std::string& folder) {
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-}  // namespace
 
 void InitProgramFolder() {
     char path[MAX_PATH + 1] = {};
@@ -50,16 +42,20 @@ void InitCommonDataFolder() {
     }
 }
 
+// A folder that was there already may have been made by another user (as a junction to elsewhere, or
+// with an access list of their own): it is used only when IsTrustedDataFolder holds, and otherwise
+// treated as a folder that cannot be made.
 bool MakeSharedFolder(const std::string& folder) {
-    SharedAccess access(true);
+    SharedAccess access(SharedObject::Folder);
     if (CreateDirectoryA(folder.c_str(), access.Attributes())) {
         return true;
     }
-    return GetLastError() == ERROR_ALREADY_EXISTS && FolderExists(folder);
+    return GetLastError() == ERROR_ALREADY_EXISTS && IsTrustedDataFolder(ReadFolderFacts(folder));
 }
 
 void CreateSharedFileIfMissing(const std::string& path) {
-    SharedAccess access(false);
+    // The settings file: every user may read it and write over it.
+    SharedAccess access(SharedObject::RewrittenFile);
     // CREATE_NEW: an existing file keeps its contents and its access.
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     access.Attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -5,12 +5,21 @@
 
 struct _SECURITY_ATTRIBUTES;  // the system's SECURITY_ATTRIBUTES
 
-// Security attributes that let every user read, add to and append to what is created with them, while
-// only the system, administrators and the creator may delete or re-permission it. `folder` also makes
-// the entries inherited by what is later created inside. Falls back to the default security (no
-// descriptor) when the descriptor cannot be built.
+// What a descriptor is for.
+enum class SharedObject {
+    Folder,         // the data folder: everyone may add files; its entries are inherited by them
+    AppendedFile,   // a file everyone may read and append to (the trace)
+    RewrittenFile,  // a file everyone may read and rewrite in place (the settings)
+};
+
+// Security attributes for a shared folder or file. Everyone gets only what SharedObject names; deleting,
+// renaming, replacing and changing the permissions or owner stay with the system, administrators and
+// the creator (owner). Falls back to the default security (no descriptor) when the descriptor cannot be
+// built.
 class SharedAccess {
   public:
+    explicit SharedAccess(SharedObject object);
+    // true: SharedObject::Folder, false: SharedObject::AppendedFile.
     explicit SharedAccess(bool folder);
     ~SharedAccess();
     SharedAccess(const SharedAccess&) = delete;

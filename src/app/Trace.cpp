@@ -38,9 +38,12 @@ std::string ToFileText(const char* text) {
     return out;
 }
 
-// The data folder is shared by every user: the append never follows a link planted under the name.
+// The data folder is shared by every user: the append never follows a link planted under the name, and
+// a folder that cannot be made, or cannot be trusted, gets nothing.
 void AppendToTraceFile(const char* text) {
-    EnsureDataFolder();
+    if (!EnsureDataFolder()) {
+        return;
+    }
     const std::string data = ToFileText(text);
     AppendToFile(DataFolder() + TraceFileName, data.data(), data.size());  // trace failures are silent
 }

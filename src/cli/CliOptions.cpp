@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/CommandLine.h"
+#include "link/PortNames.h"
 
 namespace {
 
@@ -67,17 +68,37 @@ bool CollectOptions(int argc, char** argv, int first, std::map<std::string, std:
     return true;
 }
 
-// COM1..COM8 are the port list's first eight entries; anything else is "OTHER PORT..." with the text
-// as typed (a port number or a device path; the download refuses any other text).
-void ApplySerialDevice(const std::string& device, DownloadChoices* choices) {
-    for (int n = 1; n <= 8; ++n) {
-        if (device == "COM" + std::to_string(n)) {
-            choices->SerialIndex = n - 1;
-            return;
-        }
+constexpr int ListedPorts = 8;  // COM1..COM8: the port list's first entries
+
+// The port number n of "COMn" (any letter case, n decimal digits without sign), or 0 when `device` is
+// not such a name.
+long ComPortNumber(const std::string& device) {
+    if (device.size() < 4 || device.size() > 12 || (device[0] != 'C' && device[0] != 'c') ||
+        (device[1] != 'O' && device[1] != 'o') || (device[2] != 'M' && device[2] != 'm')) {
+        return 0;
     }
-    choices->SerialIndex = 8;
-    choices->OtherPortText = device;
+    long number = 0;
+    for (size_t i = 3; i < device.size(); ++i) {
+        if (device[i] < '0' || device[i] > '9') {
+            return 0;
+        }
+        number = number * 10 + (device[i] - '0');
+    }
+    return number;
+}
+
+// COM1..COM8 are the port list's first eight entries; COMn for any other n is "OTHER PORT..." with the
+// number n, which reaches every port (\\.\COMn on Windows, /dev/ttyS<n-1> on POSIX); anything else is
+// "OTHER PORT..." with the text as typed (a port number or a device path; the download refuses any
+// other text).
+void ApplySerialDevice(const std::string& device, DownloadChoices* choices) {
+    const long number = ComPortNumber(device);
+    if (number >= 1 && number <= ListedPorts) {
+        choices->SerialIndex = static_cast<int>(number - 1);
+        return;
+    }
+    choices->SerialIndex = ListedPorts;
+    choices->OtherPortText = number >= 1 ? std::to_string(number) : device;
 }
 
 bool ApplyMaxSpeed(const std::string& speed, DownloadChoices* choices, std::string* error) {
@@ -236,8 +257,8 @@ std::string CliUsageText() {
            "\n"
            "  -debug                 trace every frame on standard output and in debugdown.log\n"
            "                         (only as the first argument)\n"
-           "  --serial DEVICE        COM1..COM8 (/dev/ttyS0../dev/ttyS7), a port number n (/dev/ttyS<n-1>),\n"
-           "                         or a device path such as /dev/ttyUSB0\n"
+           "  --serial DEVICE        " +
+           std::string(SerialDeviceUsage()) +
            "  --max-speed S          KAZUR: ask the UPS to move to S baud instead of 9600\n"
            "  --network HOST[:PORT]  a Linkar network adapter with Serial Network Tunneling: its numeric\n"
            "                         address and TCP port (default 34000)\n"

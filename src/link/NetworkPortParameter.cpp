@@ -194,8 +194,14 @@ int NetworkPortParameter::Close() {
     return 0;
 }
 
+// One release per successful start: Close and the owners' own clean-up may both come here, and a
+// second release would take away a start that belongs to someone else in the process. The object can
+// then be started again.
 void NetworkPortParameter::Cleanup() {
-    ReleaseSocketLibrary();
+    if (StartupState == 2) {
+        ReleaseSocketLibrary();
+    }
+    StartupState = 0;
 }
 
 void NetworkPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) const {

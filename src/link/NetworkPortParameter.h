@@ -58,7 +58,8 @@ class NetworkPortParameter {
     // Receive with its own limit.
     int ReceiveWithin(uint8_t* buffer, int* count, int limitMs);
     int Close();
-    // Releases the sockets library (WSACleanup on Windows; nothing to do on POSIX).
+    // Releases the sockets library once per successful Startup (WSACleanup on Windows; nothing to do
+    // on POSIX): a second call, as after Close, does nothing. The object may then be started again.
     void Cleanup();
 
     void BuildHrRequest(uint8_t* frame, uint8_t selector) const;

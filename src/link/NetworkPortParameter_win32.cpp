@@ -38,7 +38,9 @@ timeval ToTimeval(int ms) {
 }
 
 // 1 when the socket became ready for the wanted direction within `ms`, 0 when not, -1 on an error.
-// A connection attempt that failed shows in the exception set.
+// `failed` given: the wait is for a connection attempt, whose failure shows in the exception set. Only
+// then is that set watched: on a connected socket it means out-of-band data, which would end a wait for
+// received bytes with none to take.
 int WaitFor(SOCKET socket, bool forWriting, int ms, bool* failed) {
     fd_set ready;
     fd_set errors;
@@ -47,8 +49,8 @@ int WaitFor(SOCKET socket, bool forWriting, int ms, bool* failed) {
     FD_SET(socket, &ready);
     FD_SET(socket, &errors);
     timeval wait = ToTimeval(ms);
-    const int result =
-        select(0, forWriting ? nullptr : &ready, forWriting ? &ready : nullptr, &errors, &wait);
+    const int result = select(0, forWriting ? nullptr : &ready, forWriting ? &ready : nullptr,
+                              failed != nullptr ? &errors : nullptr, &wait);
     if (failed != nullptr) {
         *failed = result > 0 && FD_ISSET(socket, &errors);
     }

@@ -21,3 +21,6 @@ std::string NumberedPortDevice(long number);
 // True when a typed text names a device as it stands: a path beginning with "/" on POSIX, a device
 // name beginning with "\\" (as in \\.\COM12) on Windows.
 bool IsDevicePath(const std::string& text);
+// The text of the command line's help after "--serial DEVICE", naming this system's devices: lines
+// ending with a line feed, the second and later indented to the help's column.
+const char* SerialDeviceUsage();

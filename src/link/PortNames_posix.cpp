@@ -19,3 +19,8 @@ std::string NumberedPortDevice(long number) {
 bool IsDevicePath(const std::string& text) {
     return !text.empty() && text[0] == '/';
 }
+
+const char* SerialDeviceUsage() {
+    return "COMn or a port number n (/dev/ttyS<n-1>: COM1 is /dev/ttyS0),\n"
+           "                         or a device path such as /dev/ttyUSB0\n";
+}

@@ -15,3 +15,8 @@ std::string NumberedPortDevice(long number) {
 bool IsDevicePath(const std::string& text) {
     return text.rfind("\\\\", 0) == 0;
 }
+
+const char* SerialDeviceUsage() {
+    return "COMn for any port number n (COM1, COM12), the port number n alone,\n"
+           "                         or a device name such as \\\\.\\COM21\n";
+}

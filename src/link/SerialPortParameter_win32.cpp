@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "app/Trace.h"
 #include "link/SerialPortParameter.h"
@@ -27,6 +29,12 @@ constexpr DWORD WriteMsPerByte = 100;
 // How much later than its own time-out a driver read may come back before the read is abandoned: the
 // loop decides by the clock, and this bound only catches a driver that does not keep its time-out.
 constexpr DWORD DriverLateMs = 50;
+// How long a cancelled transfer may take to let go of its record and buffer. A driver whose device is
+// gone (a USB adapter pulled out) may never complete the cancel; the link then fails (TransferBlock).
+constexpr DWORD CancelLimitMs = 1000;
+// The flow-control characters, set although flow control is off: drivers refuse equal ones.
+constexpr char XonByte = 0x11;
+constexpr char XoffByte = 0x13;
 
 HANDLE AsHandle(intptr_t value) {
     return reinterpret_cast<HANDLE>(value);
@@ -43,7 +51,13 @@ void Release(intptr_t* handle) {
     *handle = NoHandle;
 }
 
-// 8 data bits, no parity, one stop bit, no handshake; the other fields stay as the driver had them.
+// A port keeps the line settings the last program left on it (a terminal starts with XON/XOFF on), and
+// any one of them can lose bytes of a binary answer: XON/XOFF or NUL stripping drop 0x11, 0x13 or 0x00,
+// DSR sensitivity without a DSR wire drops all input, abort-on-error fails every call after one framing
+// error. So every field is set here, none kept: 8 data bits, no parity, one stop bit, no flow control
+// of any kind, no stripping or replacing, DTR and RTS on from the start (some UPS interfaces take their
+// power from them, and a dip could reset one). Only the flow-control thresholds, which no setting here
+// uses, stay as the driver has them: a driver refuses limits that do not fit its queues.
 bool SetLine(HANDLE port, int baud) {
     DCB dcb{};
     dcb.DCBlength = sizeof(dcb);
@@ -51,16 +65,38 @@ bool SetLine(HANDLE port, int baud) {
         return false;
     }
     dcb.BaudRate = static_cast<DWORD>(baud);
+    dcb.fBinary = TRUE;
+    dcb.fParity = FALSE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fTXContinueOnXoff = TRUE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fAbortOnError = FALSE;
+    dcb.fDummy2 = 0;
+    dcb.wReserved = 0;
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
     dcb.StopBits = ONESTOPBIT;
-    dcb.fBinary = TRUE;
-    dcb.fParity = TRUE;
-    dcb.fOutxCtsFlow = FALSE;
-    dcb.fOutxDsrFlow = FALSE;
-    dcb.fDtrControl = DTR_CONTROL_DISABLE;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    dcb.XonChar = XonByte;
+    dcb.XoffChar = XoffByte;
+    dcb.ErrorChar = 0;
+    dcb.EofChar = 0;
+    dcb.EvtChar = 0;
     return SetCommState(port, &dcb) != 0;
+}
+
+// Clears the port's error state after a failed call, so that a driver that still stops on errors
+// (fAbortOnError) takes the next call.
+void ClearErrors(HANDLE port) {
+    DWORD errors = 0;
+    COMSTAT status{};
+    ClearCommError(port, &errors, &status);
 }
 
 bool SetTimeouts(HANDLE port) {
@@ -97,12 +133,29 @@ DWORD MsUntil(Clock::time_point end) {
     return left <= 0 ? 0 : static_cast<DWORD>((left + 999) / 1000);
 }
 
-// Cancels the port's pending transfer and waits until the driver has let go of the record and the
-// buffer, which belong to the caller's frame and must not be written after it returns.
-void Abandon(HANDLE port, OVERLAPPED* overlapped) {
+// The record and the bytes of one overlapped transfer. They live on the heap, not in the caller's frame:
+// the driver writes them until the transfer completes, and a transfer whose cancel never completes
+// keeps them for good (see Abandon).
+struct TransferBlock {
+    OVERLAPPED overlapped{};
+    std::vector<uint8_t> bytes;
+};
+
+// Cancels the port's pending transfer and waits, at most CancelLimitMs, until the driver has let go of
+// the record and the buffer. False when it has not: the block then stays the driver's, deliberately
+// never freed (a transfer stuck in a driver cannot be taken back; its few bytes are the price), a trace
+// line says so, and the caller fails the link.
+bool Abandon(HANDLE port, std::unique_ptr<TransferBlock>* block) {
     CancelIo(port);
     DWORD ignored = 0;
-    GetOverlappedResult(port, overlapped, &ignored, TRUE);
+    if (WaitForSingleObject((*block)->overlapped.hEvent, CancelLimitMs) == WAIT_OBJECT_0 &&
+        (GetOverlappedResult(port, &(*block)->overlapped, &ignored, FALSE) ||
+         GetLastError() != ERROR_IO_INCOMPLETE)) {
+        return true;
+    }
+    TraceFormat("Serial Error CancelIo: %u", static_cast<unsigned>(GetLastError()));
+    block->release();  // the driver's now
+    return false;
 }
 
 // The three ends of an overlapped transfer, with the trace words of the direction.
@@ -121,35 +174,53 @@ const TransferWords WriteWords = {"Serial Error WriteFile: %u", "Serial Error Ti
 // or (Wine, for a read that got nothing) as a failure with ERROR_TIMEOUT.
 enum class DriverTimeOut : uint8_t { IsFailure, EndsTransfer };
 
+// What Finish returns besides a count of bytes moved.
+constexpr long TransferFailed = -1;  // traced; the port stays usable
+constexpr long TransferStuck = -2;   // traced; the cancel did not complete: the link must fail
+
 // Waits at most `limitMs` for a transfer that `started` (the result of ReadFile or WriteFile) and
-// returns the number of bytes moved, or -1 after a trace line with the system's error code. Under
-// DriverTimeOut::EndsTransfer, a transfer that the driver's time-out ended counts as done, whatever
-// way the driver reports it.
-long Finish(HANDLE port, OVERLAPPED* overlapped, BOOL started, const TransferWords& words, DWORD limitMs,
-            DriverTimeOut timeOut) {
+// returns the number of bytes moved, or TransferFailed / TransferStuck after a trace line with the
+// system's error code. Under DriverTimeOut::EndsTransfer, a transfer that the driver's time-out ended
+// counts as done, whatever way the driver reports it. On the stuck path the block is handed to the
+// driver for good and `*block` is left empty.
+long Finish(HANDLE port, std::unique_ptr<TransferBlock>* block, BOOL started, const TransferWords& words,
+            DWORD limitMs, DriverTimeOut timeOut) {
     DWORD moved = 0;
     if (!started) {
         const DWORD error = GetLastError();
         if (error != ERROR_IO_PENDING) {
             TraceFormat(words.failed, static_cast<unsigned>(error));
+            ClearErrors(port);
             CancelIo(port);
-            return -1;
+            return TransferFailed;
         }
-        if (WaitForSingleObject(overlapped->hEvent, limitMs) != WAIT_OBJECT_0) {
+        if (WaitForSingleObject((*block)->overlapped.hEvent, limitMs) != WAIT_OBJECT_0) {
             TraceFormat(words.timedOut, static_cast<unsigned>(GetLastError()));
-            Abandon(port, overlapped);
-            return -1;
+            const bool released = Abandon(port, block);
+            ClearErrors(port);
+            return released ? TransferFailed : TransferStuck;
         }
     }
-    if (!GetOverlappedResult(port, overlapped, &moved, TRUE)) {
-        if (timeOut == DriverTimeOut::EndsTransfer && GetLastError() == ERROR_TIMEOUT) {
+    // Not waiting here: the event said the transfer is over (or it finished at once).
+    if (!GetOverlappedResult(port, &(*block)->overlapped, &moved, FALSE)) {
+        const DWORD error = GetLastError();
+        if (timeOut == DriverTimeOut::EndsTransfer && error == ERROR_TIMEOUT) {
             return static_cast<long>(moved);
         }
-        TraceFormat(words.resultLost, static_cast<unsigned>(GetLastError()));
-        Abandon(port, overlapped);
-        return -1;
+        TraceFormat(words.resultLost, static_cast<unsigned>(error));
+        const bool released = error != ERROR_IO_INCOMPLETE || Abandon(port, block);
+        ClearErrors(port);
+        return released ? TransferFailed : TransferStuck;
     }
     return static_cast<long>(moved);
+}
+
+// A block for a transfer of `size` bytes that signals `event`.
+std::unique_ptr<TransferBlock> NewTransfer(intptr_t event, size_t size) {
+    auto block = std::make_unique<TransferBlock>();
+    block->overlapped.hEvent = reinterpret_cast<HANDLE>(event);
+    block->bytes.resize(std::max<size_t>(size, 1));
+    return block;
 }
 
 }  // namespace
@@ -159,8 +230,10 @@ bool SerialPortParameter::Open(int speedIndex) {
     if (PortName.empty()) {
         return false;
     }
-    // Auto-reset and signalled at first: each transfer resets it when it starts and signals its end.
-    const HANDLE event = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+    // Manual-reset, as a wait for an overlapped result needs (an auto-reset event would be reset by
+    // the wait that saw it, and a second look would wait for ever); each transfer resets it when it
+    // starts and signals its end.
+    const HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     if (event == nullptr) {
         TraceFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
         return false;
@@ -183,8 +256,8 @@ bool SerialPortParameter::Open(int speedIndex) {
         Release(&IoEvent);
         return false;
     }
-    // Some UPS interfaces take their power from these lines; a port without them (a virtual one)
-    // refuses, which is harmless.
+    // Already on by the line settings; asserted again for a driver that applies them only here. A port
+    // without these lines (a virtual one) refuses, which is harmless.
     EscapeCommFunction(port, SETRTS);
     EscapeCommFunction(port, SETDTR);
     PortHandle = AsValue(port);
@@ -215,11 +288,14 @@ bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
         return false;
     }
     const HANDLE port = AsHandle(PortHandle);
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = AsHandle(IoEvent);
-    const BOOL started = WriteFile(port, bytes, count, nullptr, &overlapped);
+    std::unique_ptr<TransferBlock> block = NewTransfer(IoEvent, count);
+    std::memcpy(block->bytes.data(), bytes, count);
+    const BOOL started = WriteFile(port, block->bytes.data(), count, nullptr, &block->overlapped);
     const long written =
-        Finish(port, &overlapped, started, WriteWords, SerialTransferLimitMs, DriverTimeOut::IsFailure);
+        Finish(port, &block, started, WriteWords, SerialTransferLimitMs, DriverTimeOut::IsFailure);
+    if (written == TransferStuck) {
+        Release(&PortHandle);  // the event stays until Close, as after a failed purge
+    }
     if (written < 0) {
         return false;
     }
@@ -278,20 +354,25 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
             PurgeComm(port, PURGE_RXCLEAR);
             return -1;
         }
-        OVERLAPPED overlapped{};
-        overlapped.hEvent = AsHandle(IoEvent);
-        const BOOL started =
-            ReadFile(port, buffer + got, static_cast<DWORD>(wanted - got), nullptr, &overlapped);
+        std::unique_ptr<TransferBlock> block = NewTransfer(IoEvent, static_cast<size_t>(wanted - got));
+        const BOOL started = ReadFile(port, block->bytes.data(), static_cast<DWORD>(wanted - got), nullptr,
+                                      &block->overlapped);
         pendingError = started ? ERROR_SUCCESS : GetLastError();
-        const long n = Finish(port, &overlapped, started, ReadWords, MsUntil(transferEnd) + DriverLateMs,
+        const long n = Finish(port, &block, started, ReadWords, MsUntil(transferEnd) + DriverLateMs,
                               DriverTimeOut::EndsTransfer);
+        if (n == TransferStuck) {
+            Release(&PortHandle);  // the link fails; the event stays until Close
+            return -1;
+        }
         if (n < 0) {
             // Bytes of an abandoned answer must not be taken for the next one.
             PurgeComm(port, PURGE_RXCLEAR);
             return -1;
         }
         if (n > 0) {
-            got += static_cast<int>(std::min<long>(n, wanted - got));
+            const int taken = static_cast<int>(std::min<long>(n, wanted - got));
+            std::memcpy(buffer + got, block->bytes.data(), static_cast<size_t>(taken));
+            got += taken;
             gapEnd = Clock::now() + std::chrono::milliseconds(completion.WaitForMoreMs(buffer, got));
         }
     }

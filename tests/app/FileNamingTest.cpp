@@ -127,6 +127,12 @@ TEST(FileNaming, SerialNumberCannotLeaveTheChosenFolder) {
         {".", "/d/__240705"},
         {"v1.2", "/d/v1.2_240705"},
         {"\xC3\xA9t\xC3\xA9", "/d/\xC3\xA9t\xC3\xA9_240705"},
+        // What Windows forbids in a name, replaced on every system so that both give the same names:
+        // a ':' would send the history into a stream of another file there.
+        {"K:1*2?3<4>5|6\"7", "/d/K_1_2_3_4_5_6_7_240705"},
+        {"C:", "/d/C__240705"},
+        {"a:b.khe", "/d/a_b.khe_240705"},
+        {"KZ-12 (A)+#%", "/d/KZ-12 (A)+#%_240705"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Compose("/d/(SN)_240705", c.serial, true), c.expected) << c.serial;

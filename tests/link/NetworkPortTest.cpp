@@ -59,6 +59,23 @@ TEST(NetworkStartup, SecondCallFindsTheLinkReadyAndTracesNothing) {
     EXPECT_EQ(at, first.size());
 }
 
+// Close releases the start of the library once; the owners' own clean-up after it does nothing more,
+// and a reused link starts again (tracing its start anew).
+TEST(NetworkStartup, ClosedLinkIsStartedAgainWhenReused) {
+    TraceCapture trace;
+    NetworkPortParameter link;
+    ASSERT_EQ(link.Startup(), 0);
+    link.Close();
+    EXPECT_EQ(link.StartupState, 0);
+    link.Cleanup();
+    EXPECT_EQ(link.StartupState, 0);
+    const size_t traced = trace.Console().size();
+    EXPECT_EQ(link.Startup(), 0);
+    EXPECT_EQ(link.StartupState, 2);
+    EXPECT_NE(trace.Console().find("\nOpen WINSOCK.DLL ... ", traced), std::string::npos);
+    link.Close();
+}
+
 TEST(NetworkConnect, ConnectsOnlyToDottedAddressesAndTheLowSixteenBitsOfThePort) {
     TcpPeer peer;
     struct Case {

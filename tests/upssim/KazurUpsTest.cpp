@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "link/Frames.h"
@@ -281,6 +282,27 @@ TEST(KazurUps, BlocksComeInOrderThenTheClosingAnswer) {
     const KazurUps ups{KazurUpsConfig{}};
     EXPECT_NE(ups.EventBlock(0), ups.EventBlock(1));
     EXPECT_NE(ups.EventBlock(0), ups.DataBlock(0));
+}
+
+// The bytes a serial line can drop or change (XON, XOFF, CR, NUL...) are in every block download:
+// blocks 0 and 1 of each kind together hold every byte value.
+TEST(KazurUps, BlocksHoldEveryByteValue) {
+    for (unsigned seed : {1u, 2u, 77u}) {
+        KazurUpsConfig config;
+        config.seed = seed;
+        const KazurUps ups(config);
+        std::set<uint8_t> events;
+        std::set<uint8_t> data;
+        for (int n = 0; n < 2; ++n) {
+            const auto event = ups.EventBlock(n);
+            const auto record = ups.DataBlock(n);
+            events.insert(event.begin(), event.end());
+            data.insert(record.begin(), record.end());
+        }
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(events.size(), 256u);
+        EXPECT_EQ(data.size(), 256u);
+    }
 }
 
 TEST(KazurUps, ContentsDependOnlyOnTheSeed) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <set>
 
 #include "support/UpsSimWire.h"
 #include "upssim/core/Simulator.h"
@@ -215,6 +216,35 @@ TEST(VorneUpsTest, CutsRequestsByTheirFirstBytes) {
             piece.resize(c.length, 0x00);
             EXPECT_EQ(ups.IsRequest(piece), c.request);
         }
+    }
+}
+
+// The bytes a serial line can drop or change (XON, XOFF, CR, NUL...) are in every download: any three
+// history records in a row (a download keeps at least three), and the first two memory blocks,
+// together hold every byte value.
+TEST(VorneUpsTest, RecordsHoldEveryByteValue) {
+    for (unsigned seed : {1u, 2u, 77u}) {
+        VorneUpsConfig config;
+        config.seed = seed;
+        const VorneUps ups{config};
+        for (int first : {0, 1, 2, 7, 200}) {
+            std::set<uint8_t> history;
+            for (int n = first; n < first + 3; ++n) {
+                Bytes answer = ups.HistoryAnswer(n);
+                answer.erase(answer.begin() + 101, answer.end());  // the sum
+                answer.erase(answer.begin() + 11);                 // the slot index
+                history.insert(answer.begin(), answer.end());
+            }
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", records from " << first);
+            EXPECT_EQ(history.size(), 256u);
+        }
+        std::set<uint8_t> memory;
+        for (int n = 0; n < 2; ++n) {
+            const auto block = ups.MemoryBlock(n);
+            memory.insert(block.begin(), block.end());
+        }
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(memory.size(), 256u);
     }
 }
 

@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/FileSystem.h"
+#include "app/FolderTrust_win32.h"
 #include "app/Folders.h"
 #include "app/SharedAccess_win32.h"
 #include "app/VersionCode.h"
@@ -36,31 +38,42 @@ class FoldersWindows : public ::testing::Test {
     std::string savedCommon_ = CommonDataFolder;
 };
 
-// What the access list of `descriptor` allows everyone (S-1-1-0), generic rights mapped as for files.
-ACCESS_MASK EveryonesAccess(PSECURITY_DESCRIPTOR descriptor) {
+// One entry of an access list: allowed or not, its inheritance flags, whom it names, its rights.
+struct AccessEntry {
+    BYTE type;
+    BYTE flags;
+    WELL_KNOWN_SID_TYPE who;
+    ACCESS_MASK rights;
+};
+
+// The entries of the access list of `descriptor`, in order; the names are well-known ones, any other
+// reads as WinNullSid.
+std::vector<AccessEntry> EntriesOf(PSECURITY_DESCRIPTOR descriptor) {
+    std::vector<AccessEntry> entries;
     BOOL present = FALSE;
     BOOL defaulted = FALSE;
     PACL dacl = nullptr;
     if (descriptor == nullptr || !GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) ||
         !present || dacl == nullptr) {
-        return 0;
+        return entries;
     }
-    BYTE world[SECURITY_MAX_SID_SIZE];
-    DWORD worldSize = sizeof(world);
-    CreateWellKnownSid(WinWorldSid, nullptr, world, &worldSize);
-    ACCESS_MASK access = 0;
+    const WELL_KNOWN_SID_TYPE known[] = {WinLocalSystemSid, WinBuiltinAdministratorsSid, WinCreatorOwnerSid,
+                                         WinCreatorOwnerRightsSid, WinWorldSid};
     for (DWORD i = 0; i < dacl->AceCount; ++i) {
         void* entry = nullptr;
-        if (GetAce(dacl, i, &entry)) {
-            auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
-            if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && EqualSid(&allowed->SidStart, world)) {
-                access |= allowed->Mask;
+        if (!GetAce(dacl, i, &entry)) {
+            continue;
+        }
+        const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+        AccessEntry read = {allowed->Header.AceType, allowed->Header.AceFlags, WinNullSid, allowed->Mask};
+        for (WELL_KNOWN_SID_TYPE type : known) {
+            if (IsWellKnownSid(const_cast<DWORD*>(&allowed->SidStart), type)) {
+                read.who = type;
             }
         }
+        entries.push_back(read);
     }
-    GENERIC_MAPPING mapping = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
-    MapGenericMask(&access, &mapping);
-    return access;
+    return entries;
 }
 
 TEST_F(FoldersWindows, ProgramFolderHoldsTheRunningProgram) {
@@ -108,24 +121,108 @@ TEST_F(FoldersWindows, SharedFolderIsMadeOnceForEveryUser) {
     EXPECT_FALSE(MakeSharedFolder(dir.Path() + "\\missing\\Tavimo"));
 }
 
-// What the data folder and its files are made with: everyone may add and append, only the system,
-// administrators and the owner may delete or change permissions. (Wine keeps no access list of its own
-// on a folder or file, so what is made with it cannot be read back there.)
-TEST(SharedAccessWindows, EveryoneMayAddAndAppendButNotDeleteOrRepermission) {
-    const ACCESS_MASK forbidden = DELETE | FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER;
-    SharedAccess folder(true);
-    ASSERT_NE(folder.Attributes()->lpSecurityDescriptor, nullptr);
-    const ACCESS_MASK inFolder = EveryonesAccess(folder.Attributes()->lpSecurityDescriptor);
-    EXPECT_EQ(inFolder & (FILE_ADD_FILE | FILE_LIST_DIRECTORY | FILE_TRAVERSE),
-              static_cast<ACCESS_MASK>(FILE_ADD_FILE | FILE_LIST_DIRECTORY | FILE_TRAVERSE));
-    EXPECT_EQ(inFolder & forbidden, 0u);
+// What the data folder and its files are made with, entry by entry. Everyone may see the folder, add
+// files to it, read them, and append to them (the settings file also be written over in place); only
+// the system, the administrators and the creator (owner) may delete, rename, overwrite or re-permission.
+// (Wine keeps no access list of its own on a folder or file, so what is made with it cannot be read
+// back or enforced there: the list handed to the system is what is checked.)
+TEST(SharedAccessWindows, EveryoneMayAddReadAndAppendButNotDeleteOverwriteOrRepermission) {
+    const BYTE allowed = ACCESS_ALLOWED_ACE_TYPE;
+    const BYTE both = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
+    const ACCESS_MASK onFolder = FILE_LIST_DIRECTORY | FILE_ADD_FILE | FILE_TRAVERSE | FILE_READ_ATTRIBUTES |
+                                 FILE_READ_EA | READ_CONTROL | SYNCHRONIZE;
+    const ACCESS_MASK appended = FILE_GENERIC_READ | FILE_APPEND_DATA;
+    const ACCESS_MASK rewritten = appended | FILE_WRITE_DATA;
+    const struct {
+        SharedObject object;
+        std::vector<AccessEntry> entries;
+    } cases[] = {
+        {SharedObject::Folder,
+         {{allowed, both, WinLocalSystemSid, FILE_ALL_ACCESS},
+          {allowed, both, WinBuiltinAdministratorsSid, FILE_ALL_ACCESS},
+          {allowed, both | INHERIT_ONLY_ACE, WinCreatorOwnerSid, FILE_ALL_ACCESS},
+          {allowed, 0, WinWorldSid, onFolder},
+          {allowed, OBJECT_INHERIT_ACE | INHERIT_ONLY_ACE, WinWorldSid, appended}}},
+        {SharedObject::AppendedFile,
+         {{allowed, 0, WinLocalSystemSid, FILE_ALL_ACCESS},
+          {allowed, 0, WinBuiltinAdministratorsSid, FILE_ALL_ACCESS},
+          {allowed, 0, WinCreatorOwnerRightsSid, FILE_ALL_ACCESS},
+          {allowed, 0, WinWorldSid, appended}}},
+        {SharedObject::RewrittenFile,
+         {{allowed, 0, WinLocalSystemSid, FILE_ALL_ACCESS},
+          {allowed, 0, WinBuiltinAdministratorsSid, FILE_ALL_ACCESS},
+          {allowed, 0, WinCreatorOwnerRightsSid, FILE_ALL_ACCESS},
+          {allowed, 0, WinWorldSid, rewritten}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.object));
+        SharedAccess access(c.object);
+        ASSERT_NE(access.Attributes()->lpSecurityDescriptor, nullptr);
+        const std::vector<AccessEntry> entries = EntriesOf(access.Attributes()->lpSecurityDescriptor);
+        ASSERT_EQ(entries.size(), c.entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(entries[i].type, c.entries[i].type);
+            EXPECT_EQ(entries[i].flags, c.entries[i].flags);
+            EXPECT_EQ(entries[i].who, c.entries[i].who);
+            EXPECT_EQ(entries[i].rights, c.entries[i].rights);
+            // Whatever the table says, no entry for everyone may delete or re-permission anything.
+            if (entries[i].who == WinWorldSid) {
+                EXPECT_EQ(entries[i].rights & (DELETE | FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER), 0u);
+            }
+        }
+    }
+    // The trace's file may not be written over by everyone, only appended to.
+    SharedAccess trace(false);
+    EXPECT_EQ(EntriesOf(trace.Attributes()->lpSecurityDescriptor).back().rights & FILE_WRITE_DATA, 0u);
+}
 
-    SharedAccess file(false);
-    ASSERT_NE(file.Attributes()->lpSecurityDescriptor, nullptr);
-    const ACCESS_MASK inFile = EveryonesAccess(file.Attributes()->lpSecurityDescriptor);
-    EXPECT_EQ(inFile & (FILE_APPEND_DATA | FILE_READ_DATA),
-              static_cast<ACCESS_MASK>(FILE_APPEND_DATA | FILE_READ_DATA));
-    EXPECT_EQ(inFile & forbidden, 0u);
+// The facts a data folder is judged by, as the system gives them: a folder of the running user's own,
+// a file, a name that is not there.
+TEST(FolderTrustWindows, FactsOfAFolderAFileAndNothing) {
+    TempDir dir;
+    const std::string folder = dir.Path() + "\\Tavimo";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const FolderFacts own = ReadFolderFacts(folder);
+    EXPECT_TRUE(own.folder);
+    EXPECT_FALSE(own.reparsePoint);
+    EXPECT_EQ(own.owner, FolderOwner::CurrentUser);
+    EXPECT_TRUE(IsTrustedDataFolder(own));
+
+    WriteFile(dir.File("file"), "x");
+    const FolderFacts file = ReadFolderFacts(dir.File("file"));
+    EXPECT_FALSE(file.folder);
+    EXPECT_FALSE(IsTrustedDataFolder(file));
+    const FolderFacts missing = ReadFolderFacts(dir.Path() + "\\missing");
+    EXPECT_FALSE(missing.folder);
+    EXPECT_EQ(missing.owner, FolderOwner::Unknown);
+}
+
+// Whom an owner's security identifier names.
+TEST(FolderTrustWindows, OwnersAreTheSystemTheAdministratorsTheRunningUserOrSomeoneElse) {
+    const struct {
+        WELL_KNOWN_SID_TYPE type;
+        FolderOwner owner;
+    } cases[] = {
+        {WinLocalSystemSid, FolderOwner::System}, {WinBuiltinAdministratorsSid, FolderOwner::Administrators},
+        {WinBuiltinUsersSid, FolderOwner::Other}, {WinWorldSid, FolderOwner::Other},
+        {WinAnonymousSid, FolderOwner::Other},
+    };
+    for (const auto& c : cases) {
+        BYTE sid[SECURITY_MAX_SID_SIZE];
+        DWORD size = sizeof(sid);
+        ASSERT_TRUE(CreateWellKnownSid(c.type, nullptr, sid, &size));
+        EXPECT_EQ(OwnerOfSid(sid), c.owner) << static_cast<int>(c.type);
+    }
+    EXPECT_EQ(OwnerOfSid(nullptr), FolderOwner::Unknown);
+
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    BYTE buffer[256];
+    DWORD size = 0;
+    ASSERT_TRUE(GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &size));
+    CloseHandle(token);
+    EXPECT_EQ(OwnerOfSid(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid), FolderOwner::CurrentUser);
 }
 
 TEST(NamesWindows, EitherSeparatorSplitsFolderAndFile) {

@@ -5,7 +5,10 @@
 #include <ws2tcpip.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/NetworkPortParameter.h"
@@ -43,8 +46,8 @@ class LoopbackAdapter {
         connection_ = accept(listener_, nullptr, nullptr);
         return connection_ != INVALID_SOCKET;
     }
-    void Write(const Bytes& bytes) {
-        send(connection_, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0);
+    void Write(const Bytes& bytes, int flags = 0) {
+        send(connection_, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), flags);
     }
     Bytes Read(size_t count) {
         Bytes bytes(count);
@@ -130,6 +133,77 @@ TEST(NetworkLinkWindows, ExchangesWithTheAdapterUntilItHangsUp) {
     EXPECT_EQ(link.Socket, -1);
     EXPECT_EQ(link.Receive(buffer, &count), 2);
     EXPECT_EQ(link.Send(request.data(), static_cast<int>(request.size())), 9);
+}
+
+// Out-of-band data is no answer: a wait for received bytes that also watched the error set would end
+// on it and then block in the receive without a limit. The wait keeps its limit, and the answer that
+// follows is received. (Should the wait end early, the adapter's answer, sent after at most 2 s,
+// unblocks the receive, and the result is 0 instead of 3.)
+TEST(NetworkLinkWindows, OutOfBandByteDoesNotEndTheWaitForAnAnswer) {
+    LoopbackAdapter adapter;
+    NetworkPortParameter link;
+    ASSERT_EQ(link.Startup(), 0);
+    Aim(&link, adapter.Port());
+    ASSERT_TRUE(link.Connect());
+    ASSERT_TRUE(adapter.Accept());
+    adapter.Write({0x21}, MSG_OOB);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool waited = false;
+    std::thread answer([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(2), [&] { return waited; });
+        adapter.Write({0x06});
+    });
+    uint8_t buffer[NetworkBufferSize];
+    int count = -1;
+    const int quiet = link.ReceiveWithin(buffer, &count, 300);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        waited = true;
+    }
+    changed.notify_one();
+    answer.join();
+    EXPECT_EQ(quiet, 3);
+    EXPECT_EQ(count, -1);
+    ASSERT_EQ(link.Receive(buffer, &count), 0);
+    EXPECT_EQ(Bytes(buffer, buffer + count), Bytes{0x06});
+    link.Close();
+}
+
+// Each successful start of the sockets library is released exactly once, however often the owner
+// cleans up after Close, so a start that belongs to someone else in the process (here the test's own)
+// stays; and a closed link starts again when reused.
+TEST(NetworkLinkWindows, EachStartIsReleasedOnceAndAClosedLinkStartsAgain) {
+    WSADATA data{};
+    ASSERT_EQ(WSAStartup(0x0202, &data), 0);
+    TraceCapture trace;
+    NetworkPortParameter link;
+    ASSERT_EQ(link.Startup(), 0);
+    link.Close();
+    link.Cleanup();  // as the download procedures do after Close
+    link.Cleanup();
+    EXPECT_EQ(link.StartupState, 0);
+    SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    EXPECT_NE(probe, INVALID_SOCKET) << "the test's own start was released: " << WSAGetLastError();
+    closesocket(probe);
+
+    const size_t traced = trace.Console().size();
+    ASSERT_EQ(link.Startup(), 0);  // started again, and traced again
+    EXPECT_EQ(link.StartupState, 2);
+    EXPECT_NE(trace.Console().find("\nOpen WINSOCK.DLL ... ", traced), std::string::npos);
+    link.Close();
+    link.Cleanup();
+
+    // Only the test's own start is left: once it is released, the library is down.
+    EXPECT_EQ(WSACleanup(), 0);
+    probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    EXPECT_EQ(probe, INVALID_SOCKET);
+    EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
+    if (probe != INVALID_SOCKET) {
+        closesocket(probe);
+    }
 }
 
 TEST(NetworkLinkWindows, RefusedConnectionIsTracedAndLeavesNoSocket) {

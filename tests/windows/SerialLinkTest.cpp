@@ -2,7 +2,9 @@
 // error codes and leave nothing open. (Exchanges with a simulated UPS: scripts/test-windows.)
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "link/SerialPortParameter.h"
@@ -40,6 +42,40 @@ TEST(SerialLinkWindows, ClosedLinkRefusesEveryTransferWithInvalidHandle) {
          {"Serial Error: Free Buffer 6", "Serial Error WriteFile: 6", "Serial Error ReadFile: 6"}) {
         EXPECT_NE(console.find(line), std::string::npos) << line << " in " << ShowLineEnds(console);
     }
+}
+
+// The line settings an open leaves on a real port, whatever the port had before: every field the link
+// sets, as the driver reports it back. The port is named by ONDRAVEL_TEST_PORT (scripts/test-windows
+// names a Wine port whose terminal was left with XON/XOFF and carriage return translation on).
+TEST(SerialLinkWindows, OpenSetsEveryLineSettingWhateverThePortHad) {
+    const char* port = std::getenv("ONDRAVEL_TEST_PORT");
+    if (port == nullptr || *port == '\0') {
+        GTEST_SKIP() << "no port named by ONDRAVEL_TEST_PORT";
+    }
+    TraceCapture trace;
+    SerialPortParameter link;
+    link.PortName = port;
+    ASSERT_TRUE(link.Open(1)) << ShowLineEnds(trace.Console());
+    DCB dcb{};
+    dcb.DCBlength = sizeof(dcb);
+    ASSERT_TRUE(GetCommState(reinterpret_cast<HANDLE>(link.PortHandle), &dcb));
+    link.Close();
+    EXPECT_EQ(dcb.BaudRate, 9600u);
+    EXPECT_EQ(dcb.ByteSize, 8);
+    EXPECT_EQ(dcb.Parity, NOPARITY);
+    EXPECT_EQ(dcb.StopBits, ONESTOPBIT);
+    EXPECT_TRUE(dcb.fBinary);
+    EXPECT_FALSE(dcb.fParity);
+    EXPECT_FALSE(dcb.fOutxCtsFlow);
+    EXPECT_FALSE(dcb.fOutxDsrFlow);
+    EXPECT_FALSE(dcb.fDsrSensitivity);
+    EXPECT_FALSE(dcb.fOutX);
+    EXPECT_FALSE(dcb.fInX);
+    EXPECT_FALSE(dcb.fNull);
+    EXPECT_FALSE(dcb.fErrorChar);
+    EXPECT_FALSE(dcb.fAbortOnError);
+    EXPECT_NE(dcb.fRtsControl, static_cast<DWORD>(RTS_CONTROL_HANDSHAKE));
+    EXPECT_NE(dcb.fDtrControl, static_cast<DWORD>(DTR_CONTROL_HANDSHAKE));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/Frames.h"
+#include "upssim/core/CoveringBytes.h"
 
 namespace {
 
@@ -275,17 +276,19 @@ Bytes KazurUps::IdentificationAnswer() const {
 }
 
 std::array<uint8_t, 128> KazurUps::EventBlock(int index) const {
-    std::array<uint8_t, 128> block{};
-    for (int i = 0; i < 128; ++i) {
-        block[i] = static_cast<uint8_t>(Mix(config_.seed, 'E', static_cast<uint32_t>(index), i));
-    }
-    return block;
+    return Block('E', index);
 }
 
 std::array<uint8_t, 128> KazurUps::DataBlock(int index) const {
+    return Block('D', index);
+}
+
+// Blocks 2k and 2k+1 of a kind share a window: together they hold every byte value.
+std::array<uint8_t, 128> KazurUps::Block(uint32_t kind, int index) const {
     std::array<uint8_t, 128> block{};
-    for (int i = 0; i < 128; ++i) {
-        block[i] = static_cast<uint8_t>(Mix(config_.seed, 'D', static_cast<uint32_t>(index), i));
+    for (uint32_t i = 0; i < block.size(); ++i) {
+        const uint32_t position = static_cast<uint32_t>(index) * block.size() + i;
+        block[i] = CoveringByte(Mix(config_.seed, kind, position / CoveringWindow, CoveringWindow), position);
     }
     return block;
 }

@@ -65,8 +65,9 @@ class KazurUps : public UpsPersonality {
     static int SpeedOfCode(uint8_t code);
 
   private:
-    Bytes HistoryAnswer(const Bytes& request);  // HR
-    Bytes MemoryAnswer(const Bytes& request);   // GW
+    Bytes HistoryAnswer(const Bytes& request);                       // HR
+    Bytes MemoryAnswer(const Bytes& request);                        // GW
+    std::array<uint8_t, 128> Block(uint32_t kind, int index) const;  // an event ('E') or data ('D') block
 
     KazurUpsConfig config_;
     std::set<int> listening_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "upssim/core/CoveringBytes.h"
+
 namespace {
 
 constexpr uint8_t kIdentify = 0xC0;
@@ -14,6 +16,8 @@ constexpr uint8_t kAddressRead = 0x57;
 constexpr uint8_t kClosing = 0x58;
 constexpr size_t kBlockAnswerSize = 103;
 constexpr size_t kMemoryAnswerSize = 130;
+constexpr size_t kSlotIndexAt = 11;    // history answer: the slot index
+constexpr size_t kHistorySumAt = 101;  // history answer: the sum, 2 bytes
 
 // Contents streams, so that no two kinds of answer share bytes.
 enum Stream : uint32_t {
@@ -34,6 +38,34 @@ uint8_t ContentByte(unsigned seed, uint32_t stream, uint32_t index, uint32_t pos
     x *= 0x846CA68Bu;
     x ^= x >> 16;
     return static_cast<uint8_t>(x);
+}
+
+// The key of a window of a contents stream (CoveringBytes.h).
+uint32_t WindowKey(unsigned seed, uint32_t stream, uint32_t window) {
+    return ContentByte(seed, stream, window, 0) | ContentByte(seed, stream, window, 1) << 8 |
+           ContentByte(seed, stream, window, 2) << 16;
+}
+
+// Byte j (0..99) of the n-th history record's own bytes (all but the slot index and the sum). The 256
+// byte values, in an order of the seed, are cut into three parts of 100, 100 and 56; a record whose n
+// leaves the remainder r when divided by 3 holds part r, in an order of its own (the rest of a record
+// of the short part is plain contents). So any three records in a row hold every byte value, whichever
+// of them a download keeps.
+uint8_t HistoryContentByte(unsigned seed, uint32_t n, uint32_t j) {
+    constexpr uint32_t kPartSize[] = {100, 100, 56};
+    const uint32_t part = n % 3;
+    if (j >= kPartSize[part]) {
+        return ContentByte(seed, kHistoryStream, n, j);
+    }
+    // j -> (j * step + shift) mod size is a bijection when step and size share no factor.
+    const uint32_t size = kPartSize[part];
+    uint32_t step = 1 + 2 * (ContentByte(seed, kHistoryStream, n, 0x100) % 64u);
+    while (step % 5 == 0 || step % 7 == 0) {
+        step += 2;
+    }
+    const uint32_t shift = ContentByte(seed, kHistoryStream, n, 0x101);
+    const uint32_t index = 100 * part + (j * step + shift) % size;
+    return CoveringByte(WindowKey(seed, kHistoryStream, 0xFFFFFFFFu), index);
 }
 
 // A 103-byte block: contents, then the sum of bytes 0..99 little-endian in 101..102 (byte 100 is
@@ -191,18 +223,26 @@ Bytes VorneUps::IdentificationAnswer(bool extended) const {
 }
 
 Bytes VorneUps::HistoryAnswer(int n) const {
-    Bytes block = FilledBlock(config_.seed, kHistoryStream, static_cast<uint32_t>(n), kBlockAnswerSize);
+    Bytes block(kBlockAnswerSize);
+    size_t j = 0;
+    for (size_t i = 0; i < kHistorySumAt; ++i) {
+        if (i != kSlotIndexAt) {
+            block[i] = HistoryContentByte(config_.seed, static_cast<uint32_t>(n), static_cast<uint32_t>(j++));
+        }
+    }
     const bool listed = n >= 0 && static_cast<size_t>(n) < config_.slotIndexes.size();
-    block[11] = static_cast<uint8_t>(listed ? config_.slotIndexes[static_cast<size_t>(n)] : n % 256);
+    block[kSlotIndexAt] =
+        static_cast<uint8_t>(listed ? config_.slotIndexes[static_cast<size_t>(n)] : n % 256);
     SealBlock(&block);
     return block;
 }
 
+// Blocks 2k and 2k+1 share a window: together they hold every byte value.
 std::array<uint8_t, 128> VorneUps::MemoryBlock(int block) const {
     std::array<uint8_t, 128> data{};
-    for (size_t i = 0; i < data.size(); ++i) {
-        data[i] =
-            ContentByte(config_.seed, kMemoryStream, static_cast<uint32_t>(block), static_cast<uint32_t>(i));
+    for (uint32_t i = 0; i < data.size(); ++i) {
+        const uint32_t position = static_cast<uint32_t>(block) * data.size() + i;
+        data[i] = CoveringByte(WindowKey(config_.seed, kMemoryStream, position / CoveringWindow), position);
     }
     return data;
 }
