@@ -365,6 +365,9 @@ window_program_checks() {
     wp_second_copy
     wp_debug_console
     wp_stop_desktop
+    # The settings and the trace these checks left in the data folder go, so that later checks find
+    # the folder as they would without them.
+    rm -f "$WP_DATA/config.bin" "$WP_DATA/debugdown.log"
     # The pictures of the dialog and of the progress window, for the README, when asked for.
     if [ -n "${ONDRAVEL_WINDOWS_SCREENSHOTS:-}" ]; then
         mkdir -p "$ONDRAVEL_WINDOWS_SCREENSHOTS"
