@@ -43,10 +43,14 @@ wp_start_desktop() {
     wineserver -p 2>>"$WORK/wineserver.log" || true
 }
 
+# Ends Xvfb and openbox, and gives the later checks a Wine server without a display, as they had it.
 wp_stop_desktop() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
     kill "$WP_OPENBOX" "$WP_XVFB" 2>/dev/null || true
     wait "$WP_OPENBOX" "$WP_XVFB" 2>/dev/null || true
     unset DISPLAY
+    wineserver -p 2>>"$WORK/wineserver.log" || true
 }
 
 # wp_start ARGS...: starts ondravel.exe in the background (bounded in time); WP_PID is its process.
@@ -95,10 +99,12 @@ wp_compare() {
         fail "$what: different files" "Linux: $(echo $linux_files)" "Windows: $(echo $windows_files)"
         return 1
     fi
-    local file differing=()
+    local file linux_file windows_file differing=()
     for file in $linux_files; do
-        if ! cmp -s <(comparable "$(file_named "$linux" "$file")") \
-            <(comparable "$(file_named "$windows" "$file")"); then
+        linux_file="$(file_named "$linux" "$file")"
+        windows_file="$(file_named "$windows" "$file")"
+        if [ ! -s "$linux_file" ] || [ ! -s "$windows_file" ] ||
+            ! cmp -s <(comparable "$linux_file") <(comparable "$windows_file"); then
             differing+=("$file")
         fi
     done
