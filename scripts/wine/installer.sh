@@ -218,7 +218,8 @@ installer_download() {
 }
 
 # installer_raised_copy FROM TO OLD NEW: copies the programs of FROM into TO, the command-line program's
-# version text OLD raised to NEW in place: a newer build of the same sources, made in no time.
+# version texts OLD (the one version number, wherever the program keeps it) raised to NEW in place: a
+# newer build of the same sources, made in no time.
 installer_raised_copy() {
     mkdir -p "$2"
     if [ -f "$1/ondravel.exe" ]; then
@@ -226,7 +227,7 @@ installer_raised_copy() {
     fi
     OLD="$3" NEW="$4" perl -0777 -pe '
         $count = s/(?<![0-9.])\Q$ENV{OLD}\E\0/$ENV{NEW}\0/g;
-        END { exit($count == 1 ? 0 : 1) }' "$1/ondravel-cli.exe" >"$2/ondravel-cli.exe"
+        END { exit($count >= 1 ? 0 : 1) }' "$1/ondravel-cli.exe" >"$2/ondravel-cli.exe"
 }
 
 installer_checks() {
