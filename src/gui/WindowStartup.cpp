@@ -3,45 +3,40 @@
 #include <QApplication>
 #include <exception>
 
-#include "app/AppGlobals.h"
-#include "app/DebugConsole.h"
-#include "app/Folders.h"
-#include "app/PortText.h"
-#include "app/SingleInstance.h"
-#include "app/Trace.h"
+#include "app/WindowSession.h"
 #include "gui/BoxPresenter.h"
 #include "gui/OndravelApplication.h"
 #include "gui/TFormDownload.h"
 
 namespace {
 
-constexpr const char* ErrorCaption = "Error";
+class QtFrontEnd : public WindowFrontEnd {
+  public:
+    explicit QtFrontEnd(const MainDialogFactory& makeDialog) : makeDialog_(makeDialog) {}
 
-void ShowException(const std::exception_ptr& exception) {
-    QString text;
-    try {
-        std::rethrow_exception(exception);
-    } catch (const std::exception& error) {
-        text = QString::fromUtf8(error.what());
-    } catch (...) {
-        // Anything else is shown with an empty message.
+    void ShowBox(const std::string& text, const char* caption, MessageIcon icon) override {
+        Boxes().ShowMessage(QString::fromUtf8(text.c_str()), caption, icon);
     }
-    Boxes().ShowMessage(text, ApplicationTitle, MessageIcon::Error);
-}
 
-// Creates the dialog and runs the event loop until it has closed.
-void RunMainDialog(const MainDialogFactory& makeDialog) {
-    std::unique_ptr<TFormDownload> dialog = makeDialog();
-    FormDownload = dialog.get();
-    QObject::connect(dialog.get(), &TFormDownload::Closed, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    dialog->show();
-    QApplication::exec();
-    FormDownload = nullptr;
-    if (std::exception_ptr escaped = OndravelApplication::TakeEscapedException()) {
-        std::rethrow_exception(escaped);
+    // Creates the dialog and runs the event loop until it has closed.
+    void RunDialog() override {
+        struct Published {
+            ~Published() { FormDownload = nullptr; }
+        } published;
+        std::unique_ptr<TFormDownload> dialog = makeDialog_();
+        FormDownload = dialog.get();
+        QObject::connect(dialog.get(), &TFormDownload::Closed, qApp, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        dialog->show();
+        QApplication::exec();
+        if (std::exception_ptr escaped = OndravelApplication::TakeEscapedException()) {
+            std::rethrow_exception(escaped);
+        }
     }
-}
+
+  private:
+    const MainDialogFactory& makeDialog_;
+};
 
 }  // namespace
 
@@ -50,35 +45,6 @@ std::unique_ptr<TFormDownload> MakeMainDialog() {
 }
 
 int RunWindowProgram(bool debugArgument, const MainDialogFactory& makeDialog) {
-    SingleInstance instance;
-    if (!instance.Acquire()) {
-        Boxes().ShowMessage(AlreadyRunningText, ErrorCaption, MessageIcon::Error);
-        return ExitAlreadyRunning;
-    }
-    InitProgramFolder();
-    InitCommonDataFolder();
-    DebugMode = debugArgument;
-    // Standard output stands in for the console; this first line comes before it is "allocated",
-    // so it reaches only the trace file.
-    SetTraceConsole(false);
-    TraceText("\nAllocate console ...");
-    SetTraceConsole(true);
-    if (DebugMode) {
-        OpenDebugConsole();
-        TraceText("Debug screen\n\r");
-    }
-
-    try {
-        RunMainDialog(makeDialog);
-    } catch (...) {
-        FormDownload = nullptr;
-        ShowException(std::current_exception());
-    }
-
-    instance.Release();
-    TraceText("\nFree console ...");
-    if (DebugMode) {
-        CloseDebugConsole();
-    }
-    return 0;
+    QtFrontEnd frontEnd(makeDialog);
+    return RunWindowSession(debugArgument, frontEnd);
 }
