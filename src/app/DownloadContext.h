@@ -3,9 +3,12 @@
 // buffer, the output file name, the model code and the identification record. The caller (dialog or
 // command line) owns it for the whole run.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class Trace;
 
 // What the user chose in the dialog (or on the command line).
 struct DownloadChoices {
@@ -55,6 +58,13 @@ struct DownloadContext {
 
     int ReceiveLimitMs = NetworkReceiveLimitMs;
     int SerialBlockPauseMs = SerialBlockPauseDefaultMs;
+
+    // Where this download's trace goes: null for the program's own trace (ProcessTrace). Downloads that
+    // run side by side each get their own.
+    Trace* Tracer = nullptr;
+    Trace& TraceSink() const;
+    // Bytes the link received from the UPS in this download; read by another thread for live progress.
+    std::atomic<int64_t> ReceivedBytes{0};
 
     // Every output file that received data in this run, in the order first written (no repeats).
     std::vector<std::string> FilesWritten;

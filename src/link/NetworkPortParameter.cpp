@@ -12,7 +12,6 @@
 #include "app/Trace.h"
 #include "link/Deadline.h"
 #include "link/Frames.h"
-#include "link/ReceivedBytes.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ int NetworkPortParameter::Startup() {
     char name[201];
     LocalHostName(name, sizeof(name));
     uint32_t local = 0;
-    if (FirstAddress(LookUpHost(name), &local)) {
+    if (LookUpHost(name, &local)) {
         TraceText(DottedText(local));
     }
     TraceText("  ");
@@ -83,7 +82,7 @@ bool NetworkPortParameter::Connect() {
 
     LocalHostName(HostName, sizeof(HostName));
     uint32_t local = 0;
-    if (FirstAddress(LookUpHost(HostName), &local)) {
+    if (LookUpHost(HostName, &local)) {
         std::snprintf(LocalAddressText, sizeof(LocalAddressText), "%s", DottedText(local));
     }
     std::snprintf(TextBuffer, sizeof(TextBuffer), "%.200s [%s] ... ", HostName, LocalAddressText);
@@ -109,7 +108,7 @@ int NetworkPortParameter::Send(const uint8_t* bytes, int count) {
     char address[sizeof(IpAddress) + 1] = {};
     std::memcpy(address, IpAddress, sizeof(IpAddress));
     uint32_t resolved = 0;
-    if (FirstAddress(LookUpHost(address), &resolved)) {
+    if (LookUpHost(address, &resolved)) {
         std::snprintf(IpAddress, sizeof(IpAddress), "%s", DottedText(resolved));
         std::snprintf(address, sizeof(address), "%s", IpAddress);
     }
@@ -207,22 +206,22 @@ void NetworkPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uin
     ::BuildGwRequest(frame, countChar, areaChar, address);
 }
 
-const hostent* LookUpHost(const char* text) {
+bool LookUpHost(const char* text, uint32_t* address) {
     if (text == nullptr) {
-        return nullptr;
+        return false;
     }
     bool numeric = true;
     for (const char* p = text; *p != '\0' && numeric; ++p) {
         numeric = (*p >= '0' && *p <= '9') || *p == '.';
     }
     if (numeric) {
-        return nullptr;
+        return false;
     }
-    return ResolveHostName(text);
+    return ResolveHostName(text, address);
 }
 
 const char* DottedText(uint32_t address) {
-    static char text[16];
+    thread_local char text[16];
     uint8_t bytes[4];
     std::memcpy(bytes, &address, sizeof(bytes));
     std::snprintf(text, sizeof(text), "%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);

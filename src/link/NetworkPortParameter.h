@@ -3,10 +3,11 @@
 // No speed negotiation and no answer checks: requests go out as they are, and Receive returns whatever
 // the adapter delivers next.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
-struct hostent;
+#include "app/Trace.h"
 
 constexpr int NetworkBufferSize = 2500;
 
@@ -45,6 +46,10 @@ class NetworkPortParameter {
     int ReceiveLimitMs = 40000;
     // How long Connect waits for the adapter to accept, and Send for room in the socket's queue.
     int ConnectLimitMs = 20000;
+    // Where the link's trace lines and frame dumps go; a download points it at its own trace.
+    Trace* Tracer = &ProcessTrace();
+    // Where the count of received bytes goes; null: not counted.
+    std::atomic<int64_t>* ReceivedCounter = nullptr;
 
     int Startup();
     bool Connect();
@@ -63,14 +68,29 @@ class NetworkPortParameter {
 
     void BuildHrRequest(uint8_t* frame, uint8_t selector) const;
     void BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar, int address) const;
+
+  private:
+    // The link's own code traces through these, so every line goes to its Tracer.
+    void TraceText(const char* text) { Tracer->Text(text); }
+    void TraceByte(uint8_t value, uint8_t code) { Tracer->Byte(value, code); }
+    void TraceHeader(const char* text) { Tracer->Header(text); }
+    template <typename... Args>
+    void TraceFormat(const char* format, Args... args) {
+        Tracer->Format(format, args...);
+    }
+    void CountReceivedBytes(int count) {
+        if (ReceivedCounter != nullptr && count > 0) {
+            *ReceivedCounter += count;
+        }
+    }
 };
 
-// Host entry of a name; null for a text made only of digits and points (the empty text included),
-// which is not looked up, and for a name that does not resolve.
-const hostent* LookUpHost(const char* text);
+// The first IPv4 address of a host name (network byte order). False for a text made only of digits and
+// points (the empty text included), which is not looked up, and for a name that does not resolve.
+bool LookUpHost(const char* text, uint32_t* address);
 
-// "%d.%d.%d.%d" of an IPv4 address as stored (network byte order), first byte first. One static
-// buffer shared by every caller: copy it at once.
+// "%d.%d.%d.%d" of an IPv4 address as stored (network byte order), first byte first. One buffer per
+// thread, shared by every caller on it: copy the text at once.
 const char* DottedText(uint32_t address);
 
 // --- provided by NetworkPortParameter_<platform>.cpp: the sockets calls, each bounded in time ---
@@ -90,10 +110,9 @@ bool StartSocketLibrary(SocketLibraryInfo* info);
 void ReleaseSocketLibrary();
 // The local host's name, NUL-terminated within `size` bytes (empty when the system cannot say).
 void LocalHostName(char* name, size_t size);
-// The first IPv4 address of a host entry (network byte order), or false when it has none.
-bool FirstAddress(const hostent* host, uint32_t* address);
-// The platform's look-up of a host name (gethostbyname); null when it does not resolve.
-const hostent* ResolveHostName(const char* name);
+// The platform's look-up of a host name's first IPv4 address (network byte order); false when it does
+// not resolve. Safe on several threads at once (getaddrinfo).
+bool ResolveHostName(const char* name, uint32_t* address);
 // Dotted numeric text as an address in network byte order; AddressNone when it is not one.
 uint32_t ParseDottedAddress(const char* text);
 constexpr uint32_t AddressNone = 0xFFFFFFFFu;

@@ -5,7 +5,6 @@
 
 #include "app/Trace.h"
 #include "link/Frames.h"
-#include "link/ReceivedBytes.h"
 
 namespace {
 
@@ -88,7 +87,7 @@ bool SerialPortParameter::ReadBuffer(uint8_t* buffer, int* count, int expected, 
         TraceByte(buffer[i], TraceReceived);
     }
     TraceByte(0, TraceEndContinued);
-    if (!CheckAnswer(buffer, got, checkKind)) {
+    if (!CheckAnswer(buffer, got, checkKind, *Tracer)) {
         return false;
     }
     *count = got;

@@ -125,18 +125,18 @@ enum class DriverTimeOut : uint8_t { IsFailure, EndsTransfer };
 // returns the number of bytes moved, or -1 after a trace line with the system's error code. Under
 // DriverTimeOut::EndsTransfer, a transfer that the driver's time-out ended counts as done, whatever
 // way the driver reports it.
-long Finish(HANDLE port, OVERLAPPED* overlapped, BOOL started, const TransferWords& words, DWORD limitMs,
-            DriverTimeOut timeOut) {
+long Finish(Trace& trace, HANDLE port, OVERLAPPED* overlapped, BOOL started, const TransferWords& words,
+            DWORD limitMs, DriverTimeOut timeOut) {
     DWORD moved = 0;
     if (!started) {
         const DWORD error = GetLastError();
         if (error != ERROR_IO_PENDING) {
-            TraceFormat(words.failed, static_cast<unsigned>(error));
+            trace.Format(words.failed, static_cast<unsigned>(error));
             CancelIo(port);
             return -1;
         }
         if (WaitForSingleObject(overlapped->hEvent, limitMs) != WAIT_OBJECT_0) {
-            TraceFormat(words.timedOut, static_cast<unsigned>(GetLastError()));
+            trace.Format(words.timedOut, static_cast<unsigned>(GetLastError()));
             Abandon(port, overlapped);
             return -1;
         }
@@ -145,7 +145,7 @@ long Finish(HANDLE port, OVERLAPPED* overlapped, BOOL started, const TransferWor
         if (timeOut == DriverTimeOut::EndsTransfer && GetLastError() == ERROR_TIMEOUT) {
             return static_cast<long>(moved);
         }
-        TraceFormat(words.resultLost, static_cast<unsigned>(GetLastError()));
+        trace.Format(words.resultLost, static_cast<unsigned>(GetLastError()));
         Abandon(port, overlapped);
         return -1;
     }
@@ -218,8 +218,8 @@ bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
     OVERLAPPED overlapped{};
     overlapped.hEvent = AsHandle(IoEvent);
     const BOOL started = WriteFile(port, bytes, count, nullptr, &overlapped);
-    const long written =
-        Finish(port, &overlapped, started, WriteWords, SerialTransferLimitMs, DriverTimeOut::IsFailure);
+    const long written = Finish(*Tracer, port, &overlapped, started, WriteWords, SerialTransferLimitMs,
+                                DriverTimeOut::IsFailure);
     if (written < 0) {
         return false;
     }
@@ -283,8 +283,8 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
         const BOOL started =
             ReadFile(port, buffer + got, static_cast<DWORD>(wanted - got), nullptr, &overlapped);
         pendingError = started ? ERROR_SUCCESS : GetLastError();
-        const long n = Finish(port, &overlapped, started, ReadWords, MsUntil(transferEnd) + DriverLateMs,
-                              DriverTimeOut::EndsTransfer);
+        const long n = Finish(*Tracer, port, &overlapped, started, ReadWords,
+                              MsUntil(transferEnd) + DriverLateMs, DriverTimeOut::EndsTransfer);
         if (n < 0) {
             // Bytes of an abandoned answer must not be taken for the next one.
             PurgeComm(port, PURGE_RXCLEAR);
