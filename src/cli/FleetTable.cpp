@@ -47,8 +47,9 @@ void FleetTable::Draw(const std::vector<FleetSiteStatus>& running, size_t done, 
     for (size_t i = 0; i < shown; ++i) {
         std::fprintf(out_, "%s\n", FleetTableLine(running[i], nameWidth, columns_).c_str());
     }
-    std::fprintf(out_, "%zu of %zu sites done, %zu running%s\n", done, total, running.size(),
-                 shown < running.size() ? " (the first 20 shown)" : "");
+    const std::string counts = std::to_string(done) + " of " + std::to_string(total) + " sites done, " +
+                               std::to_string(running.size()) + " running";
+    std::fprintf(out_, "%s%s\n", counts.c_str(), shown < running.size() ? " (the first 20 shown)" : "");
     std::fflush(out_);
     drawn_ = static_cast<int>(shown) + 1;
 }

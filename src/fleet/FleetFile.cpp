@@ -80,7 +80,7 @@ bool IsDottedQuad(const std::string& text) {
 }
 
 bool IsPortNumber(const std::string& text) {
-    return !text.empty() && text.size() <= 5 &&
+    return !text.empty() && text.size() <= 9 &&
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) &&
            std::stol(text) >= 1 && std::stol(text) <= 65535;
 }

@@ -30,17 +30,20 @@ std::string DeviceKey(const FleetSite& site) {
         device.empty()) {
         return site.LinkText;
     }
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(device, error);
-    std::string key = error ? device : resolved.string();
-    if (key.rfind("\\\\.\\", 0) == 0) {
-        key = key.substr(4);
+    if (device[0] == '/') {
+        std::error_code error;
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(device, error);
+        return error ? device : resolved.string();
     }
-    if (key.rfind("/", 0) != 0) {
-        std::transform(key.begin(), key.end(), key.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    }
+    std::string key = device.rfind("\\\\.\\", 0) == 0 ? device.substr(4) : device;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return key;
+}
+
+// A network adapter tunnels one serial line: two connections at once would mix their exchanges.
+std::string AdapterKey(const FleetSite& site) {
+    return "adapter " + site.Choices.IpAddressText + ":" + std::to_string(std::stol(site.Choices.PortText));
 }
 
 DownloadOutcome RunProcedure(const FleetSite& site, DownloadContext& context, DownloadUi& ui,
@@ -68,9 +71,7 @@ FleetRun::FleetRun(std::vector<FleetSite> sites, FleetOptions options)
     results_.resize(sites_.size());
     for (size_t i = 0; i < sites_.size(); ++i) {
         results_[i].Site = sites_[i].Name;
-        if (sites_[i].Serial) {
-            slots_[i].device = DeviceKey(sites_[i]);
-        }
+        slots_[i].device = sites_[i].Serial ? DeviceKey(sites_[i]) : AdapterKey(sites_[i]);
     }
     pending_ = unfinished_ = sites_.size();
 }
@@ -107,8 +108,7 @@ void FleetRun::Run(const std::function<void()>& tick, int tickMs) {
 
 int FleetRun::NextRunnable() const {
     for (size_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].state == State::Pending &&
-            (slots_[i].device.empty() || busyDevices_.count(slots_[i].device) == 0)) {
+        if (slots_[i].state == State::Pending && busyDevices_.count(slots_[i].device) == 0) {
             return static_cast<int>(i);
         }
     }
@@ -132,9 +132,7 @@ void FleetRun::Work() {
             slot.state = State::Running;
             slot.context = std::make_unique<DownloadContext>();
             slot.ui = std::make_unique<FleetSiteUi>(options_.ReplaceExisting);
-            if (!slot.device.empty()) {
-                busyDevices_.insert(slot.device);
-            }
+            busyDevices_.insert(slot.device);
             --pending_;
         }
         FleetSiteResult result = RunSite(static_cast<size_t>(index));

@@ -1,7 +1,8 @@
 #pragma once
 // A fleet run: the sites' downloads, up to Jobs at once on threads of their own, each into
-// <OutFolder>/<site>/ with its own record buffer, trace and byte count. A serial device is never used
-// by two sites at once: a site whose device is busy waits, and the next site that can run goes first.
+// <OutFolder>/<site>/ with its own record buffer, trace and byte count. A serial device, and a network
+// adapter (one tunnelled serial line), is never used by two sites at once: a site whose device is
+// busy waits, and the next site that can run goes first.
 // A site that fails ends with the single download's messages and holds up no other.
 
 #include <chrono>
@@ -65,7 +66,7 @@ class FleetRun {
     enum class State { Pending, Running, Done };
     struct Slot {
         State state = State::Pending;
-        std::string device;  // serial sites: the device, as one name for every way of writing it
+        std::string device;  // the serial device (one name for every way of writing it) or the adapter
         std::unique_ptr<DownloadContext> context;  // while running
         std::unique_ptr<FleetSiteUi> ui;           // while running
     };
