@@ -10,8 +10,6 @@ void FleetSiteUi::MessageBox(const char* text, const char* caption, MessageIcon 
 bool FleetSiteUi::AskYesNo(const char* text, const char* caption) {
     (void)text;
     (void)caption;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    refused_ = refused_ || !replaceExisting_;
     return replaceExisting_;
 }
 
@@ -39,11 +37,6 @@ void FleetSiteUi::ProgressRelease() {}
 std::vector<std::string> FleetSiteUi::Messages() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return messages_;
-}
-
-bool FleetSiteUi::Refused() const {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return refused_;
 }
 
 FleetSiteProgress FleetSiteUi::Status() const {

@@ -26,9 +26,8 @@ class FleetSiteUi : public DownloadUi {
     void ProgressReset(const char* text, int maximum) override;
     void ProgressRelease() override;
 
-    // The box texts in order, and whether an existing file was left alone.
+    // The box texts in order.
     std::vector<std::string> Messages() const;
-    bool Refused() const;
     // Safe from any thread.
     FleetSiteProgress Status() const;
 
@@ -36,6 +35,5 @@ class FleetSiteUi : public DownloadUi {
     const bool replaceExisting_;
     mutable std::mutex mutex_;
     std::vector<std::string> messages_;
-    bool refused_ = false;
     FleetSiteProgress progress_;
 };

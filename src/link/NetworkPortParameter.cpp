@@ -5,6 +5,7 @@
 #include "link/NetworkPortParameter.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -226,4 +227,11 @@ const char* DottedText(uint32_t address) {
     std::memcpy(bytes, &address, sizeof(bytes));
     std::snprintf(text, sizeof(text), "%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
     return text;
+}
+
+void NetworkPortParameter::TraceFormat(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Tracer->FormatList(format, args);
+    va_end(args);
 }

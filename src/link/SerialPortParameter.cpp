@@ -1,6 +1,7 @@
 #include "link/SerialPortParameter.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 #include "app/Trace.h"
@@ -161,4 +162,11 @@ void SerialPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) const
 void SerialPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar,
                                          int address) const {
     ::BuildGwRequest(frame, countChar, areaChar, address);
+}
+
+void SerialPortParameter::TraceFormat(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Tracer->FormatList(format, args);
+    va_end(args);
 }

@@ -91,10 +91,7 @@ class SerialPortParameter {
     void TraceText(const char* text) { Tracer->Text(text); }
     void TraceByte(uint8_t value, uint8_t code) { Tracer->Byte(value, code); }
     void TraceHeader(const char* text) { Tracer->Header(text); }
-    template <typename... Args>
-    void TraceFormat(const char* format, Args... args) {
-        Tracer->Format(format, args...);
-    }
+    void TraceFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void CountReceivedBytes(int count) {
         if (ReceivedCounter != nullptr && count > 0) {
             *ReceivedCounter += count;
