@@ -46,7 +46,12 @@ void Trace::Append(const char* text) {
         AppendToFile(DataFolder() + TraceFileName, data.data(), data.size());  // trace failures are silent
         return;
     }
-    AppendToFile(path_, data.data(), data.size());
+    // A trace of its own lies in the user's folder: created as fopen would (the umask applies), and a
+    // link planted under its name is not followed either.
+    if (std::FILE* file = OpenForAppend(path_)) {
+        std::fwrite(data.data(), 1, data.size(), file);
+        std::fclose(file);
+    }
 }
 
 void Trace::FlushDumpLine(bool continued) {
