@@ -179,7 +179,23 @@ TEST(FleetRun, TwelveSimulatedUpssSideBySide) {
     options.Debug = true;
     options.ReceiveLimitMs = ReceiveLimitMs;
     FleetRun run(sites, options);
-    run.Run();
+    // The live table's questions, asked from this thread while the downloads run.
+    size_t mostRunning = 0;
+    size_t ticks = 0;
+    run.Run(
+        [&] {
+            ++ticks;
+            const std::vector<FleetSiteStatus> running = run.Running();
+            mostRunning = std::max(mostRunning, running.size());
+            EXPECT_LE(run.Finished(), cases.size());
+            for (const FleetSiteStatus& status : running) {
+                EXPECT_GE(status.Bytes, 0);
+                EXPECT_LE(status.Position, std::max(status.Maximum, status.Position));
+            }
+        },
+        20);
+    EXPECT_GT(ticks, 0u);  // the silent site alone keeps the run going for seconds
+    EXPECT_LE(mostRunning, static_cast<size_t>(options.Jobs));
     for (auto& sim : sims) {
         sim->WaitUntilQuiet();
         sim->Stop();
