@@ -42,6 +42,7 @@ int NetworkPortParameter::Startup() {
     if (!StartSocketLibrary(&info)) {
         return 1;
     }
+    ++libraryStarts_;
     TraceFormat("   \nVersion: %u.%u", info.VersionHigh, info.VersionLow);
     TraceFormat("   \nStatus: %s", info.Status);
     TraceFormat("   \nMax.sockets: %u", info.MaxSockets);
@@ -58,7 +59,7 @@ int NetworkPortParameter::Startup() {
     const bool usable = info.VersionHigh > 1 || (info.VersionHigh == 1 && info.VersionLow >= 1);
     if (!usable) {
         TraceText("\nBad WINSOCK.DLL version !");
-        ReleaseSocketLibrary();
+        Cleanup();
         return 1;
     }
     TraceText("\n\n");
@@ -195,7 +196,10 @@ int NetworkPortParameter::Close() {
 }
 
 void NetworkPortParameter::Cleanup() {
-    ReleaseSocketLibrary();
+    if (libraryStarts_ > 0) {
+        --libraryStarts_;
+        ReleaseSocketLibrary();
+    }
 }
 
 void NetworkPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) const {

@@ -63,13 +63,17 @@ class NetworkPortParameter {
     // Receive with its own limit.
     int ReceiveWithin(uint8_t* buffer, int* count, int limitMs);
     int Close();
-    // Releases the sockets library (WSACleanup on Windows; nothing to do on POSIX).
+    // Releases the sockets library (WSACleanup on Windows; nothing to do on POSIX), once for each start
+    // this link made: the library counts starts for the whole process, so a release beyond the link's
+    // own would take the library from the downloads that run beside it.
     void Cleanup();
 
     void BuildHrRequest(uint8_t* frame, uint8_t selector) const;
     void BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar, int address) const;
 
   private:
+    int libraryStarts_ = 0;  // starts of the sockets library this link has not released yet
+
     // The link's own code traces through these, so every line goes to its Tracer.
     void TraceText(const char* text) { Tracer->Text(text); }
     void TraceByte(uint8_t value, uint8_t code) { Tracer->Byte(value, code); }
