@@ -91,13 +91,17 @@ void FleetRun::Run(const std::function<void()>& tick, int tickMs) {
         threads.emplace_back([this] { Work(); });
     }
     {
+        // Sites ending wake this thread too; the tick keeps its own pace.
+        const auto interval = std::chrono::milliseconds(tickMs);
+        Clock::time_point nextTick = Clock::now() + interval;
         std::unique_lock<std::mutex> lock(mutex_);
         while (unfinished_ > 0) {
-            changed_.wait_for(lock, std::chrono::milliseconds(tickMs));
-            if (tick && unfinished_ > 0) {
+            changed_.wait_until(lock, nextTick);
+            if (tick && unfinished_ > 0 && Clock::now() >= nextTick) {
                 lock.unlock();
                 tick();
                 lock.lock();
+                nextTick = Clock::now() + interval;
             }
         }
     }
