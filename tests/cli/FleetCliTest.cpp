@@ -1,11 +1,13 @@
 // The fleet run through the real ondravel-cli: fleet files it refuses before contacting any UPS, the
 // live table on a terminal and not on a pipe, the summary, the report and the exit code.
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CliTestFixture.h"
+#include "app/SingleInstance.h"
 
 namespace {
 
@@ -99,6 +101,30 @@ TEST_F(CliTest, FleetReportsEverySiteAndShowsItsTableOnATerminalOnly) {
         EXPECT_EQ(ListFolder(Out() + "/" + sites + "/north-1").size(), 3u);
         EXPECT_EQ(ListFolder(Out() + "/" + sites + "/north-2").size(), 1u);
     }
+}
+
+// A fleet run is one copy of the program: with another copy holding the guard, nothing is contacted.
+TEST_F(CliTest, FleetIsRefusedBesideAnotherCopy) {
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = before ? before : "";
+    setenv("XDG_RUNTIME_DIR", Run().c_str(), 1);
+    SingleInstance running;
+    const bool held = running.Acquire();
+    const auto ups = StartTcpUps("vorne");
+    WriteFile(Out() + "/fleet.txt", "one " + Address(*ups) + " vorne\n");
+
+    const CliResult result = RunCli(Invocation({"--fleet", "fleet.txt", "--out", "sites"}));
+    running.Release();
+    if (before) {
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    ASSERT_TRUE(held);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.err, "Kazur history download already run\n");
+    EXPECT_EQ(ups->TcpConnections(), 0);
+    EXPECT_FALSE(std::filesystem::exists(Out() + "/sites"));
 }
 
 TEST_F(CliTest, FleetHelp) {
