@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ struct ChildRun {
     long peakRssKiB = 0;
     int maxDescriptors = 0;
     std::vector<long> rssSamplesKiB;  // in time order
+    std::vector<std::string> descriptorsAtPeak;
 };
 
 long StatusField(pid_t pid, const char* field) {
@@ -56,14 +58,45 @@ long StatusField(pid_t pid, const char* field) {
     return 0;
 }
 
-int Descriptors(pid_t pid) {
+std::vector<std::string> DescriptorTargets(const std::string& process) {
+    std::vector<std::string> targets;
     std::error_code error;
-    int count = 0;
-    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
+    for (auto it = std::filesystem::directory_iterator("/proc/" + process + "/fd", error);
          !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        ++count;
+        std::error_code readError;
+        targets.push_back(std::filesystem::read_symlink(it->path(), readError).string());
     }
-    return count;
+    return targets;
+}
+
+// The child's descriptors, without those it still shares with this process: between the exec and the
+// closing of the close-on-exec descriptors the child briefly holds every simulator socket of ours (its
+// standard input, shared with us, is left out too).
+std::vector<std::string> Descriptors(pid_t pid, const std::set<std::string>& ours) {
+    std::vector<std::string> own;
+    for (const std::string& target : DescriptorTargets(std::to_string(pid))) {
+        // An empty target: the descriptor was closed while listed (the close-on-exec ones, just after the
+        // exec), so it is not the program's.
+        if (!target.empty() && ours.count(target) == 0) {
+            own.push_back(target.rfind("socket:", 0) == 0 ? "socket" : target);
+        }
+    }
+    return own;
+}
+
+// "N socket, M /etc/hosts, ..." of a list of descriptor targets.
+std::string Breakdown(std::vector<std::string> targets) {
+    std::sort(targets.begin(), targets.end());
+    std::string text;
+    for (size_t i = 0; i < targets.size();) {
+        size_t j = i;
+        while (j < targets.size() && targets[j] == targets[i]) {
+            ++j;
+        }
+        text += (text.empty() ? "" : ", ") + std::to_string(j - i) + " " + targets[i];
+        i = j;
+    }
+    return text;
 }
 
 // Runs the program with its output in files, watching its memory and descriptors every 10 ms.
@@ -79,6 +112,8 @@ ChildRun RunWatched(const std::vector<std::string>& args, const std::string& out
     posix_spawn_file_actions_addopen(&actions, 2, (outPath + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     ChildRun run;
+    const std::vector<std::string> self = DescriptorTargets("self");
+    const std::set<std::string> ours(self.begin(), self.end());
     const Clock::time_point start = Clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
@@ -93,8 +128,15 @@ ChildRun RunWatched(const std::vector<std::string>& args, const std::string& out
         if (done == pid) {
             break;
         }
-        run.maxDescriptors = std::max(run.maxDescriptors, Descriptors(pid));
-        run.rssSamplesKiB.push_back(StatusField(pid, "VmRSS:"));
+        const std::vector<std::string> own = Descriptors(pid, ours);
+        if (static_cast<int>(own.size()) > run.maxDescriptors) {
+            run.maxDescriptors = static_cast<int>(own.size());
+            run.descriptorsAtPeak = own;
+        }
+        const long rss = StatusField(pid, "VmRSS:");
+        if (rss > 0) {  // 0: the process is ending
+            run.rssSamplesKiB.push_back(rss);
+        }
         usleep(10000);
     }
     run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -189,7 +231,8 @@ int main(int argc, char** argv) {
     std::printf("processor time        %.2f s (%.1f %% of one core)\n", run.cpuSeconds,
                 100.0 * run.cpuSeconds / run.wallSeconds);
     std::printf("peak RSS              %.1f MiB\n", run.peakRssKiB / 1024.0);
-    std::printf("open descriptors      at most %d\n", run.maxDescriptors);
+    std::printf("open descriptors      at most %d: %s\n", run.maxDescriptors,
+                Breakdown(run.descriptorsAtPeak).c_str());
     if (!run.rssSamplesKiB.empty()) {
         std::printf("RSS at each quarter   ");
         for (int q = 1; q <= 4; ++q) {

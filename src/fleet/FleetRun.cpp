@@ -97,12 +97,15 @@ void FleetRun::Run(const std::function<void()>& tick, int tickMs) {
         std::unique_lock<std::mutex> lock(mutex_);
         while (unfinished_ > 0) {
             changed_.wait_until(lock, nextTick);
-            if (tick && unfinished_ > 0 && Clock::now() >= nextTick) {
+            if (unfinished_ == 0 || Clock::now() < nextTick) {
+                continue;
+            }
+            if (tick) {
                 lock.unlock();
                 tick();
                 lock.lock();
-                nextTick = Clock::now() + interval;
             }
+            nextTick = Clock::now() + interval;
         }
     }
     for (std::thread& thread : threads) {
