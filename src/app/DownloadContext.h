@@ -3,10 +3,11 @@
 // buffer, the output file name, the model code and the identification record. The caller (dialog or
 // command line) owns it for the whole run.
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "app/ByteCount.h"
 
 class Trace;
 
@@ -64,7 +65,7 @@ struct DownloadContext {
     Trace* Tracer = nullptr;
     Trace& TraceSink() const;
     // Bytes the link received from the UPS in this download; read by another thread for live progress.
-    std::atomic<int64_t> ReceivedBytes{0};
+    ByteCount ReceivedBytes;
 
     // Every output file that received data in this run, in the order first written (no repeats).
     std::vector<std::string> FilesWritten;

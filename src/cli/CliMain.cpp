@@ -72,7 +72,7 @@ int Download(int argc, char** argv, const CliOptions& options) {
         const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
         std::fprintf(
             stderr, "%s\n",
-            DownloadSummaryLine(context->FilesWritten.size(), context->ReceivedBytes.load(), taken.count())
+            DownloadSummaryLine(context->FilesWritten.size(), context->ReceivedBytes.Value(), taken.count())
                 .c_str());
     }
 

@@ -209,7 +209,7 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
     result.Ok = outcome == DownloadOutcome::Completed && context->FilesNotWritten.empty();
     result.Files = static_cast<int>(context->FilesWritten.size());
     result.Paths = context->FilesWritten;
-    result.Bytes = context->ReceivedBytes.load();
+    result.Bytes = context->ReceivedBytes.Value();
     result.Message = Joined(messages);
     result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
     // The trace lives on this thread's stack: nothing may reach it once the site is done.
@@ -227,7 +227,7 @@ std::vector<FleetSiteStatus> FleetRun::Running() const {
         }
         const FleetSiteProgress progress = slot.ui->Status();
         running.push_back(FleetSiteStatus{sites_[i].Name, progress.Stage, progress.Position, progress.Maximum,
-                                          slot.context->ReceivedBytes.load()});
+                                          slot.context->ReceivedBytes.Value()});
     }
     return running;
 }

@@ -3,10 +3,10 @@
 // No speed negotiation and no answer checks: requests go out as they are, and Receive returns whatever
 // the adapter delivers next.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
+#include "app/ByteCount.h"
 #include "app/Trace.h"
 
 constexpr int NetworkBufferSize = 2500;
@@ -49,7 +49,7 @@ class NetworkPortParameter {
     // Where the link's trace lines and frame dumps go; a download points it at its own trace.
     Trace* Tracer = &ProcessTrace();
     // Where the count of received bytes goes; null: not counted.
-    std::atomic<int64_t>* ReceivedCounter = nullptr;
+    ByteCount* ReceivedCounter = nullptr;
 
     int Startup();
     bool Connect();
@@ -81,7 +81,7 @@ class NetworkPortParameter {
     void TraceFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void CountReceivedBytes(int count) {
         if (ReceivedCounter != nullptr && count > 0) {
-            *ReceivedCounter += count;
+            ReceivedCounter->Add(count);
         }
     }
 };

@@ -12,10 +12,10 @@
 // The platform calls live in SerialPortParameter_<platform>.cpp; the negotiation, the answer checks and
 // the trace of frames in SerialPortParameter.cpp.
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "app/ByteCount.h"
 #include "app/Trace.h"
 #include "link/AnswerCompletion.h"
 
@@ -51,7 +51,7 @@ class SerialPortParameter {
     // Where the link's trace lines and frame dumps go; a download points it at its own trace.
     Trace* Tracer = &ProcessTrace();
     // Where the count of received bytes goes; null: not counted.
-    std::atomic<int64_t>* ReceivedCounter = nullptr;
+    ByteCount* ReceivedCounter = nullptr;
 
     // Speed index 0 = 1200, 1 = 9600, any other = the fast speed. 8N1 raw, no flow control, queues
     // empty, RTS and DTR asserted. False when the port is not open; a failed system call leaves the
@@ -94,7 +94,7 @@ class SerialPortParameter {
     void TraceFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void CountReceivedBytes(int count) {
         if (ReceivedCounter != nullptr && count > 0) {
-            *ReceivedCounter += count;
+            ReceivedCounter->Add(count);
         }
     }
 

@@ -138,7 +138,7 @@ SingleRun SingleDownload(const SiteCase& c) {
         run.message += (run.message.empty() ? "" : "; ") + text;
     }
     run.files = FilesByExtension(dir.Path());
-    run.bytes = context->ReceivedBytes.load();
+    run.bytes = context->ReceivedBytes.Value();
     return run;
 }
 
