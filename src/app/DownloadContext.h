@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ByteCount.h"
+
+class Trace;
+
 // What the user chose in the dialog (or on the command line).
 struct DownloadChoices {
     // Serial link. SerialIndex is the port list's selection: 0..7 are COM1..COM8, 8 is "OTHER PORT..."
@@ -55,6 +59,13 @@ struct DownloadContext {
 
     int ReceiveLimitMs = NetworkReceiveLimitMs;
     int SerialBlockPauseMs = SerialBlockPauseDefaultMs;
+
+    // Where this download's trace goes: null for the program's own trace (ProcessTrace). Downloads that
+    // run side by side each get their own.
+    Trace* Tracer = nullptr;
+    Trace& TraceSink() const;
+    // Bytes the link received from the UPS in this download; read by another thread for live progress.
+    ByteCount ReceivedBytes;
 
     // Every output file that received data in this run, in the order first written (no repeats).
     std::vector<std::string> FilesWritten;

@@ -1,10 +1,10 @@
 #include "app/Trace.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "app/AppGlobals.h"
 #include "app/FileSystem.h"
@@ -15,16 +15,6 @@
 namespace {
 
 constexpr const char* TraceFileName = "debugdown.log";
-constexpr int DumpLineEntries = 17;
-
-struct DumpEntry {
-    uint8_t value;
-    uint8_t code;
-};
-
-// Bytes collected for the dump line being built; kept between calls until a full line or a flush.
-DumpEntry dumpEntries[DumpLineEntries];
-int dumpCount = 0;
 
 // The file is a text file in the Windows sense: every line feed is stored as CR LF.
 std::string ToFileText(const char* text) {
@@ -38,55 +28,66 @@ std::string ToFileText(const char* text) {
     return out;
 }
 
-// The data folder is shared by every user: the append never follows a link planted under the name, and
-// a folder that cannot be made, or cannot be trusted, gets nothing.
-void AppendToTraceFile(const char* text) {
-    if (!EnsureDataFolder()) {
-        return;
-    }
-    const std::string data = ToFileText(text);
-    AppendToFile(DataFolder() + TraceFileName, data.data(), data.size());  // trace failures are silent
+}  // namespace
+
+Trace::Trace() : process_(true), on_(true), console_(true) {}
+
+Trace::Trace(std::string path, bool on) : process_(false), on_(on), path_(std::move(path)), console_(false) {}
+
+bool Trace::On() const {
+    return process_ ? DebugMode : on_;
 }
 
-void FlushDumpLine(bool continued) {
-    if (!DebugMode) {
-        dumpCount = 0;  // the line would only be thrown away
+// The data folder is shared by every user: the append never follows a link planted under the name, and
+// a folder that cannot be made, or cannot be trusted, gets nothing.
+void Trace::Append(const char* text) {
+    const std::string data = ToFileText(text);
+    if (process_) {
+        if (!EnsureDataFolder()) {
+            return;
+        }
+        AppendToFile(DataFolder() + TraceFileName, data.data(), data.size());  // trace failures are silent
+        return;
+    }
+    // A trace of its own lies in the user's folder: created as fopen would (the umask applies), and a
+    // link planted under its name is not followed either.
+    if (std::FILE* file = OpenForAppend(path_)) {
+        std::fwrite(data.data(), 1, data.size(), file);
+        std::fclose(file);
+    }
+}
+
+void Trace::FlushDumpLine(bool continued) {
+    if (!On()) {
+        count_ = 0;  // the line would only be thrown away
         return;
     }
     char line[120];
     int used = 0;
-    for (int i = 0; i < dumpCount; ++i) {
-        const char* format = dumpEntries[i].code == TraceReceived ? "<-%2.2X" : "->%2.2X";
-        used += std::snprintf(line + used, sizeof line - used, format, dumpEntries[i].value);
+    for (int i = 0; i < count_; ++i) {
+        const char* format = entries_[i].code == TraceReceived ? "<-%2.2X" : "->%2.2X";
+        used += std::snprintf(line + used, sizeof line - used, format, entries_[i].value);
     }
     std::snprintf(line + used, sizeof line - used, "%s\n\r", continued ? " ..." : "");
-    dumpCount = 0;
-    TraceText(line);
+    count_ = 0;
+    Text(line);
 }
 
-bool traceConsoleOpen = true;
-
-}  // namespace
-
-void SetTraceConsole(bool open) {
-    traceConsoleOpen = open;
-}
-
-void TraceText(const char* text) {
-    if (!DebugMode || text == nullptr) {
+void Trace::Text(const char* text) {
+    if (!On() || text == nullptr) {
         return;
     }
-    if (traceConsoleOpen) {
+    if (process_ && console_) {
         std::fwrite(text, 1, std::strlen(text), stdout);
         std::fflush(stdout);
     }
-    AppendToTraceFile(text);
+    Append(text);
 }
 
-void TraceByte(uint8_t value, uint8_t code) {
+void Trace::Byte(uint8_t value, uint8_t code) {
     if (code == TraceReceived || code == TraceSent) {
-        dumpEntries[dumpCount++] = DumpEntry{value, code};
-        if (dumpCount == DumpLineEntries) {
+        entries_[count_++] = DumpEntry{value, code};
+        if (count_ == DumpLineEntries) {
             FlushDumpLine(false);
         }
         return;
@@ -94,9 +95,9 @@ void TraceByte(uint8_t value, uint8_t code) {
     FlushDumpLine(code == TraceEndContinued);
 }
 
-void TraceHeader(const char* text) {
-    TraceByte(0, TraceEnd);
-    if (!DebugMode) {
+void Trace::Header(const char* text) {
+    Byte(0, TraceEnd);
+    if (!On()) {
         return;
     }
     const std::tm local = LocalNow();
@@ -106,16 +107,48 @@ void TraceHeader(const char* text) {
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
     const std::string header =
         std::string(" ") + date + " " + time + "  " + (text != nullptr ? text : "") + "  \n";
-    TraceText(header.c_str());
+    Text(header.c_str());
+}
+
+void Trace::Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    FormatList(format, args);
+    va_end(args);
+}
+
+void Trace::FormatList(const char* format, va_list args) {
+    if (!On()) {
+        return;
+    }
+    const std::string text = ::FormatList(format, args);
+    Text(text.c_str());
+}
+
+Trace& ProcessTrace() {
+    static Trace trace;
+    return trace;
+}
+
+void SetTraceConsole(bool open) {
+    ProcessTrace().SetConsole(open);
+}
+
+void TraceText(const char* text) {
+    ProcessTrace().Text(text);
+}
+
+void TraceByte(uint8_t value, uint8_t code) {
+    ProcessTrace().Byte(value, code);
+}
+
+void TraceHeader(const char* text) {
+    ProcessTrace().Header(text);
 }
 
 void TraceFormat(const char* format, ...) {
-    if (!DebugMode) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::string text = FormatList(format, args);
+    ProcessTrace().FormatList(format, args);
     va_end(args);
-    TraceText(text.c_str());
 }

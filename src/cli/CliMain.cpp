@@ -16,8 +16,8 @@
 #include "cli/CliOptions.h"
 #include "cli/Console.h"
 #include "cli/DownloadSummary.h"
+#include "cli/FleetCommand.h"
 #include "cli/TerminalUi.h"
-#include "link/ReceivedBytes.h"
 #include "link/SerialPortList.h"
 
 namespace {
@@ -72,7 +72,8 @@ int Download(int argc, char** argv, const CliOptions& options) {
         const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
         std::fprintf(
             stderr, "%s\n",
-            DownloadSummaryLine(context->FilesWritten.size(), ReceivedByteCount(), taken.count()).c_str());
+            DownloadSummaryLine(context->FilesWritten.size(), context->ReceivedBytes.Value(), taken.count())
+                .c_str());
     }
 
     instance.Release();
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
 
     CliOptions options;
     std::string error;
+    if (IsFleetCommand(argc, argv) && ParseCliOptions(argc, argv, &options, &error) != CliCommand::Help) {
+        return RunFleetCommand(argc, argv);
+    }
     switch (ParseCliOptions(argc, argv, &options, &error)) {
         case CliCommand::Help:
             std::fputs(CliUsageText().c_str(), stdout);

@@ -12,3 +12,7 @@ bool IsInteractive(std::FILE* stream);
 
 // Width of the terminal behind `stream` in columns; 80 when it cannot be told.
 int ConsoleColumns(std::FILE* stream);
+
+// Turns on the terminal's cursor-movement sequences for `stream` (always there on POSIX; Windows
+// consoles from Windows 10 on). False when the console cannot move its cursor by them.
+bool EnableCursorSequences(std::FILE* stream);

@@ -26,3 +26,7 @@ int ConsoleColumns(std::FILE* stream) {
     }
     return DefaultColumns;
 }
+
+bool EnableCursorSequences(std::FILE* stream) {
+    return IsInteractive(stream);
+}

@@ -35,3 +35,13 @@ int ConsoleColumns(std::FILE* stream) {
     }
     return DefaultColumns;
 }
+
+bool EnableCursorSequences(std::FILE* stream) {
+    const HANDLE handle = HandleOf(stream);
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode) == 0) {
+        return false;
+    }
+    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+           SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}

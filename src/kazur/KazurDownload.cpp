@@ -8,7 +8,6 @@
 #include "kazur/KazurNetworkExchange.h"
 #include "kazur/KazurRecords.h"
 #include "kazur/KazurSerialExchange.h"
-#include "link/CurrentLinks.h"
 #include "link/LinkChoices.h"
 #include "link/NetworkPortParameter.h"
 #include "link/SerialPortParameter.h"
@@ -25,8 +24,8 @@ DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, ch
     if (!SerialLinkFromChoices(context.Choices, ui, &link, &portLine) || !CheckBaseNameFits(baseName, ui)) {
         return DownloadOutcome::BadInput;
     }
-    TraceText(portLine.c_str());
-    CurrentLinkScope<SerialPortParameter> current(CurrentSerialLink, &link);
+    AttachToDownload(&link, context);
+    context.TraceSink().Text(portLine.c_str());
     if (!link.Connect(context.Choices.MaxSpeed)) {
         ui.MessageBox(CannotOpenSerialText, DownloadCaption, MessageIcon::Error);
         return DownloadOutcome::LinkNotOpened;
@@ -54,7 +53,7 @@ DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, c
     if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui)) {
         return DownloadOutcome::BadInput;
     }
-    CurrentLinkScope<NetworkPortParameter> current(CurrentNetworkLink, &link);
+    AttachToDownload(&link, context);
     // No box here: the caller tells the user that the adapter could not be reached.
     if (!StartNetworkLink(&link, context.ReceiveLimitMs)) {
         return DownloadOutcome::LinkNotOpened;

@@ -334,7 +334,7 @@ bool KazurRecords::MemoryConfiguration() {
 bool KazurRecords::TracedExchange(const uint8_t* request, int length, int expected, int alternative) {
     char text[GwRequestLength + 1];
     RequestAsText(request, length, text);
-    TraceText(Format("\n Prepared message: %s", text).c_str());
+    context_.TraceSink().Text(Format("\n Prepared message: %s", text).c_str());
     return exchange_.Exchange(request, length, expected, alternative);
 }
 

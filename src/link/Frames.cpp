@@ -74,19 +74,19 @@ uint16_t ReadCheckWord(const uint8_t* p) {
     return static_cast<uint16_t>(value & 0xFFFF);
 }
 
-int VerifyFrame(const uint8_t* frame, int length, int method) {
+int VerifyFrame(const uint8_t* frame, int length, int method, Trace& trace) {
     if (method != 0 && method != 1 && method != 2) {
         return 0;
     }
     if (method != 2 && length < MinimumAnswerLength) {
         // Too short to hold an envelope: there is no check word to read.
-        TraceFormat("\n\rBAD CRC: frame of %d bytes  ", length);
+        trace.Format("\n\rBAD CRC: frame of %d bytes  ", length);
         return 1;
     }
     // The payload sum covers bytes 7..134 of a block and the VORNE sum bytes 0..102: a shorter frame
     // would be judged on bytes past its end.
     if ((method == 1 && length < BlockAnswerLength - 5) || (method == 2 && length < VorneBlockLength)) {
-        TraceFormat("\n\rBAD Checksum: frame of %d bytes  ", length);
+        trace.Format("\n\rBAD Checksum: frame of %d bytes  ", length);
         return 1;
     }
     uint16_t stored = 0;
@@ -106,32 +106,32 @@ int VerifyFrame(const uint8_t* frame, int length, int method) {
     char line[120];
     std::snprintf(line, sizeof line, format, unsigned{stored}, unsigned{stored}, unsigned{computed},
                   unsigned{computed});
-    TraceText(line);
+    trace.Text(line);
     return 1;
 }
 
-bool CheckAnswer(const uint8_t* frame, int count, uint8_t checkKind) {
+bool CheckAnswer(const uint8_t* frame, int count, uint8_t checkKind, Trace& trace) {
     if (checkKind == CheckKazur) {
         if (count == IdentificationAnswerLength) {
             return true;
         }
         if (count == BlockAnswerLength) {
-            if (VerifyFrame(frame, count, 1) != 0) {
-                TraceText("Serial Error: bad checksum");
+            if (VerifyFrame(frame, count, 1, trace) != 0) {
+                trace.Text("Serial Error: bad checksum");
                 return false;
             }
             return true;
         }
-        if (VerifyFrame(frame, count, 0) != 0) {
-            TraceText("Serial Error: bad CRC");
+        if (VerifyFrame(frame, count, 0, trace) != 0) {
+            trace.Text("Serial Error: bad CRC");
             return false;
         }
         return true;
     }
     if (checkKind == CheckVorneBlock) {
         // The block sum covers bytes 0..102; a shorter answer would be judged on bytes it never sent.
-        if (count < VorneBlockLength || VerifyFrame(frame, count, 2) != 0) {
-            TraceText("Serial Error: bad checksum");
+        if (count < VorneBlockLength || VerifyFrame(frame, count, 2, trace) != 0) {
+            trace.Text("Serial Error: bad checksum");
             return false;
         }
         return true;

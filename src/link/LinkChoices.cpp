@@ -60,3 +60,13 @@ bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs) {
     }
     return true;
 }
+
+void AttachToDownload(SerialPortParameter* link, DownloadContext& context) {
+    link->Tracer = &context.TraceSink();
+    link->ReceivedCounter = &context.ReceivedBytes;
+}
+
+void AttachToDownload(NetworkPortParameter* link, DownloadContext& context) {
+    link->Tracer = &context.TraceSink();
+    link->ReceivedCounter = &context.ReceivedBytes;
+}

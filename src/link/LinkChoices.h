@@ -30,3 +30,7 @@ bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial = tr
 // Starts the sockets library and connects to the adapter, with `receiveLimitMs` as the wait for an
 // answer. On failure the library is released again and nothing stays open; the link has traced why.
 bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs);
+
+// Points the link's trace and its count of received bytes at the download's own.
+void AttachToDownload(SerialPortParameter* link, DownloadContext& context);
+void AttachToDownload(NetworkPortParameter* link, DownloadContext& context);

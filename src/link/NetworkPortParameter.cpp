@@ -5,6 +5,7 @@
 #include "link/NetworkPortParameter.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,7 +13,6 @@
 #include "app/Trace.h"
 #include "link/Deadline.h"
 #include "link/Frames.h"
-#include "link/ReceivedBytes.h"
 
 namespace {
 
@@ -42,6 +42,7 @@ int NetworkPortParameter::Startup() {
     if (!StartSocketLibrary(&info)) {
         return 1;
     }
+    ++libraryStarts_;
     TraceFormat("   \nVersion: %u.%u", info.VersionHigh, info.VersionLow);
     TraceFormat("   \nStatus: %s", info.Status);
     TraceFormat("   \nMax.sockets: %u", info.MaxSockets);
@@ -50,7 +51,7 @@ int NetworkPortParameter::Startup() {
     char name[201];
     LocalHostName(name, sizeof(name));
     uint32_t local = 0;
-    if (FirstAddress(LookUpHost(name), &local)) {
+    if (LookUpHost(name, &local)) {
         TraceText(DottedText(local));
     }
     TraceText("  ");
@@ -58,7 +59,7 @@ int NetworkPortParameter::Startup() {
     const bool usable = info.VersionHigh > 1 || (info.VersionHigh == 1 && info.VersionLow >= 1);
     if (!usable) {
         TraceText("\nBad WINSOCK.DLL version !");
-        ReleaseSocketLibrary();
+        Cleanup();
         return 1;
     }
     TraceText("\n\n");
@@ -83,7 +84,7 @@ bool NetworkPortParameter::Connect() {
 
     LocalHostName(HostName, sizeof(HostName));
     uint32_t local = 0;
-    if (FirstAddress(LookUpHost(HostName), &local)) {
+    if (LookUpHost(HostName, &local)) {
         std::snprintf(LocalAddressText, sizeof(LocalAddressText), "%s", DottedText(local));
     }
     std::snprintf(TextBuffer, sizeof(TextBuffer), "%.200s [%s] ... ", HostName, LocalAddressText);
@@ -109,7 +110,7 @@ int NetworkPortParameter::Send(const uint8_t* bytes, int count) {
     char address[sizeof(IpAddress) + 1] = {};
     std::memcpy(address, IpAddress, sizeof(IpAddress));
     uint32_t resolved = 0;
-    if (FirstAddress(LookUpHost(address), &resolved)) {
+    if (LookUpHost(address, &resolved)) {
         std::snprintf(IpAddress, sizeof(IpAddress), "%s", DottedText(resolved));
         std::snprintf(address, sizeof(address), "%s", IpAddress);
     }
@@ -167,7 +168,8 @@ int NetworkPortParameter::ReceiveWithin(uint8_t* buffer, int* count, int limitMs
         const int n = ReceiveOnSocket(Socket, buffer, NetworkBufferSize, limit.RemainingMs(), &Source);
         if (n > 0) {
             CountReceivedBytes(n);
-            std::snprintf(TextBuffer, sizeof(TextBuffer), "received %d bytes from %s: \n", n, DestinationText);
+            std::snprintf(TextBuffer, sizeof(TextBuffer), "received %d bytes from %s: \n", n,
+                          DestinationText);
             TraceHeader(TextBuffer);
             for (int i = 0; i < n; ++i) {
                 TraceByte(buffer[i], TraceReceived);
@@ -198,7 +200,8 @@ int NetworkPortParameter::Close() {
 // second release would take away a start that belongs to someone else in the process. The object can
 // then be started again.
 void NetworkPortParameter::Cleanup() {
-    if (StartupState == 2) {
+    if (libraryStarts_ > 0) {
+        --libraryStarts_;
         ReleaseSocketLibrary();
     }
     StartupState = 0;
@@ -213,24 +216,31 @@ void NetworkPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uin
     ::BuildGwRequest(frame, countChar, areaChar, address);
 }
 
-const hostent* LookUpHost(const char* text) {
+bool LookUpHost(const char* text, uint32_t* address) {
     if (text == nullptr) {
-        return nullptr;
+        return false;
     }
     bool numeric = true;
     for (const char* p = text; *p != '\0' && numeric; ++p) {
         numeric = (*p >= '0' && *p <= '9') || *p == '.';
     }
     if (numeric) {
-        return nullptr;
+        return false;
     }
-    return ResolveHostName(text);
+    return ResolveHostName(text, address);
 }
 
 const char* DottedText(uint32_t address) {
-    static char text[16];
+    thread_local char text[16];
     uint8_t bytes[4];
     std::memcpy(bytes, &address, sizeof(bytes));
     std::snprintf(text, sizeof(text), "%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
     return text;
+}
+
+void NetworkPortParameter::TraceFormat(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Tracer->FormatList(format, args);
+    va_end(args);
 }

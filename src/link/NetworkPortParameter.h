@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-struct hostent;
+#include "app/ByteCount.h"
+#include "app/Trace.h"
 
 constexpr int NetworkBufferSize = 2500;
 
@@ -45,6 +46,10 @@ class NetworkPortParameter {
     int ReceiveLimitMs = 40000;
     // How long Connect waits for the adapter to accept, and Send for room in the socket's queue.
     int ConnectLimitMs = 20000;
+    // Where the link's trace lines and frame dumps go; a download points it at its own trace.
+    Trace* Tracer = &ProcessTrace();
+    // Where the count of received bytes goes; null: not counted.
+    ByteCount* ReceivedCounter = nullptr;
 
     int Startup();
     bool Connect();
@@ -58,20 +63,36 @@ class NetworkPortParameter {
     // Receive with its own limit.
     int ReceiveWithin(uint8_t* buffer, int* count, int limitMs);
     int Close();
-    // Releases the sockets library once per successful Startup (WSACleanup on Windows; nothing to do
-    // on POSIX): a second call, as after Close, does nothing. The object may then be started again.
+    // Releases the sockets library (WSACleanup on Windows; nothing to do on POSIX), once for each start
+    // this link made: the library counts starts for the whole process, so a release beyond the link's
+    // own would take the library from the downloads that run beside it. A second call, as after Close,
+    // does nothing; the object may then be started again.
     void Cleanup();
 
     void BuildHrRequest(uint8_t* frame, uint8_t selector) const;
     void BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar, int address) const;
+
+  private:
+    int libraryStarts_ = 0;  // starts of the sockets library this link has not released yet
+
+    // The link's own code traces through these, so every line goes to its Tracer.
+    void TraceText(const char* text) { Tracer->Text(text); }
+    void TraceByte(uint8_t value, uint8_t code) { Tracer->Byte(value, code); }
+    void TraceHeader(const char* text) { Tracer->Header(text); }
+    void TraceFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void CountReceivedBytes(int count) {
+        if (ReceivedCounter != nullptr && count > 0) {
+            ReceivedCounter->Add(count);
+        }
+    }
 };
 
-// Host entry of a name; null for a text made only of digits and points (the empty text included),
-// which is not looked up, and for a name that does not resolve.
-const hostent* LookUpHost(const char* text);
+// The first IPv4 address of a host name (network byte order). False for a text made only of digits and
+// points (the empty text included), which is not looked up, and for a name that does not resolve.
+bool LookUpHost(const char* text, uint32_t* address);
 
-// "%d.%d.%d.%d" of an IPv4 address as stored (network byte order), first byte first. One static
-// buffer shared by every caller: copy it at once.
+// "%d.%d.%d.%d" of an IPv4 address as stored (network byte order), first byte first. One buffer per
+// thread, shared by every caller on it: copy the text at once.
 const char* DottedText(uint32_t address);
 
 // --- provided by NetworkPortParameter_<platform>.cpp: the sockets calls, each bounded in time ---
@@ -91,10 +112,9 @@ bool StartSocketLibrary(SocketLibraryInfo* info);
 void ReleaseSocketLibrary();
 // The local host's name, NUL-terminated within `size` bytes (empty when the system cannot say).
 void LocalHostName(char* name, size_t size);
-// The first IPv4 address of a host entry (network byte order), or false when it has none.
-bool FirstAddress(const hostent* host, uint32_t* address);
-// The platform's look-up of a host name (gethostbyname); null when it does not resolve.
-const hostent* ResolveHostName(const char* name);
+// The platform's look-up of a host name's first IPv4 address (network byte order); false when it does
+// not resolve. Safe on several threads at once (getaddrinfo).
+bool ResolveHostName(const char* name, uint32_t* address);
 // Dotted numeric text as an address in network byte order; AddressNone when it is not one.
 uint32_t ParseDottedAddress(const char* text);
 constexpr uint32_t AddressNone = 0xFFFFFFFFu;

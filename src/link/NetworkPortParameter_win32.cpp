@@ -88,17 +88,25 @@ void LocalHostName(char* name, size_t size) {
     name[size - 1] = '\0';
 }
 
-bool FirstAddress(const hostent* host, uint32_t* address) {
-    if (host == nullptr || host->h_addrtype != AF_INET || host->h_addr_list == nullptr ||
-        host->h_addr_list[0] == nullptr) {
+// getaddrinfo, unlike gethostbyname, keeps no shared result: downloads on several threads may look
+// names up at once.
+bool ResolveHostName(const char* name, uint32_t* address) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || found == nullptr) {
         return false;
     }
-    std::memcpy(address, host->h_addr_list[0], sizeof(*address));
-    return true;
-}
-
-const hostent* ResolveHostName(const char* name) {
-    return gethostbyname(name);
+    bool resolved = false;
+    for (const addrinfo* entry = found; entry != nullptr && !resolved; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET && entry->ai_addr != nullptr) {
+            *address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr;
+            resolved = true;
+        }
+    }
+    freeaddrinfo(found);
+    return resolved;
 }
 
 uint32_t ParseDottedAddress(const char* text) {

@@ -1,11 +1,11 @@
 #include "link/SerialPortParameter.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 #include "app/Trace.h"
 #include "link/Frames.h"
-#include "link/ReceivedBytes.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ bool SerialPortParameter::ReadBuffer(uint8_t* buffer, int* count, int expected, 
         TraceByte(buffer[i], TraceReceived);
     }
     TraceByte(0, TraceEndContinued);
-    if (!CheckAnswer(buffer, got, checkKind)) {
+    if (!CheckAnswer(buffer, got, checkKind, *Tracer)) {
         return false;
     }
     *count = got;
@@ -162,4 +162,11 @@ void SerialPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) const
 void SerialPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar,
                                          int address) const {
     ::BuildGwRequest(frame, countChar, areaChar, address);
+}
+
+void SerialPortParameter::TraceFormat(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Tracer->FormatList(format, args);
+    va_end(args);
 }

@@ -70,8 +70,8 @@ void ReleasePort(int fd) {
     close(fd);
 }
 
-bool FailOpen(const std::string& path, int fd) {
-    TraceFormat("Serial Error Open %s: %s", path.c_str(), std::strerror(errno));
+bool FailOpen(Trace& trace, const std::string& path, int fd) {
+    trace.Format("Serial Error Open %s: %s", path.c_str(), std::strerror(errno));
     if (fd >= 0) {
         ReleasePort(fd);
     }
@@ -96,22 +96,22 @@ bool SerialPortParameter::Open(int speedIndex) {
     }
     const int fd = open(PortName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return FailOpen(PortName, -1);
+        return FailOpen(*Tracer, PortName, -1);
     }
     // Keeps a second program from opening the port and interleaving its bytes with ours.
     ioctl(fd, TIOCEXCL);
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
-        return FailOpen(PortName, fd);
+        return FailOpen(*Tracer, PortName, fd);
     }
     const int baud = BaudForSpeedIndex(speedIndex, BaudrateIndex);
     MakeRawLine(&tio, baud);
     if (tcsetattr(fd, TCSANOW, &tio) != 0) {
-        return FailOpen(PortName, fd);
+        return FailOpen(*Tracer, PortName, fd);
     }
     AskLowLatency(fd);
     if (tcflush(fd, TCIOFLUSH) != 0) {
-        return FailOpen(PortName, fd);
+        return FailOpen(*Tracer, PortName, fd);
     }
     // Some UPS interfaces take their power from these lines. Pseudo-terminals refuse the request.
     int lines = TIOCM_RTS | TIOCM_DTR;

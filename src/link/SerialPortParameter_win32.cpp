@@ -145,7 +145,7 @@ struct TransferBlock {
 // the record and the buffer. False when it has not: the block then stays the driver's, deliberately
 // never freed (a transfer stuck in a driver cannot be taken back; its few bytes are the price), a trace
 // line says so, and the caller fails the link.
-bool Abandon(HANDLE port, std::unique_ptr<TransferBlock>* block) {
+bool Abandon(Trace& trace, HANDLE port, std::unique_ptr<TransferBlock>* block) {
     CancelIo(port);
     DWORD ignored = 0;
     if (WaitForSingleObject((*block)->overlapped.hEvent, CancelLimitMs) == WAIT_OBJECT_0 &&
@@ -153,7 +153,7 @@ bool Abandon(HANDLE port, std::unique_ptr<TransferBlock>* block) {
          GetLastError() != ERROR_IO_INCOMPLETE)) {
         return true;
     }
-    TraceFormat("Serial Error CancelIo: %u", static_cast<unsigned>(GetLastError()));
+    trace.Format("Serial Error CancelIo: %u", static_cast<unsigned>(GetLastError()));
     block->release();  // the driver's now
     return false;
 }
@@ -183,20 +183,20 @@ constexpr long TransferStuck = -2;   // traced; the cancel did not complete: the
 // system's error code. Under DriverTimeOut::EndsTransfer, a transfer that the driver's time-out ended
 // counts as done, whatever way the driver reports it. On the stuck path the block is handed to the
 // driver for good and `*block` is left empty.
-long Finish(HANDLE port, std::unique_ptr<TransferBlock>* block, BOOL started, const TransferWords& words,
-            DWORD limitMs, DriverTimeOut timeOut) {
+long Finish(Trace& trace, HANDLE port, std::unique_ptr<TransferBlock>* block, BOOL started,
+            const TransferWords& words, DWORD limitMs, DriverTimeOut timeOut) {
     DWORD moved = 0;
     if (!started) {
         const DWORD error = GetLastError();
         if (error != ERROR_IO_PENDING) {
-            TraceFormat(words.failed, static_cast<unsigned>(error));
+            trace.Format(words.failed, static_cast<unsigned>(error));
             ClearErrors(port);
             CancelIo(port);
             return TransferFailed;
         }
         if (WaitForSingleObject((*block)->overlapped.hEvent, limitMs) != WAIT_OBJECT_0) {
-            TraceFormat(words.timedOut, static_cast<unsigned>(GetLastError()));
-            const bool released = Abandon(port, block);
+            trace.Format(words.timedOut, static_cast<unsigned>(GetLastError()));
+            const bool released = Abandon(trace, port, block);
             ClearErrors(port);
             return released ? TransferFailed : TransferStuck;
         }
@@ -207,8 +207,8 @@ long Finish(HANDLE port, std::unique_ptr<TransferBlock>* block, BOOL started, co
         if (timeOut == DriverTimeOut::EndsTransfer && error == ERROR_TIMEOUT) {
             return static_cast<long>(moved);
         }
-        TraceFormat(words.resultLost, static_cast<unsigned>(error));
-        const bool released = error != ERROR_IO_INCOMPLETE || Abandon(port, block);
+        trace.Format(words.resultLost, static_cast<unsigned>(error));
+        const bool released = error != ERROR_IO_INCOMPLETE || Abandon(trace, port, block);
         ClearErrors(port);
         return released ? TransferFailed : TransferStuck;
     }
@@ -292,7 +292,7 @@ bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
     std::memcpy(block->bytes.data(), bytes, count);
     const BOOL started = WriteFile(port, block->bytes.data(), count, nullptr, &block->overlapped);
     const long written =
-        Finish(port, &block, started, WriteWords, SerialTransferLimitMs, DriverTimeOut::IsFailure);
+        Finish(*Tracer, port, &block, started, WriteWords, SerialTransferLimitMs, DriverTimeOut::IsFailure);
     if (written == TransferStuck) {
         Release(&PortHandle);  // the event stays until Close, as after a failed purge
     }
@@ -358,7 +358,7 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
         const BOOL started = ReadFile(port, block->bytes.data(), static_cast<DWORD>(wanted - got), nullptr,
                                       &block->overlapped);
         pendingError = started ? ERROR_SUCCESS : GetLastError();
-        const long n = Finish(port, &block, started, ReadWords, MsUntil(transferEnd) + DriverLateMs,
+        const long n = Finish(*Tracer, port, &block, started, ReadWords, MsUntil(transferEnd) + DriverLateMs,
                               DriverTimeOut::EndsTransfer);
         if (n == TransferStuck) {
             Release(&PortHandle);  // the link fails; the event stays until Close

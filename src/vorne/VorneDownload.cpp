@@ -3,13 +3,12 @@
 #include <string>
 
 #include "app/DownloadUi.h"
+#include "app/FileNaming.h"
 #include "app/Progress.h"
 #include "app/Trace.h"
-#include "link/CurrentLinks.h"
 #include "link/LinkChoices.h"
 #include "link/NetworkPortParameter.h"
 #include "link/SerialPortParameter.h"
-#include "app/FileNaming.h"
 #include "vorne/VorneHistoryLinks.h"
 #include "vorne/VorneMemoryDump.h"
 #include "vorne/VorneMemoryStep.h"
@@ -55,8 +54,8 @@ DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, ch
         !CheckBaseNameFits(baseName, ui, false)) {
         return DownloadOutcome::BadInput;
     }
-    CurrentLinkScope<SerialPortParameter> current(CurrentSerialLink, &link);
-    TraceText(traceLine.c_str());
+    AttachToDownload(&link, context);
+    context.TraceSink().Text(traceLine.c_str());
     if (!link.Open(VorneSpeedIndex)) {
         ui.MessageBox(CannotOpenSerialText, DownloadCaption, MessageIcon::Error);
         return DownloadOutcome::LinkNotOpened;
@@ -76,8 +75,9 @@ DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, ch
         NoteHistoryWrite(run, writeResult);
     }
     if (context.Choices.MemoryVorne) {
-        run.result = RunVorneMemoryStep(context, ui, progress, baseName, MemoryDumpNewSerial,
-                                        MemoryDumpOldSerial, &run.writeFailed);
+        run.result = RunVorneMemoryStep(
+            context, progress, baseName, [&] { return MemoryDumpNewSerial(link, context, ui, progress); },
+            [&] { return MemoryDumpOldSerial(link, context, ui, progress); }, &run.writeFailed);
     }
     ui.MessageBox(SummaryText(run), DownloadCaption,
                   run.Errors() ? MessageIcon::Error : MessageIcon::Information);
@@ -93,7 +93,7 @@ DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, c
     if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui, false)) {
         return DownloadOutcome::BadInput;
     }
-    CurrentLinkScope<NetworkPortParameter> current(CurrentNetworkLink, &link);
+    AttachToDownload(&link, context);
     // The link traces why it could not start or connect; the user gets no box.
     if (!StartNetworkLink(&link, context.ReceiveLimitMs)) {
         return DownloadOutcome::LinkNotOpened;
@@ -113,8 +113,9 @@ DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, c
         NoteHistoryWrite(run, writeResult);
     }
     if (context.Choices.MemoryVorne) {
-        run.result = RunVorneMemoryStep(context, ui, progress, baseName, MemoryDumpNewNetwork,
-                                        MemoryDumpOldNetwork, &run.writeFailed);
+        run.result = RunVorneMemoryStep(
+            context, progress, baseName, [&] { return MemoryDumpNewNetwork(link, context, ui, progress); },
+            [&] { return MemoryDumpOldNetwork(link, context, ui, progress); }, &run.writeFailed);
     }
     // A memory operation that failed may have closed the connection already.
     if (link.Socket >= 0) {

@@ -42,8 +42,8 @@ bool SerialHistoryLink::Exchange(uint8_t request, uint8_t* answer) {
     }
     if (count != VorneAnswerSize) {
         // A short answer carries no record, and its block sum cannot be verified.
-        TraceFormat("Serial Error: Number of readed byte %u [%u]", static_cast<unsigned>(count),
-                    static_cast<unsigned>(VorneAnswerSize));
+        link_.Tracer->Format("Serial Error: Number of readed byte %u [%u]", static_cast<unsigned>(count),
+                             static_cast<unsigned>(VorneAnswerSize));
         ShowError(ui_, "Error in ReadBuffer serial port");
         return false;
     }

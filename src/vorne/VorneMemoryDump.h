@@ -1,13 +1,15 @@
 #pragma once
 // The VORNE memory dump: 34 blocks of 128 bytes into the ".ram" file, by the new protocol (block by
 // number) or the old one (opening, 34 address reads, closing). Each returns 0 on success, 1 on failure.
-// They work on the current serial or network link and the open progress window.
+// They work on the download's open serial or network link and the open progress window.
 
 #include <cstdint>
 
 struct DownloadContext;
 class DownloadUi;
 class Progress;
+class SerialPortParameter;
+class NetworkPortParameter;
 
 constexpr int MemoryBlocks = 34;
 extern const uint32_t MemoryAddressTable[MemoryBlocks];
@@ -19,7 +21,11 @@ void BuildAddressReadRequest(uint8_t* request, uint32_t address);  // 13 bytes
 // bytes 0..127.
 bool MemoryBlockSumHolds(const uint8_t* answer);
 
-int MemoryDumpNewSerial(DownloadContext& context, DownloadUi& ui, Progress& progress);
-int MemoryDumpOldSerial(DownloadContext& context, DownloadUi& ui, Progress& progress);
-int MemoryDumpNewNetwork(DownloadContext& context, DownloadUi& ui, Progress& progress);
-int MemoryDumpOldNetwork(DownloadContext& context, DownloadUi& ui, Progress& progress);
+int MemoryDumpNewSerial(SerialPortParameter& link, DownloadContext& context, DownloadUi& ui,
+                        Progress& progress);
+int MemoryDumpOldSerial(SerialPortParameter& link, DownloadContext& context, DownloadUi& ui,
+                        Progress& progress);
+int MemoryDumpNewNetwork(NetworkPortParameter& link, DownloadContext& context, DownloadUi& ui,
+                         Progress& progress);
+int MemoryDumpOldNetwork(NetworkPortParameter& link, DownloadContext& context, DownloadUi& ui,
+                         Progress& progress);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "link/AnswerCompletion.h"
-#include "link/CurrentLinks.h"
 #include "link/Frames.h"
 #include "link/NetworkExchange.h"
 #include "link/NetworkPortParameter.h"
@@ -27,24 +26,21 @@ int Fail(DownloadUi& ui, const char* text) {
 
 }  // namespace
 
-int MemoryDumpNewSerial(DownloadContext& context, DownloadUi& ui, Progress& progress) {
-    SerialPortParameter* link = CurrentSerialLink;
-    if (link == nullptr) {
-        return 1;
-    }
+int MemoryDumpNewSerial(SerialPortParameter& link, DownloadContext& context, DownloadUi& ui,
+                        Progress& progress) {
     uint8_t request[OldRequestSize] = {};
     uint8_t answer[MemoryAnswerBufferSize];
     for (int block = 0; block < MemoryBlocks; ++block) {
         BuildMemoryBlockRequest(request, block);
-        if (!link->FreeBuffer()) {
+        if (!link.FreeBuffer()) {
             return Fail(ui, "Error in FreeBufferNew serial port");
         }
-        if (!link->WriteBuffer(request, NewBlockRequestSize)) {
+        if (!link.WriteBuffer(request, NewBlockRequestSize)) {
             return Fail(ui, "Error in WriteBufferNew serial port");
         }
         std::memset(answer, 0, sizeof(answer));
         int count = 0;
-        if (!link->ReadBuffer(answer, &count, NewBlockAnswerSize, 1, CheckNone, Refusal())) {
+        if (!link.ReadBuffer(answer, &count, NewBlockAnswerSize, 1, CheckNone, Refusal())) {
             return Fail(ui, "Error in ReadBufferNew serial port");
         }
         if (const char* refusal = JudgeNewBlockAnswer(answer, count)) {
@@ -57,19 +53,16 @@ int MemoryDumpNewSerial(DownloadContext& context, DownloadUi& ui, Progress& prog
     return 0;
 }
 
-int MemoryDumpNewNetwork(DownloadContext& context, DownloadUi& ui, Progress& progress) {
-    NetworkPortParameter* link = CurrentNetworkLink;
-    if (link == nullptr) {
-        return 1;
-    }
+int MemoryDumpNewNetwork(NetworkPortParameter& link, DownloadContext& context, DownloadUi& ui,
+                         Progress& progress) {
     uint8_t request[NewBlockRequestSize];
     uint8_t answer[MemoryAnswerBufferSize];
     for (int block = 0; block < MemoryBlocks; ++block) {
         BuildMemoryBlockRequest(request, block);
-        link->Send(request, NewBlockRequestSize);
+        link.Send(request, NewBlockRequestSize);
         std::memset(answer, 0, sizeof(answer));
         int count = 0;
-        if (ReceiveAnswer(*link, answer, &count, NewBlockAnswerSize, Refusal()) != 0) {
+        if (ReceiveAnswer(link, answer, &count, NewBlockAnswerSize, Refusal()) != 0) {
             return Fail(ui, "Error in Network connection");
         }
         if (const char* refusal = JudgeNewBlockAnswer(answer, count)) {

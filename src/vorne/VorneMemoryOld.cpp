@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/Progress.h"
-#include "link/CurrentLinks.h"
 #include "link/Frames.h"
 #include "link/NetworkExchange.h"
 #include "link/NetworkPortParameter.h"
@@ -56,27 +55,24 @@ const char* OpenSerial(SerialPortParameter& link) {
 
 }  // namespace
 
-int MemoryDumpOldSerial(DownloadContext& context, DownloadUi& ui, Progress& progress) {
-    SerialPortParameter* link = CurrentSerialLink;
-    if (link == nullptr) {
-        return 1;
-    }
-    if (const char* failure = OpenSerial(*link)) {
-        CloseAfterFailure(ui, failure, *link, progress);
+int MemoryDumpOldSerial(SerialPortParameter& link, DownloadContext& context, DownloadUi& ui,
+                        Progress& progress) {
+    if (const char* failure = OpenSerial(link)) {
+        CloseAfterFailure(ui, failure, link, progress);
         return 1;
     }
     uint8_t request[OldRequestSize];
     uint8_t answer[MemoryAnswerBufferSize];
     for (int block = 0; block < MemoryBlocks; ++block) {
         BuildAddressReadRequest(request, MemoryAddressTable[block]);
-        if (const char* failure = SendOldSerial(*link, request, OldRequestSize)) {
-            CloseAfterFailure(ui, failure, *link, progress);
+        if (const char* failure = SendOldSerial(link, request, OldRequestSize)) {
+            CloseAfterFailure(ui, failure, link, progress);
             return 1;
         }
         std::memset(answer, 0, sizeof(answer));
         int count = 0;
         // A 12-byte answer would fill the block mostly from bytes that never came: a failed read.
-        if (!link->ReadBuffer(answer, &count, AddressReadAnswerSize, SerialShortAnswerSize, CheckNone) ||
+        if (!link.ReadBuffer(answer, &count, AddressReadAnswerSize, SerialShortAnswerSize, CheckNone) ||
             count != AddressReadAnswerSize) {
             return 1;
         }
@@ -84,41 +80,38 @@ int MemoryDumpOldSerial(DownloadContext& context, DownloadUi& ui, Progress& prog
         PauseBetweenSerialBlocks(context);
     }
     WriteMemoryDump(context);
-    if (const char* failure = SendOldSerial(*link, ClosingRequest, OldRequestSize)) {
+    if (const char* failure = SendOldSerial(link, ClosingRequest, OldRequestSize)) {
         // The blocks are already in the file: the dump stands.
-        CloseAfterFailure(ui, failure, *link, progress);
+        CloseAfterFailure(ui, failure, link, progress);
     }
     return 0;
 }
 
-int MemoryDumpOldNetwork(DownloadContext& context, DownloadUi& ui, Progress& progress) {
-    NetworkPortParameter* link = CurrentNetworkLink;
-    if (link == nullptr) {
-        return 1;
-    }
+int MemoryDumpOldNetwork(NetworkPortParameter& link, DownloadContext& context, DownloadUi& ui,
+                         Progress& progress) {
     uint8_t answer[MemoryAnswerBufferSize] = {};
     int count = 0;
-    link->Send(OpeningRequest, OpeningRequestSize);
-    if (ReceiveAnswer(*link, answer, &count, 1) != 0) {
-        CloseAfterFailure(ui, "Error in Network connection", *link, progress);
+    link.Send(OpeningRequest, OpeningRequestSize);
+    if (ReceiveAnswer(link, answer, &count, 1) != 0) {
+        CloseAfterFailure(ui, "Error in Network connection", link, progress);
         return 1;
     }
     if (answer[0] != MemoryAcknowledge) {
-        CloseAfterFailure(ui, "UPS not respond", *link, progress);
+        CloseAfterFailure(ui, "UPS not respond", link, progress);
         return 1;
     }
     uint8_t request[OldRequestSize];
     for (int block = 0; block < MemoryBlocks; ++block) {
         BuildAddressReadRequest(request, MemoryAddressTable[block]);
-        link->Send(request, OldRequestSize);
+        link.Send(request, OldRequestSize);
         std::memset(answer, 0, sizeof(answer));
         count = 0;
-        if (ReceiveAnswer(*link, answer, &count, AddressReadAnswerSize) != 0 || count < MemoryBlockSize) {
+        if (ReceiveAnswer(link, answer, &count, AddressReadAnswerSize) != 0 || count < MemoryBlockSize) {
             return 1;
         }
         StoreMemoryBlock(context, progress, block, answer);
     }
     WriteMemoryDump(context);
-    link->Send(ClosingRequest, OldRequestSize);
+    link.Send(ClosingRequest, OldRequestSize);
     return 0;
 }

@@ -20,15 +20,15 @@ bool WasWritten(const DownloadContext& context, const char* path) {
 
 }  // namespace
 
-int RunVorneMemoryStep(DownloadContext& context, DownloadUi& ui, Progress& progress, const char* baseName,
+int RunVorneMemoryStep(DownloadContext& context, Progress& progress, const char* baseName,
                        MemoryDumpOperation newDump, MemoryDumpOperation oldDump, bool* writeFailed) {
     std::memset(context.RecordBuffer, 0, VorneHistorySlots * RecordSlotSize);
     SetVorneOutputName(context, baseName, ".ram");
     progress.Open(MemoryCaption, MemoryProgressSteps);
     progress.Step(MemoryProgressText);
-    int result = newDump(context, ui, progress);
+    int result = newDump();
     if (result != 0) {
-        result = oldDump(context, ui, progress);
+        result = oldDump();
     }
     progress.Release();
     // A successful dump has reached the file unless AppendRecords failed.

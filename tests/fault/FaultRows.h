@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/DownloadContext.h"
-#include "link/CurrentLinks.h"
 #include "support/LinkEnd.h"
 #include "upssim/core/Faults.h"
 
@@ -48,13 +47,11 @@ inline int CliExitCode(DownloadOutcome outcome, const DownloadContext& context) 
     return 1;
 }
 
-// The link was opened once and closed once, whatever the fault: no current link left behind, no
+// The link was opened once and closed once, whatever the fault: no
 // descriptor of the link left open nor any other descriptor closed; over TCP the simulator saw exactly
 // one connection, which the client ended (or the simulator dropped, for a dropped connection); on the
 // pseudo-terminal no slave is held open any more.
 inline void CheckLinkClosedOnce(const LinkEnd& end, bool network, bool droppedBySimulator) {
-    EXPECT_EQ(CurrentSerialLink, nullptr);
-    EXPECT_EQ(CurrentNetworkLink, nullptr);
     EXPECT_TRUE(end.descriptorsOpened.empty()) << ::testing::PrintToString(end.descriptorsOpened);
     EXPECT_TRUE(end.descriptorsClosed.empty()) << ::testing::PrintToString(end.descriptorsClosed);
     if (network) {

@@ -13,7 +13,6 @@
 #include "app/DownloadUi.h"
 #include "app/PortText.h"
 #include "kazur/KazurWriters.h"
-#include "link/CurrentLinks.h"
 #include "support/KazurFixture.h"
 #include "support/TraceCapture.h"
 
@@ -66,7 +65,6 @@ TEST(KazurNetworkDownload, BlockUpsWithSplitBlockAndRestartedDataBar) {
     expected.insert(expected.end(), 4, step + "3");
     EXPECT_EQ(f.StepTexts(1), expected);
     EXPECT_EQ(f.ui.OpenWindows(), 0);
-    EXPECT_EQ(CurrentNetworkLink, nullptr);
 }
 
 TEST(KazurNetworkDownload, MemoryUpsWithoutVersionsGivesItsThreeFiles) {

@@ -12,7 +12,6 @@
 #include "app/DownloadUi.h"
 #include "app/PortText.h"
 #include "kazur/KazurRecords.h"
-#include "link/CurrentLinks.h"
 #include "link/SerialPortParameter.h"
 #include "support/KazurFixture.h"
 #include "support/TraceCapture.h"
@@ -57,10 +56,30 @@ bool SentResetSpeed(const KazurFixture& f) {
     return std::find(names.begin(), names.end(), "SB0") != names.end();
 }
 
+// The running download's port descriptor: the one descriptor beyond the standard three, other than
+// `except`, that is open on a pseudo-terminal slave (the simulator holds only the master).
+int DownloadPortDescriptor(int except) {
+    int found = -1;
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd == except) {
+            continue;
+        }
+        char target[256] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = readlink(link.c_str(), target, sizeof(target) - 1);
+        if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind("/dev/pts/", 0) == 0) {
+            EXPECT_EQ(found, -1) << "more than one slave open";
+            found = fd;
+        }
+    }
+    return found;
+}
+
 // Puts `fd` in the place of the running download's port descriptor.
 void ReplacePort(int fd) {
-    ASSERT_NE(CurrentSerialLink, nullptr);
-    ASSERT_GE(dup2(fd, CurrentSerialLink->PortHandle), 0);
+    const int port = DownloadPortDescriptor(fd);
+    ASSERT_GE(port, 0);
+    ASSERT_GE(dup2(fd, port), 0);
     close(fd);
 }
 
@@ -90,7 +109,6 @@ TEST(KazurSerialDownload, BlockProtocolUpsGivesItsThreeFiles) {
     EXPECT_EQ(f.StepTexts(1), Names(5, "Please wait ...  data records downloading step 1"));
     EXPECT_EQ(f.StepTexts(2)[255], "Please wait ...  configuration records downloading");
     EXPECT_EQ(f.ui.OpenWindows(), 0);
-    EXPECT_EQ(CurrentSerialLink, nullptr);
 }
 
 TEST(KazurSerialDownload, MemoryProtocolUpsGivesItsThreeFiles) {

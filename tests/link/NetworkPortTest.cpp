@@ -242,7 +242,7 @@ TEST(NetworkReceive, EndedConnectionGivesFourAndNoSocketTwo) {
 TEST(NetworkAddresses, LookUpHostSkipsNumericTexts) {
     struct Case {
         const char* text;
-        const char* address;  // null: no host entry
+        const char* address;  // null: not resolved
     };
     for (const Case& c : std::vector<Case>{{"192.168.1.1", nullptr},
                                            {"127.0.0.1", nullptr},  // would resolve, but is not looked up
@@ -250,13 +250,12 @@ TEST(NetworkAddresses, LookUpHostSkipsNumericTexts) {
                                            {"1.2.3", nullptr},
                                            {"localhost", "127.0.0.1"}}) {
         SCOPED_TRACE(c.text);
-        const hostent* host = LookUpHost(c.text);
-        if (c.address == nullptr) {
-            EXPECT_EQ(host, nullptr);
-        } else {
-            ASSERT_NE(host, nullptr);
+        uint32_t address = 0;
+        const bool resolved = LookUpHost(c.text, &address);
+        EXPECT_EQ(resolved, c.address != nullptr);
+        if (resolved) {
             in_addr first{};
-            std::memcpy(&first, host->h_addr_list[0], sizeof(first));
+            first.s_addr = address;
             EXPECT_STREQ(inet_ntoa(first), c.address);
         }
     }
@@ -268,7 +267,7 @@ TEST(NetworkAddresses, DottedTextShowsTheStoredBytesInOrder) {
     std::memcpy(&address, stored, sizeof(address));
     const char* text = DottedText(address);
     EXPECT_STREQ(text, "192.168.1.10");
-    EXPECT_EQ(DottedText(inet_addr("10.0.0.255")), text);  // one shared buffer
+    EXPECT_EQ(DottedText(inet_addr("10.0.0.255")), text);  // one buffer for every caller on the thread
     EXPECT_STREQ(text, "10.0.0.255");
 }
 

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-#include "link/CurrentLinks.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "vorne/VorneDownload.h"
@@ -109,8 +108,6 @@ TEST(VorneRefusal, EndsBeforeAnyExchange) {
         EXPECT_EQ(outcome, c.outcome) << c.what;
         EXPECT_EQ(ui.MessageTexts(), c.boxes) << c.what;
         EXPECT_TRUE(ui.progress.empty()) << c.what;
-        EXPECT_EQ(CurrentSerialLink, nullptr) << c.what;
-        EXPECT_EQ(CurrentNetworkLink, nullptr) << c.what;
     }
     EXPECT_TRUE(ListFolder(dir.Path()).empty());
 }

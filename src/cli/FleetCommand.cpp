@@ -1,0 +1,226 @@
+#include "cli/FleetCommand.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/CommandLine.h"
+#include "app/FileSystem.h"
+#include "app/Folders.h"
+#include "app/SingleInstance.h"
+#include "cli/CliExitCodes.h"
+#include "cli/Console.h"
+#include "cli/FleetTable.h"
+#include "fleet/FleetFile.h"
+
+namespace {
+
+constexpr int MaxJobs = 1024;
+
+bool TakeValue(int argc, char** argv, int* i, const std::string& name, std::string* value,
+               std::string* error) {
+    const std::string arg = argv[*i];
+    if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
+        *value = arg.substr(name.size() + 1);
+        return true;
+    }
+    if (*i + 1 >= argc || std::string(argv[*i + 1]).rfind("--", 0) == 0) {
+        *error = name + " needs a value";
+        return false;
+    }
+    *value = argv[++*i];
+    return true;
+}
+
+bool Matches(const std::string& arg, const char* name) {
+    const std::string option = name;
+    return arg == option || arg.rfind(option + "=", 0) == 0;
+}
+
+bool ParseJobs(const std::string& text, int* jobs, std::string* error) {
+    long value = 0;
+    bool digits = !text.empty() && text.size() <= 5;
+    for (char c : text) {
+        digits = digits && c >= '0' && c <= '9';
+    }
+    if (digits) {
+        value = std::stol(text);
+    }
+    if (!digits || value < 1 || value > MaxJobs) {
+        *error = "--jobs must be a number from 1 to " + std::to_string(MaxJobs) + ", not '" + text + "'";
+        return false;
+    }
+    *jobs = static_cast<int>(value);
+    return true;
+}
+
+bool ReadText(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    *text = contents.str();
+    return !in.bad();
+}
+
+int UsageError(const std::string& error) {
+    std::fprintf(stderr, "ondravel-cli: %s\nTry 'ondravel-cli --help' for more information.\n",
+                 error.c_str());
+    return ExitUsage;
+}
+
+bool PrepareOutFolder(const std::string& folder, std::string* error) {
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    if (!IsFolder(folder)) {
+        *error = "cannot make the output folder " + folder;
+        return false;
+    }
+    if (!IsWritableFolder(folder)) {
+        *error = "cannot write in folder " + folder;
+        return false;
+    }
+    return true;
+}
+
+// The report takes its name only once it is whole.
+bool WriteReport(const std::string& path, const std::string& csv) {
+    const std::string partial = path + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        if (!out || !out.write(csv.data(), static_cast<std::streamsize>(csv.size())) || !out.flush()) {
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, path, error);
+    return !error;
+}
+
+// The live table on a terminal; nothing on a pipe or a file.
+void RunWithTable(FleetRun& run, size_t total) {
+    if (!IsInteractive(stderr) || !EnableCursorSequences(stderr)) {
+        run.Run();
+        return;
+    }
+    FleetTable table(stderr, ConsoleColumns(stderr));
+    run.Run([&] { table.Draw(run.Running(), run.Finished(), total); });
+    table.Clear();
+}
+
+}  // namespace
+
+bool IsFleetCommand(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (Matches(argv[i], "--fleet")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseFleetCommandLine(int argc, char** argv, FleetCommandLine* command, std::string* error) {
+    *command = FleetCommandLine();
+    int first = 1;
+    if (IsDebugArgument(argc, argv)) {
+        command->Options.Debug = true;
+        first = 2;
+    }
+    bool fleetGiven = false;
+    bool jobsGiven = false;
+    bool outGiven = false;
+    for (int i = first; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string value;
+        if (Matches(arg, "--fleet") || Matches(arg, "--jobs") || Matches(arg, "--out")) {
+            const std::string name = arg.substr(0, arg.find('='));
+            bool& given = name == "--fleet" ? fleetGiven : name == "--jobs" ? jobsGiven : outGiven;
+            if (given) {
+                *error = name + " given twice";
+                return false;
+            }
+            given = true;
+            if (!TakeValue(argc, argv, &i, name, &value, error)) {
+                return false;
+            }
+            if (name == "--fleet") {
+                command->FleetFile = value;
+            } else if (name == "--jobs") {
+                if (!ParseJobs(value, &command->Options.Jobs, error)) {
+                    return false;
+                }
+            } else {
+                command->Options.OutFolder = value;
+            }
+        } else if (arg == "--yes") {
+            command->Options.ReplaceExisting = true;
+        } else {
+            *error = arg == "-debug" ? "-debug must be the first argument"
+                                     : "'" + arg + "' does not go with --fleet (--jobs, --out and --yes do)";
+            return false;
+        }
+    }
+    if (command->Options.OutFolder.empty()) {
+        *error = "--out needs a folder";
+        return false;
+    }
+    return true;
+}
+
+int RunFleetCommand(int argc, char** argv) {
+    FleetCommandLine command;
+    std::string error;
+    if (!ParseFleetCommandLine(argc, argv, &command, &error)) {
+        return UsageError(error);
+    }
+    std::string text;
+    if (!ReadText(command.FleetFile, &text)) {
+        std::fprintf(stderr, "ondravel-cli: cannot read the fleet file %s\n", command.FleetFile.c_str());
+        return ExitUsage;
+    }
+    std::vector<FleetSite> sites;
+    if (!ParseFleetFile(text, &sites, &error)) {
+        std::fprintf(stderr, "ondravel-cli: %s: %s\n", command.FleetFile.c_str(), error.c_str());
+        return ExitUsage;
+    }
+
+    // One fleet run is one copy of the program: it holds the guard like a single download, so no other
+    // copy opens the same serial ports meanwhile.
+    SingleInstance instance;
+    if (!instance.Acquire()) {
+        std::fprintf(stderr, "%s\n", AlreadyRunningText);
+        return ExitAnotherCopy;
+    }
+    InitProgramFolder();
+    InitCommonDataFolder();
+    if (!PrepareOutFolder(command.Options.OutFolder, &error)) {
+        std::fprintf(stderr, "ondravel-cli: %s\n", error.c_str());
+        return ExitUsage;
+    }
+
+    const size_t total = sites.size();
+    FleetRun run(std::move(sites), command.Options);
+    RunWithTable(run, total);
+
+    const std::vector<FleetSiteResult>& results = run.Results();
+    std::fputs(FleetSummaryTable(results).c_str(), stdout);
+    std::fflush(stdout);
+    const std::string csv = FleetReportCsv(results);
+    const std::string reportPath = command.Options.OutFolder + PathSeparator + FleetReportFileName;
+    int code = ExitDownloaded;
+    for (const FleetSiteResult& result : results) {
+        if (!result.Ok) {
+            code = ExitDownloadFailed;
+        }
+    }
+    if (!WriteReport(reportPath, csv)) {
+        std::fprintf(stderr, "Cannot write %s\n", reportPath.c_str());
+        code = ExitDownloadFailed;
+    }
+    instance.Release();
+    return code;
+}

@@ -1,0 +1,223 @@
+#include "fleet/FleetFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <sstream>
+
+#include "fleet/FleetReport.h"
+
+namespace {
+
+constexpr size_t SiteNameLimit = 64;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Windows gives these names (with any extension) to devices, in every folder.
+bool IsWindowsDeviceName(const std::string& name) {
+    const std::string stem = Lower(name.substr(0, name.find('.')));
+    static const char* const fixed[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    for (const char* device : fixed) {
+        if (stem == device) {
+            return true;
+        }
+    }
+    return stem.size() == 4 && (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) &&
+           std::isdigit(static_cast<unsigned char>(stem[3]));
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    for (char c : line) {
+        if (c == ' ' || c == '\t' || c == '\r') {
+            if (!field.empty()) {
+                fields.push_back(field);
+                field.clear();
+            }
+        } else {
+            field += c;
+        }
+    }
+    if (!field.empty()) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+// COM1..COM8 are the port list's first eight entries, as on the command line; anything else is
+// "OTHER PORT..." with the text as written.
+void ApplySerialDevice(const std::string& device, DownloadChoices* choices) {
+    for (int n = 1; n <= 8; ++n) {
+        if (device == "COM" + std::to_string(n)) {
+            choices->SerialIndex = n - 1;
+            return;
+        }
+    }
+    choices->SerialIndex = 8;
+    choices->OtherPortText = device;
+}
+
+// Four decimal parts of at most three digits and 0..255, joined by points: the link connects to
+// numeric addresses only.
+bool IsDottedQuad(const std::string& text) {
+    int parts = 0;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, '.')) {
+        if (part.empty() || part.size() > 3 ||
+            !std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) ||
+            std::stoi(part) > 255) {
+            return false;
+        }
+        ++parts;
+    }
+    return parts == 4 && text.back() != '.';
+}
+
+bool IsPortNumber(const std::string& text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) &&
+           std::stol(text) >= 1 && std::stol(text) <= 65535;
+}
+
+bool ApplyLink(const std::string& link, FleetSite* site, std::string* error) {
+    site->LinkText = link;
+    if (link.rfind("serial:", 0) == 0) {
+        const std::string device = link.substr(7);
+        if (device.empty()) {
+            *error = "serial: needs a device, as in serial:/dev/ttyUSB0";
+            return false;
+        }
+        site->Serial = true;
+        ApplySerialDevice(device, &site->Choices);
+        return true;
+    }
+    const size_t colon = link.find(':');
+    site->Choices.IpAddressText = link.substr(0, colon);
+    if (colon != std::string::npos) {
+        site->Choices.PortText = link.substr(colon + 1);
+    }
+    if (!IsDottedQuad(site->Choices.IpAddressText) || !IsPortNumber(site->Choices.PortText)) {
+        *error = "bad link '" + link +
+                 "' (a numeric address, as in 10.20.0.15 or 10.20.0.15:34001, or serial:DEVICE)";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> SplitList(const std::string& list) {
+    std::vector<std::string> words;
+    std::string word;
+    std::istringstream in(list);
+    while (std::getline(in, word, ',')) {
+        if (!word.empty()) {
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+// The record check boxes, as --records sets them: the list names exactly the kinds to fetch.
+bool ApplyRecords(const std::string& list, FleetSite* site, std::string* error) {
+    DownloadChoices& choices = site->Choices;
+    choices.Event = choices.Data = choices.Config = false;
+    choices.HistoryVorne = choices.MemoryVorne = false;
+    for (const std::string& word : SplitList(list)) {
+        bool* box = nullptr;
+        if (site->Kazur) {
+            box = word == "events"   ? &choices.Event
+                  : word == "data"   ? &choices.Data
+                  : word == "config" ? &choices.Config
+                                     : nullptr;
+        } else {
+            box = word == "history"  ? &choices.HistoryVorne
+                  : word == "memory" ? &choices.MemoryVorne
+                                     : nullptr;
+        }
+        if (box == nullptr) {
+            *error = "unknown record kind '" + word + "' (" +
+                     (site->Kazur ? "KAZUR: events, data, config" : "VORNE: history, memory") + ")";
+            return false;
+        }
+        *box = true;
+    }
+    return true;
+}
+
+bool ParseSite(const std::vector<std::string>& fields, FleetSite* site, std::string* error) {
+    if (fields.size() < 2) {
+        *error = "a link is needed after the site name";
+        return false;
+    }
+    if (fields.size() < 3) {
+        *error = "a family is needed after the link (kazur or vorne)";
+        return false;
+    }
+    if (fields.size() > 4) {
+        *error = "too many fields (name, link, family, records)";
+        return false;
+    }
+    site->Name = fields[0];
+    if (!IsSafeSiteName(site->Name)) {
+        *error = "site name '" + site->Name + "' cannot be a folder name (letters, digits, '.', '-', '_')";
+        return false;
+    }
+    if (fields[2] != "kazur" && fields[2] != "vorne") {
+        *error = "unknown family '" + fields[2] + "' (kazur or vorne)";
+        return false;
+    }
+    site->Kazur = fields[2] == "kazur";
+    return ApplyLink(fields[1], site, error) && (fields.size() < 4 || ApplyRecords(fields[3], site, error));
+}
+
+}  // namespace
+
+bool IsSafeSiteName(const std::string& name) {
+    if (name.empty() || name.size() > SiteNameLimit || name[0] == '.' || name[0] == '-') {
+        return false;
+    }
+    for (unsigned char c : name) {
+        if (!std::isalnum(c) && c != '.' && c != '-' && c != '_') {
+            return false;
+        }
+    }
+    // A name ending in "." or the report's name would be taken for another file on some systems.
+    return name.back() != '.' && !IsWindowsDeviceName(name) && Lower(name) != Lower(FleetReportFileName);
+}
+
+bool ParseFleetFile(const std::string& text, std::vector<FleetSite>* sites, std::string* error) {
+    sites->clear();
+    std::set<std::string> names;  // folder names compare without case on Windows
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::vector<std::string> fields = Fields(line.substr(0, line.find('#')));
+        if (fields.empty()) {
+            continue;
+        }
+        FleetSite site;
+        site.Line = number;
+        std::string reason;
+        if (!ParseSite(fields, &site, &reason)) {
+            *error = "line " + std::to_string(number) + ": " + reason;
+            return false;
+        }
+        if (!names.insert(Lower(site.Name)).second) {
+            *error = "line " + std::to_string(number) + ": site name '" + site.Name + "' given twice";
+            return false;
+        }
+        sites->push_back(site);
+    }
+    if (sites->empty()) {
+        *error = "the fleet file lists no site";
+        return false;
+    }
+    return true;
+}

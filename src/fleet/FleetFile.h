@@ -1,0 +1,28 @@
+#pragma once
+// The fleet file: one site a line, fields separated by spaces or tabs: a name, the link ("HOST",
+// "HOST:PORT" for a network adapter, port 34000 when none is given; "serial:DEVICE" for a serial port,
+// DEVICE as --serial takes it), the family ("kazur" or "vorne") and optionally the records as --records
+// takes them. "#" starts a comment; blank lines are skipped.
+
+#include <string>
+#include <vector>
+
+#include "app/DownloadContext.h"
+
+struct FleetSite {
+    std::string Name;  // also the name of the site's folder
+    int Line = 0;      // where the site stands in the file, from 1
+    bool Serial = false;
+    bool Kazur = true;
+    std::string LinkText;     // the link field as written
+    DownloadChoices Choices;  // link and records, as the dialog would hold them
+};
+
+// Parses the whole file's text. False, with "line N: reason" (or the reason alone for a file that
+// lists no site) in `error`, on the first bad line; then `sites` holds nothing usable.
+bool ParseFleetFile(const std::string& text, std::vector<FleetSite>* sites, std::string* error);
+
+// True when `name` can be a folder name on every system the program runs on and cannot reach
+// outside the output folder: 1..64 of A-Z a-z 0-9 "." "-" "_", not beginning with "." or "-", no
+// device name of Windows (CON, NUL, COM1...), not the report's own name.
+bool IsSafeSiteName(const std::string& name);

@@ -1,0 +1,58 @@
+#include "fleet/FleetReport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+const char* const FleetReportFileName = "fleet-report.csv";
+
+namespace {
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.2f", seconds);
+    return text;
+}
+
+std::string CsvField(const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+        return field;
+    }
+    std::string quoted = "\"";
+    for (char c : field) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string Padded(const std::string& text, size_t width) {
+    return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+}
+
+}  // namespace
+
+std::string FleetSummaryTable(const std::vector<FleetSiteResult>& results) {
+    size_t nameWidth = 4;
+    for (const FleetSiteResult& r : results) {
+        nameWidth = std::max(nameWidth, r.Site.size());
+    }
+    std::string table = Padded("SITE", nameWidth) + "  RESULT  FILES       BYTES     TIME  MESSAGE\n";
+    for (const FleetSiteResult& r : results) {
+        char numbers[80];
+        std::snprintf(numbers, sizeof(numbers), "  %-6s  %5d  %10lld  %6ss  ", r.Ok ? "ok" : "failed",
+                      r.Files, static_cast<long long>(r.Bytes), Seconds(r.Seconds).c_str());
+        table += Padded(r.Site, nameWidth) + numbers + r.Message + "\n";
+    }
+    return table;
+}
+
+std::string FleetReportCsv(const std::vector<FleetSiteResult>& results) {
+    std::string csv = "site,result,files,bytes,seconds,message\n";
+    for (const FleetSiteResult& r : results) {
+        csv += CsvField(r.Site) + "," + (r.Ok ? "ok" : "failed") + "," + std::to_string(r.Files) + "," +
+               std::to_string(r.Bytes) + "," + Seconds(r.Seconds) + "," + CsvField(r.Message) + "\n";
+    }
+    return csv;
+}

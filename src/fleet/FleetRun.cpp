@@ -1,0 +1,238 @@
+#include "fleet/FleetRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "app/FileNaming.h"
+#include "app/Folders.h"
+#include "app/LocalTime.h"
+#include "app/Trace.h"
+#include "fleet/FleetSiteUi.h"
+#include "kazur/KazurDownload.h"
+#include "link/PortNames.h"
+#include "vorne/VorneDownload.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One name for every way of writing a serial device: the path it resolves to (links followed), and on
+// Windows the name without its "\\.\" and without case.
+std::string DeviceKey(const FleetSite& site) {
+    std::string device;
+    std::string traceLine;
+    if (!ResolveSerialPort(site.Choices.SerialIndex, site.Choices.OtherPortText, &device, &traceLine) ||
+        device.empty()) {
+        return site.LinkText;
+    }
+    if (device[0] == '/') {
+        std::error_code error;
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(device, error);
+        return error ? device : resolved.string();
+    }
+    std::string key = device.rfind("\\\\.\\", 0) == 0 ? device.substr(4) : device;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return key;
+}
+
+// A network adapter tunnels one serial line: two connections at once would mix their exchanges.
+std::string AdapterKey(const FleetSite& site) {
+    return "adapter " + site.Choices.IpAddressText + ":" + std::to_string(std::stol(site.Choices.PortText));
+}
+
+DownloadOutcome RunProcedure(const FleetSite& site, DownloadContext& context, DownloadUi& ui,
+                             char* baseName) {
+    if (site.Serial) {
+        return site.Kazur ? DownloadKazurSerial(context, ui, baseName)
+                          : DownloadVorneSerial(context, ui, baseName);
+    }
+    return site.Kazur ? DownloadKazurNetwork(context, ui, baseName)
+                      : DownloadVorneNetwork(context, ui, baseName);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "" : "; ") + line;
+    }
+    return text;
+}
+
+}  // namespace
+
+FleetRun::FleetRun(std::vector<FleetSite> sites, FleetOptions options)
+    : sites_(std::move(sites)), options_(std::move(options)), slots_(sites_.size()) {
+    results_.resize(sites_.size());
+    for (size_t i = 0; i < sites_.size(); ++i) {
+        results_[i].Site = sites_[i].Name;
+        slots_[i].device = sites_[i].Serial ? DeviceKey(sites_[i]) : AdapterKey(sites_[i]);
+    }
+    pending_ = unfinished_ = sites_.size();
+}
+
+FleetRun::~FleetRun() = default;
+
+std::string FleetRun::SiteFolder(const FleetSite& site) const {
+    return options_.OutFolder + PathSeparator + site.Name;
+}
+
+void FleetRun::Run(const std::function<void()>& tick, int tickMs) {
+    started_ = Clock::now();
+    const size_t workers = std::min(sites_.size(), static_cast<size_t>(std::max(1, options_.Jobs)));
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (size_t i = 0; i < workers; ++i) {
+        threads.emplace_back([this] { Work(); });
+    }
+    {
+        // Sites ending wake this thread too; the tick keeps its own pace.
+        const auto interval = std::chrono::milliseconds(tickMs);
+        Clock::time_point nextTick = Clock::now() + interval;
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (unfinished_ > 0) {
+            changed_.wait_until(lock, nextTick);
+            if (unfinished_ == 0 || Clock::now() < nextTick) {
+                continue;
+            }
+            if (tick) {
+                lock.unlock();
+                tick();
+                lock.lock();
+            }
+            nextTick = Clock::now() + interval;
+        }
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+int FleetRun::NextRunnable() const {
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].state == State::Pending && busyDevices_.count(slots_[i].device) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void FleetRun::Work() {
+    for (;;) {
+        int index = -1;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            // A site whose device is busy waits for it; others may go first meanwhile.
+            changed_.wait(lock, [this, &index] {
+                index = NextRunnable();
+                return index >= 0 || pending_ == 0;
+            });
+            if (index < 0) {
+                return;
+            }
+            Slot& slot = slots_[static_cast<size_t>(index)];
+            slot.state = State::Running;
+            slot.context = std::make_unique<DownloadContext>();
+            slot.ui = std::make_unique<FleetSiteUi>(options_.ReplaceExisting);
+            busyDevices_.insert(slot.device);
+            --pending_;
+        }
+        FleetSiteResult result = RunSite(static_cast<size_t>(index));
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            Slot& slot = slots_[static_cast<size_t>(index)];
+            slot.state = State::Done;
+            slot.context.reset();
+            slot.ui.reset();
+            busyDevices_.erase(slot.device);
+            results_[static_cast<size_t>(index)] = std::move(result);
+            --unfinished_;
+        }
+        changed_.notify_all();
+    }
+}
+
+// Runs outside the lock: the slot's context and window are this thread's until it marks the site done.
+FleetSiteResult FleetRun::RunSite(size_t index) {
+    const FleetSite& site = sites_[index];
+    DownloadContext* context = nullptr;
+    FleetSiteUi* ui = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        context = slots_[index].context.get();
+        ui = slots_[index].ui.get();
+    }
+    FleetSiteResult result;
+    result.Site = site.Name;
+    const Clock::time_point started = Clock::now();
+    result.StartedAt = std::chrono::duration<double>(started - started_).count();
+    const std::string folder = SiteFolder(site);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error)) {
+        result.Message = "Cannot make folder " + folder;
+        return result;
+    }
+
+    Trace trace(folder + PathSeparator + "debugdown.log", options_.Debug);
+    context->Tracer = &trace;
+    context->Choices = site.Choices;
+    context->ReceiveLimitMs = options_.ReceiveLimitMs;
+    context->SerialBlockPauseMs = options_.SerialBlockPauseMs;
+
+    const std::string name = folder + PathSeparator + (site.Kazur ? KazurTemplate : VorneTemplate);
+    DownloadOutcome outcome = DownloadOutcome::BadInput;
+    std::vector<std::string> extra;
+    if (!ConfirmReplaceExisting(name, site.Kazur, *ui)) {
+        extra.push_back("Existing files not replaced (--yes replaces them)");
+    } else {
+        char baseName[BaseNameSize] = {};
+        const std::string stamped = StampBaseName(name, LocalNow());
+        std::strncpy(baseName, stamped.c_str(), sizeof(baseName) - 1);
+        outcome = RunProcedure(site, *context, *ui, baseName);
+    }
+    if (outcome == DownloadOutcome::LinkNotOpened && !site.Serial) {
+        // The network procedures end silently when the adapter cannot be reached.
+        extra.push_back("Cannot connect to " + site.Choices.IpAddressText + ":" + site.Choices.PortText);
+    }
+    for (const std::string& path : context->FilesNotWritten) {
+        extra.push_back("File not written: " + path);
+    }
+
+    std::vector<std::string> messages = ui->Messages();
+    messages.insert(messages.end(), extra.begin(), extra.end());
+    result.Ok = outcome == DownloadOutcome::Completed && context->FilesNotWritten.empty();
+    result.Files = static_cast<int>(context->FilesWritten.size());
+    result.Paths = context->FilesWritten;
+    result.Bytes = context->ReceivedBytes.Value();
+    result.Message = Joined(messages);
+    result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    // The trace lives on this thread's stack: nothing may reach it once the site is done.
+    context->Tracer = nullptr;
+    return result;
+}
+
+std::vector<FleetSiteStatus> FleetRun::Running() const {
+    std::vector<FleetSiteStatus> running;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& slot = slots_[i];
+        if (slot.state != State::Running || !slot.ui || !slot.context) {
+            continue;
+        }
+        const FleetSiteProgress progress = slot.ui->Status();
+        running.push_back(FleetSiteStatus{sites_[i].Name, progress.Stage, progress.Position, progress.Maximum,
+                                          slot.context->ReceivedBytes.Value()});
+    }
+    return running;
+}
+
+size_t FleetRun::Finished() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return sites_.size() - unfinished_;
+}

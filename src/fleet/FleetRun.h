@@ -1,0 +1,89 @@
+#pragma once
+// A fleet run: the sites' downloads, up to Jobs at once on threads of their own, each into
+// <OutFolder>/<site>/ with its own record buffer, trace and byte count. A serial device, and a network
+// adapter (one tunnelled serial line), is never used by two sites at once: a site whose device is
+// busy waits, and the next site that can run goes first.
+// A site that fails ends with the single download's messages and holds up no other.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/DownloadContext.h"
+#include "fleet/FleetFile.h"
+#include "fleet/FleetReport.h"
+
+struct FleetOptions {
+    int Jobs = 8;
+    std::string OutFolder = ".";
+    bool ReplaceExisting = false;  // --yes
+    bool Debug = false;            // each site's trace into <site>/debugdown.log
+    int ReceiveLimitMs = NetworkReceiveLimitMs;
+    int SerialBlockPauseMs = SerialBlockPauseDefaultMs;
+};
+
+// One running site, for the live table.
+struct FleetSiteStatus {
+    std::string Site;
+    std::string Stage;
+    int Position = 0;
+    int Maximum = 0;
+    int64_t Bytes = 0;
+};
+
+class FleetSiteUi;
+
+class FleetRun {
+  public:
+    FleetRun(std::vector<FleetSite> sites, FleetOptions options);
+    ~FleetRun();
+    FleetRun(const FleetRun&) = delete;
+    FleetRun& operator=(const FleetRun&) = delete;
+
+    // Runs every site and returns when all have ended; `tick` (may be empty) is called on the calling
+    // thread about every `tickMs` while downloads run.
+    void Run(const std::function<void()>& tick = {}, int tickMs = 250);
+
+    // The sites running now, in the file's order. Safe from any thread.
+    std::vector<FleetSiteStatus> Running() const;
+
+    // Sites that have ended so far. Safe from any thread.
+    size_t Finished() const;
+
+    // One result a site, in the file's order; complete once Run has returned.
+    const std::vector<FleetSiteResult>& Results() const { return results_; }
+
+    // The folder a site writes into.
+    std::string SiteFolder(const FleetSite& site) const;
+
+  private:
+    enum class State { Pending, Running, Done };
+    struct Slot {
+        State state = State::Pending;
+        std::string device;  // the serial device (one name for every way of writing it) or the adapter
+        std::unique_ptr<DownloadContext> context;  // while running
+        std::unique_ptr<FleetSiteUi> ui;           // while running
+    };
+
+    void Work();
+    int NextRunnable() const;  // index of a site that may start now, or -1
+    FleetSiteResult RunSite(size_t index);
+
+    const std::vector<FleetSite> sites_;
+    const FleetOptions options_;
+    std::vector<FleetSiteResult> results_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Slot> slots_;
+    std::set<std::string> busyDevices_;
+    std::chrono::steady_clock::time_point started_;
+    size_t pending_ = 0;
+    size_t unfinished_ = 0;
+};

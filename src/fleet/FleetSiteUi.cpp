@@ -1,0 +1,45 @@
+#include "fleet/FleetSiteUi.h"
+
+void FleetSiteUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
+    (void)caption;
+    (void)icon;  // how the download ended decides the site's result, not its boxes
+    const std::lock_guard<std::mutex> lock(mutex_);
+    messages_.emplace_back(text != nullptr ? text : "");
+}
+
+bool FleetSiteUi::AskYesNo(const char* text, const char* caption) {
+    (void)text;
+    (void)caption;
+    return replaceExisting_;
+}
+
+bool FleetSiteUi::ProgressOpen(const char* caption, int maximum) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    progress_ = FleetSiteProgress{caption != nullptr ? caption : "", 0, maximum};
+    return true;
+}
+
+void FleetSiteUi::ProgressStep(const char* text) {
+    (void)text;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++progress_.Position;
+}
+
+void FleetSiteUi::ProgressReset(const char* text, int maximum) {
+    (void)text;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    progress_.Position = 0;
+    progress_.Maximum = maximum;
+}
+
+void FleetSiteUi::ProgressRelease() {}
+
+std::vector<std::string> FleetSiteUi::Messages() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return messages_;
+}
+
+FleetSiteProgress FleetSiteUi::Status() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return progress_;
+}

@@ -1,4 +1,0 @@
-#include "link/CurrentLinks.h"
-
-SerialPortParameter* CurrentSerialLink = nullptr;
-NetworkPortParameter* CurrentNetworkLink = nullptr;
