@@ -1,5 +1,6 @@
 #include "cli/CliDownload.h"
 
+#include "app/ChoiceText.h"
 #include "app/DownloadUi.h"
 #include "app/FileNaming.h"
 #include "app/FileSystem.h"
@@ -27,33 +28,6 @@ bool FolderUsable(const std::string& name, std::FILE* err) {
         return false;
     }
     return true;
-}
-
-// Four decimal parts of at most three digits and 0..255, joined by points.
-bool IsDottedQuad(const std::string& text) {
-    int parts = 0;
-    size_t i = 0;
-    while (i <= text.size() && parts < 4) {
-        size_t digits = 0;
-        int value = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 3) {
-            value = value * 10 + (text[i] - '0');
-            ++i;
-            ++digits;
-        }
-        if (digits == 0 || value > 255) {
-            return false;
-        }
-        ++parts;
-        if (i == text.size()) {
-            break;
-        }
-        if (text[i] != '.') {
-            return false;
-        }
-        ++i;
-    }
-    return parts == 4 && i == text.size();
 }
 
 // The network procedures end silently when the adapter cannot be reached, and a port that cannot be

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/ChoiceText.h"
 #include "app/CommandLine.h"
 #include "link/PortNames.h"
 
@@ -68,39 +69,6 @@ bool CollectOptions(int argc, char** argv, int first, std::map<std::string, std:
     return true;
 }
 
-constexpr int ListedPorts = 8;  // COM1..COM8: the port list's first entries
-
-// The port number n of "COMn" (any letter case, n decimal digits without sign), or 0 when `device` is
-// not such a name.
-long ComPortNumber(const std::string& device) {
-    if (device.size() < 4 || device.size() > 12 || (device[0] != 'C' && device[0] != 'c') ||
-        (device[1] != 'O' && device[1] != 'o') || (device[2] != 'M' && device[2] != 'm')) {
-        return 0;
-    }
-    long number = 0;
-    for (size_t i = 3; i < device.size(); ++i) {
-        if (device[i] < '0' || device[i] > '9') {
-            return 0;
-        }
-        number = number * 10 + (device[i] - '0');
-    }
-    return number;
-}
-
-// COM1..COM8 are the port list's first eight entries; COMn for any other n is "OTHER PORT..." with the
-// number n, which reaches every port (\\.\COMn on Windows, /dev/ttyS<n-1> on POSIX); anything else is
-// "OTHER PORT..." with the text as typed (a port number or a device path; the download refuses any
-// other text).
-void ApplySerialDevice(const std::string& device, DownloadChoices* choices) {
-    const long number = ComPortNumber(device);
-    if (number >= 1 && number <= ListedPorts) {
-        choices->SerialIndex = static_cast<int>(number - 1);
-        return;
-    }
-    choices->SerialIndex = ListedPorts;
-    choices->OtherPortText = number >= 1 ? std::to_string(number) : device;
-}
-
 bool ApplyMaxSpeed(const std::string& speed, DownloadChoices* choices, std::string* error) {
     if (speed == "19200") {
         choices->BaudrateIndex = 0;
@@ -125,49 +93,6 @@ bool ApplyNetwork(const std::string& target, DownloadChoices* choices, std::stri
     if (choices->IpAddressText.empty()) {
         *error = "--network needs the adapter's address, as in 192.168.1.20:34000";
         return false;
-    }
-    return true;
-}
-
-std::vector<std::string> SplitList(const std::string& list) {
-    std::vector<std::string> words;
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t comma = list.find(',', start);
-        if (comma == std::string::npos) {
-            comma = list.size();
-        }
-        if (comma > start) {
-            words.push_back(list.substr(start, comma - start));
-        }
-        start = comma + 1;
-    }
-    return words;
-}
-
-// The record check boxes: the list names exactly the kinds to fetch (an empty list fetches nothing).
-bool ApplyRecords(const std::string& list, CliFamily family, DownloadChoices* choices, std::string* error) {
-    const bool kazur = family == CliFamily::Kazur;
-    choices->Event = choices->Data = choices->Config = false;
-    choices->HistoryVorne = choices->MemoryVorne = false;
-    for (const std::string& word : SplitList(list)) {
-        bool* box = nullptr;
-        if (kazur) {
-            box = word == "events"   ? &choices->Event
-                  : word == "data"   ? &choices->Data
-                  : word == "config" ? &choices->Config
-                                     : nullptr;
-        } else {
-            box = word == "history"  ? &choices->HistoryVorne
-                  : word == "memory" ? &choices->MemoryVorne
-                                     : nullptr;
-        }
-        if (box == nullptr) {
-            *error = "unknown record kind '" + word + "' (" +
-                     (kazur ? "KAZUR: events, data, config" : "VORNE: history, memory") + ")";
-            return false;
-        }
-        *box = true;
     }
     return true;
 }
@@ -203,7 +128,8 @@ bool ApplyFamily(const std::map<std::string, std::string>& given, CliOptions* op
     }
     options->Family = kazur ? CliFamily::Kazur : CliFamily::Vorne;
     const auto records = given.find("--records");
-    return records == given.end() || ApplyRecords(records->second, options->Family, &options->Choices, error);
+    return records == given.end() ||
+           ApplyRecords(records->second, options->Family == CliFamily::Kazur, &options->Choices, error);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/ChoiceText.h"
 #include "fleet/FleetReport.h"
 
 namespace {
@@ -49,36 +50,6 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
-// COM1..COM8 are the port list's first eight entries, as on the command line; anything else is
-// "OTHER PORT..." with the text as written.
-void ApplySerialDevice(const std::string& device, DownloadChoices* choices) {
-    for (int n = 1; n <= 8; ++n) {
-        if (device == "COM" + std::to_string(n)) {
-            choices->SerialIndex = n - 1;
-            return;
-        }
-    }
-    choices->SerialIndex = 8;
-    choices->OtherPortText = device;
-}
-
-// Four decimal parts of at most three digits and 0..255, joined by points: the link connects to
-// numeric addresses only.
-bool IsDottedQuad(const std::string& text) {
-    int parts = 0;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, '.')) {
-        if (part.empty() || part.size() > 3 ||
-            !std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) ||
-            std::stoi(part) > 255) {
-            return false;
-        }
-        ++parts;
-    }
-    return parts == 4 && text.back() != '.';
-}
-
 bool IsPortNumber(const std::string& text) {
     return !text.empty() && text.size() <= 9 &&
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) &&
@@ -110,45 +81,6 @@ bool ApplyLink(const std::string& link, FleetSite* site, std::string* error) {
     return true;
 }
 
-std::vector<std::string> SplitList(const std::string& list) {
-    std::vector<std::string> words;
-    std::string word;
-    std::istringstream in(list);
-    while (std::getline(in, word, ',')) {
-        if (!word.empty()) {
-            words.push_back(word);
-        }
-    }
-    return words;
-}
-
-// The record check boxes, as --records sets them: the list names exactly the kinds to fetch.
-bool ApplyRecords(const std::string& list, FleetSite* site, std::string* error) {
-    DownloadChoices& choices = site->Choices;
-    choices.Event = choices.Data = choices.Config = false;
-    choices.HistoryVorne = choices.MemoryVorne = false;
-    for (const std::string& word : SplitList(list)) {
-        bool* box = nullptr;
-        if (site->Kazur) {
-            box = word == "events"   ? &choices.Event
-                  : word == "data"   ? &choices.Data
-                  : word == "config" ? &choices.Config
-                                     : nullptr;
-        } else {
-            box = word == "history"  ? &choices.HistoryVorne
-                  : word == "memory" ? &choices.MemoryVorne
-                                     : nullptr;
-        }
-        if (box == nullptr) {
-            *error = "unknown record kind '" + word + "' (" +
-                     (site->Kazur ? "KAZUR: events, data, config" : "VORNE: history, memory") + ")";
-            return false;
-        }
-        *box = true;
-    }
-    return true;
-}
-
 bool ParseSite(const std::vector<std::string>& fields, FleetSite* site, std::string* error) {
     if (fields.size() < 2) {
         *error = "a link is needed after the site name";
@@ -172,7 +104,8 @@ bool ParseSite(const std::vector<std::string>& fields, FleetSite* site, std::str
         return false;
     }
     site->Kazur = fields[2] == "kazur";
-    return ApplyLink(fields[1], site, error) && (fields.size() < 4 || ApplyRecords(fields[3], site, error));
+    return ApplyLink(fields[1], site, error) &&
+           (fields.size() < 4 || ApplyRecords(fields[3], site->Kazur, &site->Choices, error));
 }
 
 }  // namespace

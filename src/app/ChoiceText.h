@@ -1,0 +1,25 @@
+#pragma once
+// The texts a technician types for a download's choices, read the same way wherever they are typed
+// (the command line, a fleet file): serial device names, record lists and adapter addresses.
+
+#include <string>
+#include <vector>
+
+#include "app/DownloadContext.h"
+
+// COM1..COM8 are the port list's first eight entries; COMn for any other n (any letter case) is
+// "OTHER PORT..." with the number n, which reaches every port (\\.\COMn on Windows, /dev/ttyS<n-1> on
+// POSIX); anything else is "OTHER PORT..." with the text as typed (a port number or a device path; the
+// download refuses any other text).
+void ApplySerialDevice(const std::string& device, DownloadChoices* choices);
+
+// The words of a comma-separated list, empty words left out.
+std::vector<std::string> SplitList(const std::string& list);
+
+// The record check boxes of the family: the list names exactly the kinds to fetch (an empty list
+// fetches nothing). False, with `error` set, for a kind the family does not have.
+bool ApplyRecords(const std::string& list, bool kazur, DownloadChoices* choices, std::string* error);
+
+// Four decimal parts of at most three digits and 0..255, joined by points: the links connect to
+// numeric addresses only.
+bool IsDottedQuad(const std::string& text);
