@@ -91,12 +91,18 @@ installer_package_info() {
     local files
     files="$(msiinfo export "$msi" File 2>&1 | tr -d '\r' | awk -F '\t' 'NR > 3 { print $3 }' | sort)" || true
     [ "$files" = "$(installer_expected_files)" ] || problems+=("files: $(echo $files)")
+    # The data folder: made by the package, and permanent (16), so no uninstall removes it, even empty.
+    msiinfo export "$msi" CreateFolder 2>&1 | tr -d '\r' | grep -qx $'DATAFOLDER\tDataFolder' ||
+        problems+=("no data folder made")
+    msiinfo export "$msi" Component 2>&1 | tr -d '\r' |
+        awk -F '\t' '$1 == "DataFolder" && $3 == "DATAFOLDER" && int($4 / 16) % 2 == 1 { found = 1 } END { exit !found }' ||
+        problems+=("data folder not permanent")
     local shortcuts expected_shortcuts=0
     shortcuts="$(msiinfo export "$msi" Shortcut 2>&1 | tr -d '\r' | awk 'NR > 3' | wc -l)" || true
     [ -f "$WIN_BIN/ondravel.exe" ] && expected_shortcuts=1
     [ "$shortcuts" = "$expected_shortcuts" ] || problems+=("$shortcuts shortcuts")
     if [ ${#problems[@]} -eq 0 ]; then
-        pass "MSI read by msiinfo: Ondravel $version, x64;1033, per machine, $(echo $files)"
+        pass "MSI read by msiinfo: Ondravel $version, x64;1033, per machine, $(echo $files), a permanent data folder"
     else
         fail "MSI read by msiinfo: ${problems[*]}" "$summary" "$properties"
     fi
@@ -243,8 +249,23 @@ installer_checks() {
     installer_portable "$zip" "$version"
     local packaged="$WORK/portable copy/ondravel-$version-windows-x64"
 
+    # The package makes the data folder when it is missing: put the one earlier checks made aside.
+    local data_aside="$WORK/data-aside"
+    rm -rf "$data_aside"
+    if [ -d "$(installer_data_dir)" ]; then
+        mv "$(installer_data_dir)" "$data_aside"
+    fi
     installer_msiexec /i "$msi" /qn
     installer_installed "silent install of $(basename "$msi")" "$version" "$packaged" || return
+    if [ -d "$(installer_data_dir)" ] && [ -z "$(ls -A "$(installer_data_dir)")" ]; then
+        pass "silent install: the data folder ProgramData\\Tavimo made, empty"
+    else
+        fail "silent install: no data folder made" "$(ls -la "$(installer_data_dir)" 2>&1)"
+    fi
+    if [ -d "$data_aside" ]; then
+        mkdir -p "$(installer_data_dir)"
+        cp -a "$data_aside/." "$(installer_data_dir)/"
+    fi
     installer_registered "$version"
     installer_download
     # What the programs keep in the data folder, besides the download: the settings.
