@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "app/DownloadUi.h"
+#include "app/FileNaming.h"
 #include "app/Format.h"
 #include "app/PortText.h"
 #include "link/NetworkPortParameter.h"
 #include "link/PortNames.h"
 #include "link/SerialPortParameter.h"
-#include "app/FileNaming.h"
 
 const char* const CannotOpenSerialText = "Cannot open serial port";
 const char* const NameTooLongText = "File name too long: %s";
@@ -61,12 +61,7 @@ bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs) {
     return true;
 }
 
-void AttachToDownload(SerialPortParameter* link, DownloadContext& context) {
-    link->Tracer = &context.TraceSink();
-    link->ReceivedCounter = &context.ReceivedBytes;
-}
-
-void AttachToDownload(NetworkPortParameter* link, DownloadContext& context) {
+void AttachToDownload(LinkSinks* link, DownloadContext& context) {
     link->Tracer = &context.TraceSink();
     link->ReceivedCounter = &context.ReceivedBytes;
 }

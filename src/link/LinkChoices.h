@@ -9,6 +9,7 @@
 class DownloadUi;
 class SerialPortParameter;
 class NetworkPortParameter;
+class LinkSinks;
 
 extern const char* const CannotOpenSerialText;  // "Cannot open serial port"
 extern const char* const NameTooLongText;       // "File name too long: %s"
@@ -32,5 +33,4 @@ bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial = tr
 bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs);
 
 // Points the link's trace and its count of received bytes at the download's own.
-void AttachToDownload(SerialPortParameter* link, DownloadContext& context);
-void AttachToDownload(NetworkPortParameter* link, DownloadContext& context);
+void AttachToDownload(LinkSinks* link, DownloadContext& context);

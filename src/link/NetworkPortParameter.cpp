@@ -237,10 +237,3 @@ const char* DottedText(uint32_t address) {
     std::snprintf(text, sizeof(text), "%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
     return text;
 }
-
-void NetworkPortParameter::TraceFormat(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    Tracer->FormatList(format, args);
-    va_end(args);
-}

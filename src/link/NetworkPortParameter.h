@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/ByteCount.h"
-#include "app/Trace.h"
+#include "link/LinkSinks.h"
 
 constexpr int NetworkBufferSize = 2500;
 
@@ -22,7 +21,7 @@ struct Ipv4SocketAddress {
     uint8_t Zero[8] = {};
 };
 
-class NetworkPortParameter {
+class NetworkPortParameter : public LinkSinks {
   public:
     NetworkPortParameter();
     ~NetworkPortParameter() = default;  // releases nothing: the owner calls Close first
@@ -46,10 +45,6 @@ class NetworkPortParameter {
     int ReceiveLimitMs = 40000;
     // How long Connect waits for the adapter to accept, and Send for room in the socket's queue.
     int ConnectLimitMs = 20000;
-    // Where the link's trace lines and frame dumps go; a download points it at its own trace.
-    Trace* Tracer = &ProcessTrace();
-    // Where the count of received bytes goes; null: not counted.
-    ByteCount* ReceivedCounter = nullptr;
 
     int Startup();
     bool Connect();
@@ -74,17 +69,6 @@ class NetworkPortParameter {
 
   private:
     int libraryStarts_ = 0;  // starts of the sockets library this link has not released yet
-
-    // The link's own code traces through these, so every line goes to its Tracer.
-    void TraceText(const char* text) { Tracer->Text(text); }
-    void TraceByte(uint8_t value, uint8_t code) { Tracer->Byte(value, code); }
-    void TraceHeader(const char* text) { Tracer->Header(text); }
-    void TraceFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void CountReceivedBytes(int count) {
-        if (ReceivedCounter != nullptr && count > 0) {
-            ReceivedCounter->Add(count);
-        }
-    }
 };
 
 // The first IPv4 address of a host name (network byte order). False for a text made only of digits and

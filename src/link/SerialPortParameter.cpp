@@ -163,10 +163,3 @@ void SerialPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uint
                                          int address) const {
     ::BuildGwRequest(frame, countChar, areaChar, address);
 }
-
-void SerialPortParameter::TraceFormat(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    Tracer->FormatList(format, args);
-    va_end(args);
-}

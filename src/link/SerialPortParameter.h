@@ -15,9 +15,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ByteCount.h"
-#include "app/Trace.h"
 #include "link/AnswerCompletion.h"
+#include "link/LinkSinks.h"
 
 // Time rules of the serial link, in milliseconds.
 constexpr int SerialByteGapMs = 1000;  // a read ends this long after its last byte
@@ -33,7 +32,7 @@ constexpr int SerialGuardFloorMs = 5;
 // The guard at a line speed (baud 0 or less: the floor).
 int SerialGuardMs(int baud);
 
-class SerialPortParameter {
+class SerialPortParameter : public LinkSinks {
   public:
     SerialPortParameter() = default;
     ~SerialPortParameter() = default;  // releases nothing: the owner calls Close first
@@ -48,10 +47,6 @@ class SerialPortParameter {
     intptr_t IoEvent = -1;
     // 0 selects 19200 baud as the fast speed, any other value 115200.
     int32_t BaudrateIndex = 0;
-    // Where the link's trace lines and frame dumps go; a download points it at its own trace.
-    Trace* Tracer = &ProcessTrace();
-    // Where the count of received bytes goes; null: not counted.
-    ByteCount* ReceivedCounter = nullptr;
 
     // Speed index 0 = 1200, 1 = 9600, any other = the fast speed. 8N1 raw, no flow control, queues
     // empty, RTS and DTR asserted. False when the port is not open; a failed system call leaves the
@@ -87,17 +82,6 @@ class SerialPortParameter {
     int CurrentBaud() const { return currentBaud_; }
 
   private:
-    // The link's own code traces through these, so every line goes to its Tracer.
-    void TraceText(const char* text) { Tracer->Text(text); }
-    void TraceByte(uint8_t value, uint8_t code) { Tracer->Byte(value, code); }
-    void TraceHeader(const char* text) { Tracer->Header(text); }
-    void TraceFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void CountReceivedBytes(int count) {
-        if (ReceivedCounter != nullptr && count > 0) {
-            ReceivedCounter->Add(count);
-        }
-    }
-
     // Platform part of WriteBuffer: all bytes out within the transfer limit; false after a trace line.
     bool SendBytes(const uint8_t* bytes, unsigned count);
     // Platform part of ReadBuffer: the number of bytes received under the read rule (0..expected), or
