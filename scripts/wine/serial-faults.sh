@@ -2,35 +2,11 @@
 # a port number above 8, a port whose line settings another program left (XON/XOFF, input
 # translations), the help naming Windows devices, and a folder whose name is outside the ANSI code page.
 # Sourced by scripts/test-windows, whose helpers it uses (start_sim, stop_sim, linux_cli, windows_cli,
-# comparable, unstamped, file_named, pass, fail) and whose $WORK, $WINEPREFIX it shares.
+# same_files, file_named, pass, fail) and whose $WORK, $WINEPREFIX it shares.
 
 # link_com NAME DEVICE: Wine's port NAME (com12, ...) is DEVICE.
 link_com() {
     ln -sfn "$2" "$WINEPREFIX/dosdevices/$1"
-}
-
-# same_files WHAT LINUX_FOLDER WINDOWS_FOLDER: true when both hold the same files, byte for byte (names
-# and configuration dates without the moment); else a failure is reported.
-same_files() {
-    local what="$1" linux="$2" windows="$3"
-    local linux_files windows_files
-    linux_files="$(ls "$linux" | unstamped)"
-    windows_files="$(ls "$windows" | unstamped)"
-    if [ -z "$linux_files" ] || [ "$linux_files" != "$windows_files" ]; then
-        fail "$what: different files" "Linux: $(echo $linux_files)" "Windows: $(echo $windows_files)"
-        return 1
-    fi
-    local file differing=()
-    for file in $linux_files; do
-        if ! cmp -s <(comparable "$(file_named "$linux" "$file")") \
-            <(comparable "$(file_named "$windows" "$file")"); then
-            differing+=("$file")
-        fi
-    done
-    if [ ${#differing[@]} -gt 0 ]; then
-        fail "$what: files differ" "${differing[@]}"
-        return 1
-    fi
 }
 
 # serial_download_both WHAT PERSONALITY FAMILY COM PREP: the same serial download by the Linux and the

@@ -2,7 +2,7 @@
 # (openbox), driven as a person would use it by build-win/bin/gui_driver.exe, which finds the dialog,
 # the progress window and the message boxes by their window classes and the controls by their ids.
 # Sourced by scripts/test-windows, whose helpers it uses (start_sim, stop_sim, link_com5, linux_cli,
-# pass, fail, comparable, unstamped, file_named); window_program_checks runs every check.
+# pass, fail, same_files); window_program_checks runs every check.
 
 # Set by window_program_checks, once the run's folder and Wine prefix exist: this file's folder, its
 # screenshots, and the Windows data folder, where the window program keeps config.bin.
@@ -89,32 +89,6 @@ wp_screenshot() {
     fi
 }
 
-# wp_compare LINUX_DIR WINDOWS_DIR WHAT: the files of both folders, by extension, as download_both does.
-wp_compare() {
-    local linux="$1" windows="$2" what="$3"
-    local linux_files windows_files
-    linux_files="$(ls "$linux" | unstamped)"
-    windows_files="$(ls "$windows" | unstamped)"
-    if [ -z "$linux_files" ] || [ "$linux_files" != "$windows_files" ]; then
-        fail "$what: different files" "Linux: $(echo $linux_files)" "Windows: $(echo $windows_files)"
-        return 1
-    fi
-    local file linux_file windows_file differing=()
-    for file in $linux_files; do
-        linux_file="$(file_named "$linux" "$file")"
-        windows_file="$(file_named "$windows" "$file")"
-        if [ ! -s "$linux_file" ] || [ ! -s "$windows_file" ] ||
-            ! cmp -s <(comparable "$linux_file") <(comparable "$windows_file"); then
-            differing+=("$file")
-        fi
-    done
-    if [ ${#differing[@]} -gt 0 ]; then
-        fail "$what: files differ" "${differing[@]}"
-        return 1
-    fi
-    WP_FILE_COUNT="$(echo "$linux_files" | wc -l)"
-}
-
 # The Windows name of a Linux folder, for the dialog's name field.
 wp_windows_path() {
     winepath -w "$1" 2>/dev/null | tr -d '\r'
@@ -155,8 +129,8 @@ wp_kazur_serial() {
     elif [[ "$closing" != *"box caption=Kazur history donwload text=All records donwloaded! icon=information"* ]] ||
         [[ "$closing" != *"dialog gone"* ]] || [ "$WP_STATUS" -ne 0 ]; then
         fail "$what: the closing box, exit code $WP_STATUS" "$closing"
-    elif wp_compare "$linux" "$windows" "$what"; then
-        pass "$what: progress window owned by the dialog, kept open on WM_CLOSE, its bar advancing; \"All records donwloaded!\"; $WP_FILE_COUNT files as the Linux program's"
+    elif same_files "$what" "$linux" "$windows"; then
+        pass "$what: progress window owned by the dialog, kept open on WM_CLOSE, its bar advancing; \"All records donwloaded!\"; $SAME_FILE_COUNT files as the Linux program's"
     fi
 }
 
@@ -183,8 +157,8 @@ wp_vorne_network() {
     if [[ "$driven" != *"box caption=Kazur history donwload text=All records donwloaded! icon=information"* ]] ||
         [[ "$driven" != *"dialog gone"* ]] || [ "$WP_STATUS" -ne 0 ]; then
         fail "$what: exit code $WP_STATUS" "$driven"
-    elif wp_compare "$linux" "$windows" "$what"; then
-        pass "$what: \"All records donwloaded!\", $WP_FILE_COUNT files as the Linux program's"
+    elif same_files "$what" "$linux" "$windows"; then
+        pass "$what: \"All records donwloaded!\", $SAME_FILE_COUNT files as the Linux program's"
     fi
 }
 
