@@ -91,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(context.IdentRecord, 0, sizeof context.IdentRecord);
     context.FilesWritten.clear();
     context.FilesNotWritten.clear();
+    context.WriteFailure.clear();
     const std::string path = EmptyScratchFolder() + "/records.txt";
     std::snprintf(context.OutputFileName, sizeof context.OutputFileName, "%s", path.c_str());
 

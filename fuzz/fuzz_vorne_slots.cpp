@@ -53,21 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(context.RecordBuffer, 0, sizeof context.RecordBuffer);
     context.FilesWritten.clear();
     context.FilesNotWritten.clear();
+    context.WriteFailure.clear();
     const std::string base = EmptyScratchFolder() + "/QTV_200101_10h20m30";
 
     FuzzAnswers answers(data, size);
     SourceHistoryLink link(answers);
     FuzzUi ui;
-    int writeResult = -1;
     bool done = false;
     {
         Progress progress(ui);
-        done = RunVorneHistory(context, progress, link, base.c_str(), &writeResult);
+        done = RunVorneHistory(context, progress, link, base.c_str());
     }
     if (ui.openWindows != 0) {
         std::abort();
     }
-    if (done && (writeResult != 0 ||
+    if (done && (!context.WriteFailure.empty() ||
                  FileSize((base + ".his").c_str()) != VorneHistorySlots * VorneStoredAnswerSize)) {
         std::abort();
     }

@@ -70,11 +70,20 @@ struct DownloadContext {
     // Every output file that received data in this run, in the order first written (no repeats).
     std::vector<std::string> FilesWritten;
     void NoteFileWritten(const char* path);
-    // Every output file that a writer could not open or finish (no repeats). The procedures go on
-    // regardless; a caller that reports success checks that this stayed empty.
+    // Every output file that a writer could not open or finish (no repeats). A caller that reports
+    // success checks that this stayed empty.
     std::vector<std::string> FilesNotWritten;
     void NoteFileNotWritten(const char* path);
+
+    // The message of the first output file that could not be opened or written whole, naming it and the
+    // system's reason ("File not written: PATH (No space left on device)"); empty while every write went
+    // through. The download ends at its first failed write, with this text in its error box.
+    std::string WriteFailure;
+    // Notes the file as not written, keeps the first message and traces it.
+    void NoteWriteFailure(const char* path, const std::string& reason);
 };
+
+extern const char* const FileNotWrittenFormat;  // "File not written: %s (%s)"
 
 // How a download ended, for callers that need more than the boxes the procedure showed.
 enum class DownloadOutcome {

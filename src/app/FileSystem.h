@@ -33,8 +33,17 @@ bool AppendToFile(const std::string& path, const void* data, size_t size);
 // give null, as a file that cannot be opened does. A device such as /dev/null is allowed. An existing file
 // keeps its contents. On Windows only a plain file on a disk with one name is opened: a device, a
 // reparse point or a file with a second name (a hard link someone planted under the output name) gives
-// null.
+// null. On null, errno says why.
 std::FILE* OpenForAppend(const std::string& path);
+
+// Whether a new file can really be made in the folder `folder` (permission bits do not tell on network
+// shares, read-only media or under access lists): a probe file of a name nobody else uses is created
+// there and removed again. 0 when it could be, else the system's reason as an errno value.
+int ProbeFolderWritable(const std::string& folder);
+
+// A write past the process's file size limit fails with EFBIG instead of ending the program (POSIX's
+// SIGXFSZ). Called once at start-up; nothing to do on Windows.
+void LetFileSizeLimitFailWrites();
 
 // Replaces the file `path` by `size` bytes as one step: the bytes go to a new file beside it, which
 // takes the name only once it is complete, so a failed write never leaves a half-written file. The new

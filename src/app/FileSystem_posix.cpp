@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,12 +105,16 @@ std::FILE* OpenForAppend(const std::string& path) {
     const bool fileOrDevice = fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISCHR(info.st_mode));
     const int flags = fcntl(fd, F_GETFL);
     if (!fileOrDevice || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int reason = fileOrDevice ? errno : S_ISDIR(info.st_mode) ? EISDIR : EPERM;
         close(fd);
+        errno = reason;
         return nullptr;
     }
     std::FILE* file = fdopen(fd, "ab");
     if (file == nullptr) {
+        const int reason = errno;
         close(fd);
+        errno = reason;
     }
     return file;
 }
@@ -127,4 +132,19 @@ int ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
         return -2;
     }
     return 0;
+}
+
+int ProbeFolderWritable(const std::string& folder) {
+    std::string probe;
+    const int fd = CreateTempBeside(folder + "/.ondravel-probe", &probe);
+    if (fd < 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return 0;
+}
+
+void LetFileSizeLimitFailWrites() {
+    signal(SIGXFSZ, SIG_IGN);
 }

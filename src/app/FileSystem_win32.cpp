@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 
 // windows.h names ReplaceFileA "ReplaceFile"; ours is another function.
@@ -50,12 +51,42 @@ bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
 // Opens `path` for appending, creating it with `access` when missing. A reparse point (a symbolic link
 // or a junction) under the name is opened itself, never followed, and then refused, as is anything but
 // a plain file with one name (IsSafeAppendTarget): the data folder is shared by every user.
+// The C library's error number nearest to a system error, so that a caller can say why with strerror.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILE_TOO_LARGE:
+            return EFBIG;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        default:
+            return EIO;
+    }
+}
+
+// Sets errno from the thread's last system error (EPERM for a target refused here).
 HANDLE OpenForAppending(const std::string& path, SECURITY_ATTRIBUTES* access) {
     const HANDLE file =
         CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, access, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file != INVALID_HANDLE_VALUE && !IsSafeAppendTarget(ReadAppendTargetFacts(file))) {
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(GetLastError());
+    } else if (!IsSafeAppendTarget(ReadAppendTargetFacts(file))) {
         CloseHandle(file);
+        errno = EPERM;
         return INVALID_HANDLE_VALUE;
     }
     return file;
@@ -224,3 +255,15 @@ int ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
     DeleteFileA(tempPath.c_str());
     return rewritten ? 0 : -2;
 }
+
+int ProbeFolderWritable(const std::string& folder) {
+    // GetTempFileName makes the file under a name of its own choosing that did not exist before.
+    char probe[MAX_PATH + 16] = {};
+    if (GetTempFileNameA(folder.c_str(), "ond", 0, probe) == 0) {
+        return ErrnoOf(GetLastError());
+    }
+    DeleteFileA(probe);
+    return 0;
+}
+
+void LetFileSizeLimitFailWrites() {}

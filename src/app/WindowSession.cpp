@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/DebugConsole.h"
+#include "app/FileSystem.h"
 #include "app/Folders.h"
 #include "app/PortText.h"
 #include "app/SingleInstance.h"
@@ -32,6 +33,7 @@ int RunWindowSession(bool debugArgument, WindowFrontEnd& frontEnd) {
     }
     InitProgramFolder();
     InitCommonDataFolder();
+    LetFileSizeLimitFailWrites();
     DebugMode = debugArgument;
     // This first line comes before the console exists, so it reaches only the trace file.
     SetTraceConsole(false);

@@ -11,25 +11,6 @@
 
 namespace {
 
-// The folder part of the name must be there to write into; the download procedures would otherwise
-// run the whole exchange and write nothing.
-bool FolderUsable(const std::string& name, std::FILE* err) {
-    const size_t slash = LastSeparator(name);
-    if (slash == std::string::npos) {
-        return true;
-    }
-    const std::string folder = slash == 0 ? name.substr(0, 1) : name.substr(0, slash);
-    if (!IsFolder(folder)) {
-        std::fprintf(err, "No such folder: %s\n", folder.c_str());
-        return false;
-    }
-    if (!IsWritableFolder(folder)) {
-        std::fprintf(err, "Cannot write in folder: %s\n", folder.c_str());
-        return false;
-    }
-    return true;
-}
-
 // The network procedures end silently when the adapter cannot be reached, and a port that cannot be
 // opened is often a matter of permissions: say what went wrong and what to look at.
 void ExplainLinkNotOpened(const CliOptions& options, std::FILE* err) {
@@ -63,12 +44,9 @@ std::string DefaultCliName(CliFamily family) {
 }
 
 int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& context, std::FILE* err) {
-    // The dialog's Ok sequence, with a check of the folder between the empty name and the questions.
+    // The dialog's Ok sequence; the procedure refuses a folder that cannot take the files (exit 2).
     const std::string name = options.NameGiven ? options.NameTemplate : DefaultCliName(options.Family);
     if (!CheckNameGiven(name, ui)) {
-        return ExitUsage;
-    }
-    if (!FolderUsable(name, err)) {
         return ExitUsage;
     }
     OkDecision run = ConfirmAndStamp(name, options.Link == CliLink::Network,
@@ -82,7 +60,8 @@ int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& c
         case DownloadOutcome::Completed:
             // How the download ended decides, not the boxes shown on the way: a VORNE memory dump whose
             // new protocol failed with a box and whose old protocol then completed has downloaded
-            // everything. A file a writer could not open is not downloaded, though no box says so.
+            // everything. A file not written whole ends the download as failed; the check stays as a
+            // guard, since exit code 0 promises every file.
             return context.FilesNotWritten.empty() ? ExitDownloaded : ExitDownloadFailed;
         case DownloadOutcome::Failed:
             return ExitDownloadFailed;

@@ -8,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/CommandLine.h"
+#include "app/FileSystem.h"
 #include "app/Folders.h"
 #include "app/SingleInstance.h"
 #include "app/Trace.h"
@@ -86,6 +87,7 @@ int Download(int argc, char** argv, const CliOptions& options) {
 
 int main(int argc, char** argv) {
     PrepareConsole();
+    LetFileSizeLimitFailWrites();
 
     CliOptions options;
     std::string error;

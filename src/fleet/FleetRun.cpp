@@ -200,9 +200,6 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
         // The network procedures end silently when the adapter cannot be reached.
         extra.push_back("Cannot connect to " + site.Choices.IpAddressText + ":" + site.Choices.PortText);
     }
-    for (const std::string& path : context->FilesNotWritten) {
-        extra.push_back("File not written: " + path);
-    }
 
     std::vector<std::string> messages = ui->Messages();
     messages.insert(messages.end(), extra.begin(), extra.end());

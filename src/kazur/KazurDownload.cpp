@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/DownloadUi.h"
+#include "app/OutputFolder.h"
 #include "app/Progress.h"
 #include "app/Trace.h"
 #include "kazur/KazurNetworkExchange.h"
@@ -21,7 +22,8 @@ const char* const AllRecordsText = "All records donwloaded!";
 DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
     SerialPortParameter link;
     std::string portLine;
-    if (!SerialLinkFromChoices(context.Choices, ui, &link, &portLine) || !CheckBaseNameFits(baseName, ui)) {
+    if (!SerialLinkFromChoices(context.Choices, ui, &link, &portLine) || !CheckBaseNameFits(baseName, ui) ||
+        !CheckOutputFolder(baseName, ui, context.TraceSink())) {
         return DownloadOutcome::BadInput;
     }
     AttachToDownload(&link, context);
@@ -50,7 +52,8 @@ DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, ch
 
 DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
     NetworkPortParameter link;
-    if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui)) {
+    if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui) ||
+        !CheckOutputFolder(baseName, ui, context.TraceSink())) {
         return DownloadOutcome::BadInput;
     }
     AttachToDownload(&link, context);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/Progress.h"
+#include "link/Frames.h"
 #include "link/NetworkExchange.h"
 
 namespace {
@@ -18,8 +19,11 @@ bool KazurNetworkExchange::Exchange(const uint8_t* request, int length, int expe
     link_.Send(request, length);
     int count = 0;
     // An answer may come in several TCP segments; gathering them keeps a split block whole. The short
-    // answer is a whole frame of its own, so it is not waited on for the adapter to fall quiet.
-    if (ReceiveAnswer(link_, answer_, &count, expected, ShortAnswerForm::KazurFrame(alternative)) != 0) {
+    // answer is a whole frame of its own, so it is not waited on for the adapter to fall quiet. The
+    // gathered answer is held to the serial link's tests: a frame garbled or cut on the adapter's serial
+    // side fails here as it would on a serial port.
+    if (ReceiveCheckedAnswer(link_, answer_, &count, expected, alternative, CheckKazur,
+                             ShortAnswerForm::KazurFrame(alternative)) != 0) {
         error_ = NetworkErrorText;
         return false;
     }

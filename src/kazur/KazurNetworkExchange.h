@@ -1,6 +1,6 @@
 #pragma once
-// A KAZUR exchange over the network link: send the request, gather the answer. The adapter delivers
-// answers without any check, so none is made here.
+// A KAZUR exchange over the network link: send the request, gather the answer and hold it to the
+// serial link's length and frame checks.
 
 #include "kazur/KazurExchange.h"
 

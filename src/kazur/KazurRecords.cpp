@@ -142,8 +142,8 @@ bool KazurRecords::BlockEvents() {
         if (!AnswerAllowed(answers, IsClosingAnswer(answer))) {
             return false;
         }
-        if (exchange_.Count() == BlockAnswerLength) {
-            AppendBlockLine(context_, answer);
+        if (exchange_.Count() == BlockAnswerLength && AppendBlockLine(context_, answer) != 0) {
+            return WriteFailed();
         }
         progress_.Step(EventStepText);
         BuildHrRequest(request, HrNextEvent);
@@ -178,7 +178,9 @@ bool KazurRecords::BlockData() {
             return false;
         }
         if (exchange_.Count() == BlockAnswerLength) {
-            AppendBlockLine(context_, answer);
+            if (AppendBlockLine(context_, answer) != 0) {
+                return WriteFailed();
+            }
             progress_.Step(stepText.c_str());
         }
         BuildHrRequest(request, HrNextData);
@@ -188,6 +190,11 @@ bool KazurRecords::BlockData() {
     }
     progress_.Release();
     return true;
+}
+
+bool KazurRecords::WriteFailed() {
+    exchange_.FailWith(context_.WriteFailure.c_str());
+    return false;
 }
 
 bool KazurRecords::AnswerAllowed(int earlierAnswers, bool closing) {
@@ -237,7 +244,9 @@ bool KazurRecords::MemoryRecords(const MemoryKind& kind) {
                          kind.stepText)) {
         return false;
     }
-    kind.writeRing(context_, start, end);
+    if (kind.writeRing(context_, start, end) == 2) {
+        return WriteFailed();
+    }
     progress_.Release();
     return true;
 }
@@ -291,7 +300,9 @@ bool KazurRecords::Configuration() {
         if (!TracedExchange(request, GmRequestLength, ConfigAnswerLength, ShortAnswerLength)) {
             return false;
         }
-        AppendConfigRecord(context_, exchange_.Answer(), j, context_.IdentRecord);
+        if (AppendConfigRecord(context_, exchange_.Answer(), j, context_.IdentRecord) != 0) {
+            return WriteFailed();
+        }
         progress_.Step(ConfigStepText);
     }
     if (!BlockProtocol() && !MemoryConfiguration()) {
@@ -308,7 +319,9 @@ bool KazurRecords::MemoryConfiguration() {
         if (!TracedExchange(request, GwRequestLength, SixteenWordAnswerLength, ShortAnswerLength)) {
             return false;
         }
-        AppendConfigWords(context_, exchange_.Answer(), j);
+        if (AppendConfigWords(context_, exchange_.Answer(), j) != 0) {
+            return WriteFailed();
+        }
         progress_.Step(ConfigStepText);
     }
     for (int i = 0; i < TextBlockReads; ++i) {
@@ -316,7 +329,9 @@ bool KazurRecords::MemoryConfiguration() {
         if (!TracedExchange(request, GwRequestLength, EightWordAnswerLength, ShortAnswerLength)) {
             return false;
         }
-        AppendConfigText(context_, exchange_.Answer(), i);
+        if (AppendConfigText(context_, exchange_.Answer(), i) != 0) {
+            return WriteFailed();
+        }
         progress_.Step(ConfigStepText);
     }
     BuildGnRequest(request);
@@ -327,8 +342,7 @@ bool KazurRecords::MemoryConfiguration() {
     if (!sent) {
         return false;
     }
-    AppendNominalData(context_, exchange_.Answer(), context_.IdentRecord);
-    return true;
+    return AppendNominalData(context_, exchange_.Answer(), context_.IdentRecord) == 0 || WriteFailed();
 }
 
 bool KazurRecords::TracedExchange(const uint8_t* request, int length, int expected, int alternative) {

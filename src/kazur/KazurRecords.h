@@ -16,8 +16,8 @@ class KazurRecords {
     KazurRecords(DownloadContext& context, Progress& progress, KazurExchange& exchange);
 
     // Identifies the UPS, rewrites `baseName` (256 bytes) with its serial number and fetches the chosen
-    // kinds. False at the first failed exchange: the exchange's ErrorText() says which, and the
-    // progress window of the kind that failed is still open.
+    // kinds. False at the first failed exchange or output file not written whole: the exchange's
+    // ErrorText() says which, and the progress window of the kind that failed is still open.
     bool Run(char* baseName);
 
   private:
@@ -27,6 +27,8 @@ class KazurRecords {
     // Whether a block loop may use its answer after `earlierAnswers` others: past the most blocks of a
     // kind only the closing answer is. False with the exchange failed, before anything of it is written.
     bool AnswerAllowed(int earlierAnswers, bool closing);
+    // Ends the download at a file not written whole; the box names it (context.WriteFailure).
+    bool WriteFailed();
     bool MemoryEvents();
     bool MemoryData();
     struct MemoryKind;

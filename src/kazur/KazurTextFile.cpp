@@ -1,20 +1,15 @@
 #include "kazur/KazurTextFile.h"
 
-#include "app/FileSystem.h"
+#include "app/DownloadContext.h"
 
-// The output folder may be one every user writes to: a link planted under the name is refused.
-KazurTextFile::KazurTextFile(const char* path) : file_(OpenForAppend(path)) {}
-
-KazurTextFile::~KazurTextFile() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
+KazurTextFile::KazurTextFile(DownloadContext& context)
+    : context_(context), path_(context.OutputFileName), file_(path_) {
+    if (file_.Good()) {
+        context_.NoteFileWritten(path_.c_str());
     }
 }
 
-void KazurTextFile::Write(const std::string& text) {
-    if (file_ == nullptr) {
-        return;
-    }
+bool KazurTextFile::Write(const std::string& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 64 + 8);
     for (char c : text) {
@@ -26,5 +21,13 @@ void KazurTextFile::Write(const std::string& text) {
         }
         out += c;
     }
-    std::fwrite(out.data(), 1, out.size(), file_);
+    return file_.Write(out.data(), out.size());
+}
+
+bool KazurTextFile::Close() {
+    if (file_.Close()) {
+        return true;
+    }
+    context_.NoteWriteFailure(path_.c_str(), file_.Failure());
+    return false;
 }

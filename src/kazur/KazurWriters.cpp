@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <ctime>
-#include <memory>
 #include <string>
 
 #include "app/DownloadContext.h"
@@ -48,16 +47,11 @@ void AddByteValue(std::string* text, unsigned value) {
     text->append(digits, static_cast<size_t>(n));
 }
 
-// Opens the output file, appends `text` and closes it again: 0, or 2 when the file cannot be opened.
+// Opens the output file, appends `text` and closes it again: 0, or 2 when it was not written whole.
 int AppendText(DownloadContext& context, const std::string& text) {
-    KazurTextFile file(context.OutputFileName);
-    if (!file.IsOpen()) {
-        context.NoteFileNotWritten(context.OutputFileName);
-        return 2;
-    }
+    KazurTextFile file(context);
     file.Write(text);
-    context.NoteFileWritten(context.OutputFileName);
-    return 0;
+    return file.Close() ? 0 : 2;
 }
 
 // The model field runs into the model code when it fills all 16 places; a shorter model ends at its
@@ -114,26 +108,15 @@ void ForEachRingRecord(int start, int end, int ringSize, RecordFn record) {
     }
 }
 
-// Takes both indexes into the ring and opens the output file: 1 when the ring holds nothing to write
-// (no file is made), 2 when the file cannot be opened, 0 with `file` open.
-int OpenRingFile(DownloadContext& context, int ringSize, int* start, int* end,
-                 std::unique_ptr<KazurTextFile>* file) {
+// Takes both indexes into the ring: false when the ring holds nothing to write (no file is made).
+bool RingHasRecords(int ringSize, int* start, int* end) {
     // Equal indexes as the UPS reported them mean an empty ring, also when both lie at the ring's size.
     if (*start == *end) {
-        return 1;
+        return false;
     }
     *start = StartIndex(*start, ringSize);
     *end = EndIndex(*end, ringSize);
-    if (*start == *end) {
-        return 1;
-    }
-    *file = std::make_unique<KazurTextFile>(context.OutputFileName);
-    if (!(*file)->IsOpen()) {
-        context.NoteFileNotWritten(context.OutputFileName);
-        return 2;
-    }
-    context.NoteFileWritten(context.OutputFileName);
-    return 0;
+    return *start != *end;
 }
 
 }  // namespace
@@ -194,11 +177,10 @@ int AppendNominalData(DownloadContext& context, const uint8_t* answer, const uin
 }
 
 int WriteEventRing(DownloadContext& context, int start, int end) {
-    std::unique_ptr<KazurTextFile> file;
-    const int opened = OpenRingFile(context, EventRecords, &start, &end, &file);
-    if (opened != 0) {
-        return opened;
+    if (!RingHasRecords(EventRecords, &start, &end)) {
+        return 1;
     }
+    KazurTextFile file(context);
     const uint8_t* image = context.RecordBuffer + EventImageOffset;
     std::string line;
     int inLine = 0;
@@ -208,7 +190,7 @@ int WriteEventRing(DownloadContext& context, int start, int end) {
         }
         if (++inLine == EventRecordsPerLine) {
             line += "\n";
-            file->Write(line);
+            file.Write(line);
             line.clear();
             inLine = 0;
         }
@@ -218,17 +200,16 @@ int WriteEventRing(DownloadContext& context, int start, int end) {
         for (int b = 0; b < (EventRecordsPerLine - inLine) * EventRecordSize; ++b) {
             AddByteValue(&line, EventPadValue);
         }
-        file->Write(line);
+        file.Write(line);
     }
-    return 0;
+    return file.Close() ? 0 : 2;
 }
 
 int WriteDataRing(DownloadContext& context, int start, int end) {
-    std::unique_ptr<KazurTextFile> file;
-    const int opened = OpenRingFile(context, DataRecords, &start, &end, &file);
-    if (opened != 0) {
-        return opened;
+    if (!RingHasRecords(DataRecords, &start, &end)) {
+        return 1;
     }
+    KazurTextFile file(context);
     const uint8_t* image = context.RecordBuffer + DataImageOffset;
     ForEachRingRecord(start, end, DataRecords, [&](int r) {
         std::string line;
@@ -237,7 +218,7 @@ int WriteDataRing(DownloadContext& context, int start, int end) {
             AddByteValue(&line, image[DataRecordSize * r + b]);
         }
         line += "\n";
-        file->Write(line);
+        file.Write(line);
     });
-    return 0;
+    return file.Close() ? 0 : 2;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The KAZUR record writers. Each appends to context.OutputFileName (text, CR LF line ends on every
 // platform) and returns 0 when written, 1 when a ring writer has nothing to write, 2 when the file
-// cannot be opened.
+// could not be opened or written whole (context.WriteFailure then says which file and why).
 
 #include <cstdint>
 

@@ -110,20 +110,20 @@ int VerifyFrame(const uint8_t* frame, int length, int method, Trace& trace) {
     return 1;
 }
 
-bool CheckAnswer(const uint8_t* frame, int count, uint8_t checkKind, Trace& trace) {
+bool CheckAnswer(const uint8_t* frame, int count, uint8_t checkKind, Trace& trace, const char* link) {
     if (checkKind == CheckKazur) {
         if (count == IdentificationAnswerLength) {
             return true;
         }
         if (count == BlockAnswerLength) {
             if (VerifyFrame(frame, count, 1, trace) != 0) {
-                trace.Text("Serial Error: bad checksum");
+                trace.Format("%s: bad checksum", link);
                 return false;
             }
             return true;
         }
         if (VerifyFrame(frame, count, 0, trace) != 0) {
-            trace.Text("Serial Error: bad CRC");
+            trace.Format("%s: bad CRC", link);
             return false;
         }
         return true;
@@ -131,7 +131,7 @@ bool CheckAnswer(const uint8_t* frame, int count, uint8_t checkKind, Trace& trac
     if (checkKind == CheckVorneBlock) {
         // The block sum covers bytes 0..102; a shorter answer would be judged on bytes it never sent.
         if (count < VorneBlockLength || VerifyFrame(frame, count, 2, trace) != 0) {
-            trace.Text("Serial Error: bad checksum");
+            trace.Format("%s: bad checksum", link);
             return false;
         }
         return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/Deadline.h"
+#include "link/Frames.h"
 #include "link/NetworkPortParameter.h"
 
 int ReceiveAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected,
@@ -29,5 +30,27 @@ int ReceiveAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int e
         gathered += kept;
     }
     *count = gathered;
+    return 0;
+}
+
+int ReceiveCheckedAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected, int alternative,
+                         uint8_t checkKind, const ShortAnswerForm& shortAnswer) {
+    int got = 0;
+    const int received = ReceiveAnswer(link, buffer, &got, expected, shortAnswer);
+    if (received != 0) {
+        return received;
+    }
+    if (got > expected) {
+        got = expected;
+    }
+    if (got != expected && got != alternative) {
+        link.Tracer->Format("Network Error: Number of readed byte %u [%u]", static_cast<unsigned>(got),
+                            static_cast<unsigned>(expected));
+        return AnswerRefused;
+    }
+    if (!CheckAnswer(buffer, got, checkKind, *link.Tracer, "Network Error")) {
+        return AnswerRefused;
+    }
+    *count = got;
     return 0;
 }

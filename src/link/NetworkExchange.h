@@ -21,3 +21,14 @@ constexpr int NetworkGuardMs = 5;
 // `count` receives the number gathered (at most 2500) only on 0.
 int ReceiveAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected,
                   const ShortAnswerForm& shortAnswer = ShortAnswerForm());
+
+// The result of ReceiveCheckedAnswer for an answer that arrived but failed the link's tests.
+constexpr int AnswerRefused = 5;
+
+// ReceiveAnswer, then the tests the serial link's ReadBuffer makes of the same answer, since the adapter
+// passes the UPS's bytes unchanged: the answer is the first `expected` bytes when at least that many
+// came (the serial read takes no more; what follows would be purged before its next request), or
+// exactly `alternative` bytes; then CheckAnswer of `checkKind`. A failed test leaves one trace line
+// saying which test and on how many bytes, and gives AnswerRefused; `count` is then not stored.
+int ReceiveCheckedAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected, int alternative,
+                         uint8_t checkKind, const ShortAnswerForm& shortAnswer = ShortAnswerForm());

@@ -1,7 +1,5 @@
-#include <cstdio>
-
 #include "app/DownloadContext.h"
-#include "app/FileSystem.h"
+#include "app/OutputFile.h"
 #include "vorne/VorneDownload.h"
 
 int AppendRecords(DownloadContext& context, int count, int size) {
@@ -10,19 +8,16 @@ int AppendRecords(DownloadContext& context, int count, int size) {
     }
     // Appends, creating the file when missing; a link planted under the name fails like a file that
     // cannot be opened.
-    std::FILE* file = OpenForAppend(context.OutputFileName);
-    if (file == nullptr) {
+    OutputFile file(context.OutputFileName);
+    if (!file.Good()) {
+        context.NoteWriteFailure(context.OutputFileName, file.Failure());
         return 2;
     }
-    for (int i = 0; i < count; ++i) {
-        const size_t length = static_cast<size_t>(size);
-        if (std::fwrite(context.RecordBuffer + i * RecordSlotSize, 1, length, file) != length) {
-            std::fclose(file);
-            return 3;
-        }
+    for (int i = 0; i < count && file.Good(); ++i) {
+        file.Write(context.RecordBuffer + i * RecordSlotSize, static_cast<size_t>(size));
     }
-    // Buffered bytes reach the file only here: a full disk shows up as a failed close.
-    if (std::fclose(file) != 0) {
+    if (!file.Close()) {
+        context.NoteWriteFailure(context.OutputFileName, file.Failure());
         return 3;
     }
     context.NoteFileWritten(context.OutputFileName);

@@ -4,6 +4,7 @@
 
 #include "app/DownloadUi.h"
 #include "app/FileNaming.h"
+#include "app/OutputFolder.h"
 #include "app/Progress.h"
 #include "app/Trace.h"
 #include "link/LinkChoices.h"
@@ -17,32 +18,25 @@ namespace {
 
 constexpr int VorneSpeedIndex = 1;  // 9600 baud
 
-// What the history and memory steps left behind for the summary.
-struct VorneRun {
-    int result = 0;
-    bool writeFailed = false;
-    bool Errors() const { return result != 0 || writeFailed; }
-};
-
 // The VORNE name takes no serial number: the marker becomes "QTV".
 void ComposeVorneName(char* baseName) {
     const uint8_t noIdent[IdentRecordSize] = {};
     ComposeFileName(baseName, noIdent, false);
 }
 
-// A history that reached RecordBuffer but not its file leaves the summary with errors.
-void NoteHistoryWrite(VorneRun& run, int writeResult) {
-    if (writeResult != 0) {
-        run.writeFailed = true;
-    }
+// The memory step's result: 0 all blocks in the file, anything else errors.
+const char* SummaryText(int memoryResult) {
+    return memoryResult != 0 ? "Errors in records donwloaded!" : "All records donwloaded!";
 }
 
-const char* SummaryText(const VorneRun& run) {
-    return run.Errors() ? "Errors in records donwloaded!" : "All records donwloaded!";
+DownloadOutcome OutcomeOf(int memoryResult) {
+    return memoryResult != 0 ? DownloadOutcome::Failed : DownloadOutcome::Completed;
 }
 
-DownloadOutcome OutcomeOf(const VorneRun& run) {
-    return run.Errors() ? DownloadOutcome::Failed : DownloadOutcome::Completed;
+// A file not written whole ends the download at once: its window goes, then the box names the file.
+void ShowWriteFailure(const DownloadContext& context, DownloadUi& ui, Progress& progress) {
+    progress.Release();
+    ui.MessageBox(context.WriteFailure.c_str(), DownloadCaption, MessageIcon::Error);
 }
 
 }  // namespace
@@ -51,7 +45,7 @@ DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, ch
     SerialPortParameter link;
     std::string traceLine;
     if (!SerialLinkFromChoices(context.Choices, ui, &link, &traceLine) ||
-        !CheckBaseNameFits(baseName, ui, false)) {
+        !CheckBaseNameFits(baseName, ui, false) || !CheckOutputFolder(baseName, ui, context.TraceSink())) {
         return DownloadOutcome::BadInput;
     }
     AttachToDownload(&link, context);
@@ -63,34 +57,40 @@ DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, ch
     ComposeVorneName(baseName);
 
     Progress progress(ui);
-    VorneRun run;
     if (context.Choices.HistoryVorne) {
         SerialHistoryLink exchange(link, ui);
-        int writeResult = 0;
-        if (!RunVorneHistory(context, progress, exchange, baseName, &writeResult)) {
+        if (!RunVorneHistory(context, progress, exchange, baseName)) {
+            if (!context.WriteFailure.empty()) {
+                ShowWriteFailure(context, ui, progress);
+            }
             link.Close();
             progress.Release();
             return DownloadOutcome::Failed;
         }
-        NoteHistoryWrite(run, writeResult);
     }
+    int memory = 0;
     if (context.Choices.MemoryVorne) {
-        run.result = RunVorneMemoryStep(
+        memory = RunVorneMemoryStep(
             context, progress, baseName, [&] { return MemoryDumpNewSerial(link, context, ui, progress); },
-            [&] { return MemoryDumpOldSerial(link, context, ui, progress); }, &run.writeFailed);
+            [&] { return MemoryDumpOldSerial(link, context, ui, progress); });
     }
-    ui.MessageBox(SummaryText(run), DownloadCaption,
-                  run.Errors() ? MessageIcon::Error : MessageIcon::Information);
+    if (memory == MemoryNotWritten) {
+        ShowWriteFailure(context, ui, progress);
+    } else {
+        ui.MessageBox(SummaryText(memory), DownloadCaption,
+                      memory != 0 ? MessageIcon::Error : MessageIcon::Information);
+    }
     // A memory operation that failed may have closed the port already.
     if (link.PortHandle >= 0) {
         link.Close();
     }
-    return OutcomeOf(run);
+    return OutcomeOf(memory);
 }
 
 DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
     NetworkPortParameter link;
-    if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui, false)) {
+    if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui, false) ||
+        !CheckOutputFolder(baseName, ui, context.TraceSink())) {
         return DownloadOutcome::BadInput;
     }
     AttachToDownload(&link, context);
@@ -101,28 +101,33 @@ DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, c
     ComposeVorneName(baseName);
 
     Progress progress(ui);
-    VorneRun run;
     if (context.Choices.HistoryVorne) {
         NetworkHistoryLink exchange(link, ui, progress);
-        int writeResult = 0;
-        if (!RunVorneHistory(context, progress, exchange, baseName, &writeResult)) {
+        if (!RunVorneHistory(context, progress, exchange, baseName)) {
+            if (!context.WriteFailure.empty()) {
+                ShowWriteFailure(context, ui, progress);
+            }
             link.Close();
             link.Cleanup();
             return DownloadOutcome::Failed;
         }
-        NoteHistoryWrite(run, writeResult);
     }
+    int memory = 0;
     if (context.Choices.MemoryVorne) {
-        run.result = RunVorneMemoryStep(
+        memory = RunVorneMemoryStep(
             context, progress, baseName, [&] { return MemoryDumpNewNetwork(link, context, ui, progress); },
-            [&] { return MemoryDumpOldNetwork(link, context, ui, progress); }, &run.writeFailed);
+            [&] { return MemoryDumpOldNetwork(link, context, ui, progress); });
     }
     // A memory operation that failed may have closed the connection already.
     if (link.Socket >= 0) {
         link.Close();
     }
-    // Over the network both summaries carry the information icon.
-    ui.MessageBox(SummaryText(run), DownloadCaption, MessageIcon::Information);
+    if (memory == MemoryNotWritten) {
+        ShowWriteFailure(context, ui, progress);
+    } else {
+        // Over the network both summaries carry the information icon.
+        ui.MessageBox(SummaryText(memory), DownloadCaption, MessageIcon::Information);
+    }
     link.Cleanup();
-    return OutcomeOf(run);
+    return OutcomeOf(memory);
 }

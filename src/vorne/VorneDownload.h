@@ -10,5 +10,5 @@ DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, ch
 DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, char* baseName);
 
 // Appends the first `size` bytes of slots 0..count-1 of RecordBuffer to OutputFileName (binary).
-// 0 written, 2 file cannot be opened, 3 a write failed.
+// 0 written, 2 file cannot be opened, 3 a write failed (context.WriteFailure says which file and why).
 int AppendRecords(DownloadContext& context, int count, int size);

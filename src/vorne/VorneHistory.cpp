@@ -39,7 +39,7 @@ void SetVorneOutputName(DownloadContext& context, const char* baseName, const ch
 }
 
 bool RunVorneHistory(DownloadContext& context, Progress& progress, VorneHistoryLink& link,
-                     const char* baseName, int* writeResult) {
+                     const char* baseName) {
     std::memset(context.RecordBuffer, 0, VorneHistorySlots * RecordSlotSize);
     SetVorneOutputName(context, baseName, ".his");
     progress.Open(HistoryCaption, VorneHistorySlots);
@@ -68,7 +68,9 @@ bool RunVorneHistory(DownloadContext& context, Progress& progress, VorneHistoryL
         progress.Step(HistoryStepText);
     }
 
-    *writeResult = AppendRecords(context, VorneHistorySlots, VorneStoredAnswerSize);
+    if (AppendRecords(context, VorneHistorySlots, VorneStoredAnswerSize) != 0) {
+        return false;
+    }
     progress.Release();
     return true;
 }

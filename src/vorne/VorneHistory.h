@@ -32,10 +32,10 @@ class VorneHistoryLink {
 bool WantsExtendedIdent(const uint8_t* identAnswer);
 
 // Runs the whole history download with `link` into base name + ".his". False when an exchange failed
-// (nothing written; the caller closes the link and releases the window). On true, *writeResult holds
-// the result of AppendRecords.
+// (nothing written) or the file was not written whole (context.WriteFailure says why); the caller closes
+// the link and releases the window.
 bool RunVorneHistory(DownloadContext& context, Progress& progress, VorneHistoryLink& link,
-                     const char* baseName, int* writeResult);
+                     const char* baseName);
 
 // Sets OutputFileName to base name + extension.
 void SetVorneOutputName(DownloadContext& context, const char* baseName, const char* extension);

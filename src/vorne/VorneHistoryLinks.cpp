@@ -1,6 +1,5 @@
 #include "vorne/VorneHistoryLinks.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "app/DownloadUi.h"
@@ -54,14 +53,17 @@ bool NetworkHistoryLink::Exchange(uint8_t request, uint8_t* answer) {
     uint8_t received[NetworkBufferSize] = {};
     link_.Send(&request, 1);
     int count = 0;
-    if (ReceiveAnswer(link_, received, &count, VorneAnswerSize) != 0) {
+    // The serial link's tests: the short answer passes the read but carries no record.
+    if (ReceiveCheckedAnswer(link_, received, &count, VorneAnswerSize, ShortAnswerSize, CheckVorneBlock) != 0 ||
+        count != VorneAnswerSize) {
+        if (count != 0) {
+            link_.Tracer->Format("Network Error: Number of readed byte %u [%u]", static_cast<unsigned>(count),
+                                 static_cast<unsigned>(VorneAnswerSize));
+        }
         progress_.Release();
         ShowError(ui_, "Error in Network connection");
         return false;
     }
-    // A short answer is used as far as it goes; the rest of the block stays zero rather than keeping
-    // bytes of the previous answer.
-    std::memset(answer, 0, VorneAnswerSize);
-    std::memcpy(answer, received, std::min(std::max(count, 0), VorneAnswerSize));
+    std::memcpy(answer, received, VorneAnswerSize);
     return true;
 }

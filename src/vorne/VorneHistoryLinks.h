@@ -20,8 +20,8 @@ class SerialHistoryLink : public VorneHistoryLink {
     DownloadUi& ui_;
 };
 
-// Send, then the answer gathered from the adapter's receptions. No length or block sum test: the
-// answer is used as received. A failure releases the progress window before its box.
+// Send, then the answer gathered from the adapter's receptions, held to the serial link's tests (103
+// bytes, block sum). A failure releases the progress window before its box.
 class NetworkHistoryLink : public VorneHistoryLink {
   public:
     NetworkHistoryLink(NetworkPortParameter& link, DownloadUi& ui, Progress& progress)

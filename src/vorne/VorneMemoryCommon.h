@@ -35,7 +35,7 @@ void StoreMemoryBlock(DownloadContext& context, Progress& progress, int block, c
 // Gives the UPS time between two serial block requests.
 void PauseBetweenSerialBlocks(const DownloadContext& context);
 
-// Appends slots 0..33 to the ".ram" file.
-void WriteMemoryDump(DownloadContext& context);
+// Appends slots 0..33 to the ".ram" file; false when it was not written whole.
+bool WriteMemoryDump(DownloadContext& context);
 
 void ShowMemoryError(DownloadUi& ui, const char* text);

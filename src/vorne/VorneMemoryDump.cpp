@@ -67,8 +67,8 @@ void PauseBetweenSerialBlocks(const DownloadContext& context) {
     std::this_thread::sleep_for(std::chrono::milliseconds(context.SerialBlockPauseMs));
 }
 
-void WriteMemoryDump(DownloadContext& context) {
-    AppendRecords(context, MemoryBlocks, MemoryBlockSize);
+bool WriteMemoryDump(DownloadContext& context) {
+    return AppendRecords(context, MemoryBlocks, MemoryBlockSize) == 0;
 }
 
 void ShowMemoryError(DownloadUi& ui, const char* text) {

@@ -1,6 +1,7 @@
 #pragma once
 // The VORNE memory dump: 34 blocks of 128 bytes into the ".ram" file, by the new protocol (block by
-// number) or the old one (opening, 34 address reads, closing). Each returns 0 on success, 1 on failure.
+// number) or the old one (opening, 34 address reads, closing). Each returns 0 on success, 1 on failure,
+// MemoryNotWritten when every block came but the file was not written whole (the download ends then).
 // They work on the download's open serial or network link and the open progress window.
 
 #include <cstdint>
@@ -12,6 +13,7 @@ class SerialPortParameter;
 class NetworkPortParameter;
 
 constexpr int MemoryBlocks = 34;
+constexpr int MemoryNotWritten = 2;
 extern const uint32_t MemoryAddressTable[MemoryBlocks];
 
 void BuildMemoryBlockRequest(uint8_t* request, int block);         // 5 bytes

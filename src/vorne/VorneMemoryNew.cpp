@@ -49,8 +49,7 @@ int MemoryDumpNewSerial(SerialPortParameter& link, DownloadContext& context, Dow
         StoreMemoryBlock(context, progress, block, answer);
         PauseBetweenSerialBlocks(context);
     }
-    WriteMemoryDump(context);
-    return 0;
+    return WriteMemoryDump(context) ? 0 : MemoryNotWritten;
 }
 
 int MemoryDumpNewNetwork(NetworkPortParameter& link, DownloadContext& context, DownloadUi& ui,
@@ -62,7 +61,8 @@ int MemoryDumpNewNetwork(NetworkPortParameter& link, DownloadContext& context, D
         link.Send(request, NewBlockRequestSize);
         std::memset(answer, 0, sizeof(answer));
         int count = 0;
-        if (ReceiveAnswer(link, answer, &count, NewBlockAnswerSize, Refusal()) != 0) {
+        // The serial read's length test (the block or the one-byte refusal); the sum is judged below.
+        if (ReceiveCheckedAnswer(link, answer, &count, NewBlockAnswerSize, 1, CheckNone, Refusal()) != 0) {
             return Fail(ui, "Error in Network connection");
         }
         if (const char* refusal = JudgeNewBlockAnswer(answer, count)) {
@@ -70,6 +70,5 @@ int MemoryDumpNewNetwork(NetworkPortParameter& link, DownloadContext& context, D
         }
         StoreMemoryBlock(context, progress, block, answer);
     }
-    WriteMemoryDump(context);
-    return 0;
+    return WriteMemoryDump(context) ? 0 : MemoryNotWritten;
 }

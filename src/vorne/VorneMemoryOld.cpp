@@ -79,7 +79,10 @@ int MemoryDumpOldSerial(SerialPortParameter& link, DownloadContext& context, Dow
         StoreMemoryBlock(context, progress, block, answer);
         PauseBetweenSerialBlocks(context);
     }
-    WriteMemoryDump(context);
+    // The closing request confirms blocks that are in the file; without them the download ends here.
+    if (!WriteMemoryDump(context)) {
+        return MemoryNotWritten;
+    }
     if (const char* failure = SendOldSerial(link, ClosingRequest, OldRequestSize)) {
         // The blocks are already in the file: the dump stands.
         CloseAfterFailure(ui, failure, link, progress);
@@ -92,7 +95,8 @@ int MemoryDumpOldNetwork(NetworkPortParameter& link, DownloadContext& context, D
     uint8_t answer[MemoryAnswerBufferSize] = {};
     int count = 0;
     link.Send(OpeningRequest, OpeningRequestSize);
-    if (ReceiveAnswer(link, answer, &count, 1) != 0) {
+    // As on the serial link, the first byte is the acknowledgement, and a 12-byte answer is none.
+    if (ReceiveCheckedAnswer(link, answer, &count, 1, SerialShortAnswerSize, CheckNone) != 0 || count != 1) {
         CloseAfterFailure(ui, "Error in Network connection", link, progress);
         return 1;
     }
@@ -106,12 +110,17 @@ int MemoryDumpOldNetwork(NetworkPortParameter& link, DownloadContext& context, D
         link.Send(request, OldRequestSize);
         std::memset(answer, 0, sizeof(answer));
         count = 0;
-        if (ReceiveAnswer(link, answer, &count, AddressReadAnswerSize) != 0 || count < MemoryBlockSize) {
+        // The serial read's test: the whole 129-byte answer, else a failed read.
+        if (ReceiveCheckedAnswer(link, answer, &count, AddressReadAnswerSize, SerialShortAnswerSize, CheckNone) !=
+                0 ||
+            count != AddressReadAnswerSize) {
             return 1;
         }
         StoreMemoryBlock(context, progress, block, answer);
     }
-    WriteMemoryDump(context);
+    if (!WriteMemoryDump(context)) {
+        return MemoryNotWritten;
+    }
     link.Send(ClosingRequest, OldRequestSize);
     return 0;
 }

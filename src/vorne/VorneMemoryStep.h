@@ -6,10 +6,11 @@
 struct DownloadContext;
 class Progress;
 
-// One memory dump on the download's link: 0 success, 1 failure.
+// One memory dump on the download's link: 0 success, 1 failure, MemoryNotWritten (VorneMemoryDump.h)
+// when the blocks came but the file was not written whole.
 using MemoryDumpOperation = std::function<int()>;
 
-// Dumps into base name + ".ram". Returns the last protocol's result (0 success, 1 failure); sets
-// *writeFailed when the blocks arrived but could not be written to the file.
+// Dumps into base name + ".ram". Returns the last protocol's result. A file that could not be written
+// ends the step at once: the old protocol is not tried after the new one's blocks failed to reach it.
 int RunVorneMemoryStep(DownloadContext& context, Progress& progress, const char* baseName,
-                       MemoryDumpOperation newDump, MemoryDumpOperation oldDump, bool* writeFailed);
+                       MemoryDumpOperation newDump, MemoryDumpOperation oldDump);

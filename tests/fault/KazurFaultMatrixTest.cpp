@@ -80,19 +80,19 @@ CleanRun RunClean(bool memory, bool network) {
 // Rows run at once; each mostly waits on its link.
 constexpr int MatrixWorkers = 8;
 
-// Whether the fault must end the download as failed. Over the network there is no frame check, so
-// only a missing answer fails; over the serial link any answer that is not one of the two lengths
-// with its check fails too, except the identification answer, which is taken without a check.
-bool MustFail(FaultKind kind, bool network, bool identAnswer) {
+// Whether the fault must end the download as failed. Over either link a missing answer fails, and so
+// does any answer that is not one of the two lengths with its check (the adapter passes the UPS's
+// bytes unchanged, so the network answer is held to the serial tests), except the identification
+// answer, which is taken without a check.
+bool MustFail(FaultKind kind, bool identAnswer) {
     switch (kind) {
         case FaultKind::Silence:
         case FaultKind::Disconnect:
+        case FaultKind::WrongLength:
             return true;
         case FaultKind::CorruptCheck:
         case FaultKind::Garbage:
-            return !network && !identAnswer;
-        case FaultKind::WrongLength:
-            return !network;
+            return !identAnswer;
         default:
             return false;
     }
@@ -132,7 +132,7 @@ void CheckRow(const Row& row, const CleanRun& clean) {
     // garbled identification may choose the other kind of UPS, whose every request is then refused
     // at once: a bounded number of quick exchanges (some 2,400), allowed a minute.
     EXPECT_LT(seconds, identAnswer ? 60.0 : 2 * clean.seconds + 8.0);
-    if (MustFail(row.kind, row.network, identAnswer)) {
+    if (MustFail(row.kind, identAnswer)) {
         EXPECT_EQ(outcome, DownloadOutcome::Failed);
     }
     if (outcome == DownloadOutcome::Completed) {

@@ -90,21 +90,14 @@ Box Error(const char* text) {
 }
 
 Expected Expect(RequestKind request, FaultKind fault, bool network) {
-    const bool silent = fault == FaultKind::Silence || fault == FaultKind::Disconnect;
     switch (request) {
         case HistoryRequest:
             if (fault == FaultKind::Split) {
                 return Completed({});
             }
-            if (network) {
-                // No check over the network: only a missing answer fails; a spoilt one is stored.
-                if (silent) {
-                    return {DownloadOutcome::Failed, {Error(Network)}, Absent, Absent};
-                }
-                return Completed({}, Written);
-            }
-            // Serial: any answer that is not 103 bytes with its block sum fails the read.
-            return {DownloadOutcome::Failed, {Error("Error in ReadBuffer serial port")}, Absent, Absent};
+            // Over either link any answer that is not 103 bytes with its block sum fails the read.
+            return {DownloadOutcome::Failed, {Error(network ? Network : "Error in ReadBuffer serial port")}, Absent,
+                    Absent};
 
         case BlockRequest:
             // The new protocol fails with its box; the old one then reads the same memory.
@@ -117,8 +110,8 @@ Expected Expect(RequestKind request, FaultKind fault, bool network) {
                 case FaultKind::Nak:
                     return Completed({Error(NotRespond)});
                 case FaultKind::WrongLength:
-                    // Serial: 129 bytes are neither 130 nor 1; network: a short block cannot be verified.
-                    return Completed({Error(network ? Checksum : "Error in ReadBufferNew serial port")});
+                    // 129 bytes are neither 130 nor 1: a failed read over either link.
+                    return Completed({Error(network ? Network : "Error in ReadBufferNew serial port")});
                 case FaultKind::Silence:
                     return Completed({Error(network ? Network : "Error in ReadBufferNew serial port")});
                 case FaultKind::Disconnect:
@@ -156,11 +149,7 @@ Expected Expect(RequestKind request, FaultKind fault, bool network) {
                 case FaultKind::Garbage:
                     return Completed({Error(NotRespond)}, Clean, Written);
                 case FaultKind::WrongLength:
-                    // 128 bytes: serial, neither 129 nor 12, a failed read (no box); network, the whole
-                    // block came and is stored.
-                    if (network) {
-                        return Completed({Error(NotRespond)});
-                    }
+                    // 128 bytes, neither 129 nor 12: a failed read (no box) over either link.
                     return MemoryFailed({Error(NotRespond)}, network);
                 case FaultKind::Nak:
                 case FaultKind::Silence:

@@ -62,18 +62,26 @@ TEST(VorneNetwork, FailedHistoryExchangeReleasesTheWindowBeforeItsBox) {
     }
 }
 
-TEST(VorneNetwork, ShortHistoryAnswerIsStoredAsFarAsItCame) {
-    VorneFixture f;
-    f.config.slotIndexes = {1, 0, 2};
-    f.Choices().MemoryVorne = false;
-    f.faults = {{3, FaultKind::WrongLength, 50}};  // the first record answer, after a full identification
-    EXPECT_EQ(f.RunNetwork(), DownloadOutcome::Completed);
-
-    // The rest of the short block is zero, not bytes of the identification answer before it.
-    const std::string shortAnswer = f.History(0).substr(0, 50) + std::string(53, '\0');
-    EXPECT_EQ(ReadFile(f.HisPath()),
-              HisFile({{121, f.Ident(true)}, {1, shortAnswer}, {0, f.History(1)}, {2, f.History(2)}}));
-    EXPECT_EQ(f.ui.MessageTexts(), std::vector<std::string>{AllDone});
+// The adapter passes the UPS's bytes unchanged: an answer the serial link would refuse ends the
+// download over the network too, before anything of it is stored.
+TEST(VorneNetwork, HistoryAnswerFailingTheSerialTestsEndsTheDownload) {
+    const struct {
+        const char* what;
+        Fault fault;
+    } cases[] = {
+        {"cut short", {3, FaultKind::WrongLength, 50}},
+        {"wrong block sum", {3, FaultKind::CorruptCheck, -1}},
+        {"random bytes", {3, FaultKind::Garbage, -1}},
+    };
+    for (const auto& c : cases) {
+        VorneFixture f;
+        f.config.slotIndexes = {1, 0, 2};
+        f.faults = {c.fault};  // the first record answer, after a full identification
+        EXPECT_EQ(f.RunNetwork(), DownloadOutcome::Failed) << c.what;
+        EXPECT_EQ(f.ui.MessageTexts(), std::vector<std::string>{NetworkError}) << c.what;
+        EXPECT_EQ(f.requests.size(), 3u) << c.what;
+        EXPECT_TRUE(ListFolder(f.Dir().Path()).empty()) << c.what;
+    }
 }
 
 TEST(VorneNetwork, MemoryFailuresFallBackToTheOldProtocol) {
@@ -97,7 +105,7 @@ TEST(VorneNetwork, MemoryFailuresFallBackToTheOldProtocol) {
         {"block answer one byte short",
          true,
          {1, FaultKind::WrongLength, 129},
-         {"Error checksum of RAM bytes", AllDone},
+         {NetworkError, AllDone},
          true},
         {"connection closed",
          true,
@@ -134,12 +142,12 @@ TEST(VorneNetwork, BlockAnswerLongerThanItsSumIsJudgedByTheSum) {
     EXPECT_EQ(f.ui.MessageTexts(), std::vector<std::string>{AllDone});
 }
 
-TEST(VorneNetwork, UnwritableFileMakesTheSummaryReportErrors) {
+TEST(VorneNetwork, MissingFolderIsRefusedBeforeTheAdapterIsContacted) {
     VorneFixture f;
     f.folder = f.Dir().File("missing");
-    EXPECT_EQ(f.RunNetwork(), DownloadOutcome::Failed);
-    EXPECT_EQ(f.ui.MessageTexts(), std::vector<std::string>{Errors});
-    EXPECT_EQ(f.requests.size(), 2u + 4u + 34u);  // both parts ran to the end
+    EXPECT_EQ(f.RunNetwork(), DownloadOutcome::BadInput);
+    EXPECT_EQ(f.ui.MessageTexts(), std::vector<std::string>{"No such folder: " + f.folder});
+    EXPECT_EQ(f.linkEnd.tcpConnections, 0);
     EXPECT_TRUE(ListFolder(f.Dir().Path()).empty());
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// One output file of a download, opened for appending (created when missing, an existing file keeps
+// its contents) and checked at every step: the open, each write, and the close that flushes what the
+// stream still holds. The first failure is kept with the system's reason, and every later write is
+// skipped, so that a download can end at the first failed write instead of writing on around a gap.
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+class OutputFile {
+  public:
+    // Opens `path` by OpenForAppend (FileSystem.h): no link or other non-regular file is followed.
+    explicit OutputFile(const std::string& path);
+    // Closes a file still open; its result is lost, so writers call Close themselves.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // False when the open or any write so far failed.
+    bool Good() const { return failure_.empty(); }
+
+    // Appends `size` bytes; false, with the reason kept, when they were not all written.
+    bool Write(const void* data, size_t size);
+
+    // Flushes and closes; false when this or anything before it failed.
+    bool Close();
+
+    // The system's reason of the first failure ("No space left on device"); empty while Good().
+    const std::string& Failure() const { return failure_; }
+
+  private:
+    void Fail();
+
+    std::FILE* file_ = nullptr;
+    std::string failure_;
+};
