@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "CliTestFixture.h"
+#include "support/FileLimits.h"
 
 namespace {
 
@@ -115,6 +116,28 @@ TEST_F(CliTest, FailedDownloadEndsWithItsBox) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find(std::string(c.box) + "\n"), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("All records donwloaded!"), std::string::npos) << result.err;
+    }
+}
+
+// A disk that fills up (here: the file size limit the program inherits) ends the download at the
+// first file that does not fit, with its name and the system's reason, and exit code 1.
+TEST_F(CliTest, FileThatDoesNotFitEndsTheDownloadAsFailed) {
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network" : "serial");
+        const auto ups = network ? StartTcpUps("kazur-block") : StartPtyUps("kazur-block");
+        const std::string link = network ? Address(*ups) : ups->DevicePath();
+        CliResult result;
+        {
+            const FileSizeLimit limit(2000);  // the .khe (1,379 bytes) fits, the .khd (2,295) does not
+            result = RunCli(Invocation({network ? "--network" : "--serial", link, "--kazur", "--name",
+                                        Out() + "/full" + (network ? "-net" : "-ser")}));
+        }
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(result.err.find("All records donwloaded!"), std::string::npos) << result.err;
+        const std::vector<std::string> lines = Lines(result.err);
+        ASSERT_EQ(lines.size(), 1u) << result.err;
+        EXPECT_EQ(lines[0].rfind("File not written: " + Out() + "/full", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[0].substr(lines[0].size() - 21), ".khd (File too large)") << lines[0];
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "CliTestFixture.h"
+#include "support/FileLimits.h"
 #include "app/SingleInstance.h"
 
 namespace {
@@ -63,6 +64,10 @@ TEST_F(CliTest, HelpAndVersion) {
 TEST_F(CliTest, UnusableInputIsRefusedBeforeAnythingIsSent) {
     const auto ups = StartPtyUps("kazur-block");
     const std::string pty = ups->DevicePath();
+    TempDir elsewhere;
+    WriteFile(elsewhere.File("plain-file"), "not a folder");
+    ReadOnlyFolder readOnly(elsewhere.File("read-only"));
+    ASSERT_TRUE(readOnly.Ready()) << "a folder no file can be made in";
     const UsageCase cases[] = {
         {{"--serial", "ttyX", "--kazur"}, "'ttyX' is not a valid integer value"},
         {{"--network", "127.0.0.1:abc", "--vorne"}, "'abc' is not a valid integer value"},
@@ -70,6 +75,10 @@ TEST_F(CliTest, UnusableInputIsRefusedBeforeAnythingIsSent) {
         {{"--serial", pty, "--kazur", "--name", ""}, "Filename cannot be empty!"},
         {{"--serial", pty, "--kazur", "--name", Out() + "/missing/report"},
          "No such folder: " + Out() + "/missing"},
+        {{"--network", "127.0.0.1:1", "--vorne", "--name", elsewhere.File("plain-file") + "/report"},
+         "Not a folder: " + elsewhere.File("plain-file")},
+        {{"--serial", pty, "--vorne", "--name", readOnly.Path() + "/report"},
+         "Cannot write in folder: " + readOnly.Path() + " ("},
         {{"--serial", pty, "--kazur", "--name", Out() + "/" + std::string(240, 'n')}, "File name too long: "},
     };
     for (const UsageCase& c : cases) {

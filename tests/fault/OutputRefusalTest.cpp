@@ -1,0 +1,141 @@
+// A download that cannot put its files on disk never ends as downloaded. A folder that cannot take
+// them is refused before the UPS is contacted; a file that fills up (here: past this process's file
+// size limit, as on a full disk) ends the download at once with a box naming it and the system's
+// reason, the kinds finished before it kept whole, the link closed.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FaultRows.h"
+#include "support/FileLimits.h"
+#include "support/KazurFixture.h"
+#include "support/VorneFixture.h"
+
+namespace {
+
+const char* const AllRecords = "All records donwloaded!";
+
+enum class Family { KazurBlock, KazurMemory, Vorne };
+
+struct Download {
+    Family family;
+    bool network;
+    const char* name;
+};
+
+const Download Downloads[] = {
+    {Family::KazurBlock, false, "KAZUR block serial"},   {Family::KazurBlock, true, "KAZUR block network"},
+    {Family::KazurMemory, false, "KAZUR memory serial"}, {Family::KazurMemory, true, "KAZUR memory network"},
+    {Family::Vorne, false, "VORNE serial"},              {Family::Vorne, true, "VORNE network"},
+};
+
+
+}  // namespace
+
+TEST(OutputRefusal, FolderThatCannotTakeTheFilesIsRefusedBeforeTheUpsIsContacted) {
+    TempDir dir;
+    WriteFile(dir.File("plain-file"), "not a folder");
+    ReadOnlyFolder readOnly(dir.File("read-only"));
+    const struct {
+        std::string folder;
+        std::string says;
+    } folders[] = {
+        {dir.File("missing"), "No such folder: " + dir.File("missing")},
+        {dir.File("plain-file"), "Not a folder: " + dir.File("plain-file")},
+        {readOnly.Path(), "Cannot write in folder: " + readOnly.Path() + " ("},
+    };
+    for (const auto& f : folders) {
+        if (f.folder == readOnly.Path() && !readOnly.Ready()) {
+            std::printf("a read-only folder cannot be made here: that case is skipped\n");
+            continue;
+        }
+        for (const Download& d : Downloads) {
+            SCOPED_TRACE(std::string(d.name) + " into " + f.folder);
+            std::vector<RecordedMessage> boxes;
+            DownloadOutcome outcome;
+            size_t requests = 0;
+            LinkEnd end;
+            if (d.family == Family::Vorne) {
+                VorneFixture v;
+                v.folder = f.folder;
+                outcome = d.network ? v.RunNetwork() : v.RunSerial();
+                boxes = v.ui.messages;
+                requests = v.requests.size();
+                end = v.linkEnd;
+            } else {
+                KazurFixture k(d.family == Family::KazurMemory);
+                k.folder = f.folder;
+                outcome = d.network ? k.RunNetwork() : k.RunSerial();
+                boxes = k.ui.messages;
+                requests = k.requests.size();
+                end = k.linkEnd;
+            }
+            EXPECT_EQ(outcome, DownloadOutcome::BadInput);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text.rfind(f.says, 0), 0u) << boxes[0].text;
+            EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
+            EXPECT_EQ(requests, 0u);
+            EXPECT_EQ(end.tcpConnections, 0);
+        }
+    }
+    EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"plain-file", "read-only"}));
+}
+
+// The limit lets the first kind's file be written whole and stops the next one part-way.
+TEST(OutputRefusal, FileThatFillsUpEndsTheDownloadWithItsNameAndReason) {
+    for (const Download& d : Downloads) {
+        SCOPED_TRACE(d.name);
+        if (d.family == Family::Vorne) {
+            // History first (12,688 bytes), then the memory (4,352 bytes): a limit between the two
+            // stops the history; with the history not chosen, a small limit stops the memory.
+            for (const bool history : {true, false}) {
+                VorneFixture v;
+                v.Choices().HistoryVorne = history;
+                DownloadOutcome outcome;
+                {
+                    const FileSizeLimit limit(history ? 8000 : 1000);
+                    outcome = d.network ? v.RunNetwork() : v.RunSerial();
+                }
+                const std::string file = history ? v.HisPath() : v.RamPath();
+                EXPECT_EQ(outcome, DownloadOutcome::Failed);
+                EXPECT_EQ(CliExitCode(outcome, *v.context), 1);
+                ASSERT_EQ(v.ui.messages.size(), 1u) << v.ui.messages.back().text;
+                EXPECT_EQ(v.ui.messages[0].text, "File not written: " + file + " (File too large)");
+                EXPECT_EQ(v.ui.messages[0].icon, MessageIcon::Error);
+                EXPECT_EQ(v.ui.OpenWindows(), 0);
+                CheckLinkClosedOnce(v.linkEnd, d.network, false);
+                if (!history) {
+                    EXPECT_EQ(v.requests.size(), 34u);  // the old protocol is not tried after it
+                }
+                EXPECT_FALSE(FileExists(v.RamPath()) && history);
+            }
+            continue;
+        }
+        const bool memory = d.family == Family::KazurMemory;
+        const char* first = memory ? ".vhe" : ".khe";
+        const char* second = memory ? ".vhd" : ".khd";
+        KazurFixture clean(memory);
+        ASSERT_EQ(d.network ? clean.RunNetwork() : clean.RunSerial(), DownloadOutcome::Completed);
+        const std::string firstFile = ReadFile(clean.Path(first));
+        ASSERT_LT(firstFile.size(), ReadFile(clean.Path(second)).size());
+
+        KazurFixture f(memory);
+        DownloadOutcome outcome;
+        {
+            const FileSizeLimit limit(static_cast<long>(firstFile.size()));
+            outcome = d.network ? f.RunNetwork() : f.RunSerial();
+        }
+        EXPECT_EQ(outcome, DownloadOutcome::Failed);
+        EXPECT_EQ(CliExitCode(outcome, *f.context), 1);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_NE(f.ui.messages[0].text, AllRecords);
+        EXPECT_EQ(f.ui.messages[0].text, "File not written: " + f.Path(second) + " (File too large)");
+        EXPECT_EQ(f.ui.messages[0].icon, MessageIcon::Error);
+        EXPECT_EQ(f.ui.OpenWindows(), 0);
+        CheckLinkClosedOnce(f.linkEnd, d.network, false);
+        EXPECT_EQ(ReadFile(f.Path(first)), firstFile);
+        EXPECT_FALSE(FileExists(f.Path(memory ? ".vcd" : ".kcf")));
+    }
+}
