@@ -7,8 +7,8 @@
 class DownloadUi;
 class Trace;
 
-extern const char* const NoSuchFolderFormat;     // "No such folder: %s"
-extern const char* const NotAFolderFormat;       // "Not a folder: %s"
+extern const char* const NoSuchFolderFormat;       // "No such folder: %s"
+extern const char* const NotAFolderFormat;         // "Not a folder: %s"
 extern const char* const CannotWriteFolderFormat;  // "Cannot write in folder: %s (%s)"
 
 // The folder part of an output name: the text before its last separator, "/" for a name right under

@@ -26,11 +26,13 @@ struct Download {
 };
 
 const Download Downloads[] = {
-    {Family::KazurBlock, false, "KAZUR block serial"},   {Family::KazurBlock, true, "KAZUR block network"},
-    {Family::KazurMemory, false, "KAZUR memory serial"}, {Family::KazurMemory, true, "KAZUR memory network"},
-    {Family::Vorne, false, "VORNE serial"},              {Family::Vorne, true, "VORNE network"},
+    {Family::KazurBlock, false, "KAZUR block serial"},
+    {Family::KazurBlock, true, "KAZUR block network"},
+    {Family::KazurMemory, false, "KAZUR memory serial"},
+    {Family::KazurMemory, true, "KAZUR memory network"},
+    {Family::Vorne, false, "VORNE serial"},
+    {Family::Vorne, true, "VORNE network"},
 };
-
 
 }  // namespace
 

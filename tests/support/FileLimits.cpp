@@ -27,7 +27,8 @@ ReadOnlyFolder::ReadOnlyFolder(std::string path) : path_(std::move(path)) {
         ready_ = chmod(path_.c_str(), 0555) == 0;
         return;
     }
-    mounted_ = mount("ondravel-test", path_.c_str(), "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV, "size=64k") == 0;
+    mounted_ =
+        mount("ondravel-test", path_.c_str(), "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV, "size=64k") == 0;
     // Whether it took: a file must not be creatable now.
     const std::string probe = path_ + "/probe";
     const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
