@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
 #include <utility>
 
 FileSizeLimit::FileSizeLimit(long bytes) {
@@ -44,5 +45,18 @@ ReadOnlyFolder::~ReadOnlyFolder() {
         umount2(path_.c_str(), MNT_DETACH);
     } else {
         chmod(path_.c_str(), 0755);
+    }
+}
+
+SmallFileSystem::SmallFileSystem(std::string path, long bytes) : path_(std::move(path)) {
+    mkdir(path_.c_str(), 0755);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    mounted_ = geteuid() == 0 &&
+               mount("ondravel-test", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem() {
+    if (mounted_) {
+        umount2(path_.c_str(), MNT_DETACH);
     }
 }

@@ -38,3 +38,21 @@ class ReadOnlyFolder {
     bool mounted_ = false;
     bool ready_ = false;
 };
+
+// A file system of `bytes` mounted on the folder `path` (made when missing), for a disk that fills up
+// during a download. Only the superuser may mount: Ready() is false otherwise, and the test then says
+// so and skips that case.
+class SmallFileSystem {
+  public:
+    SmallFileSystem(std::string path, long bytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool Ready() const { return mounted_; }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+    bool mounted_ = false;
+};
