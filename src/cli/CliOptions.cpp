@@ -208,7 +208,8 @@ std::string CliUsageText() {
            "                         a network adapter is never used by two at once\n"
            "  --out DIR              fleet: the folder of the sites' folders (default the current folder)\n"
            "\n"
-           "Exit codes: 0 downloaded without errors; 1 the download failed, or the port could not be\n"
-           "opened or the adapter connected; 2 usage error or unusable input; 3 another copy is running;\n"
-           "4 an existing file was not to be replaced.\n";
+           "Exit codes: 0 downloaded, every file written whole; 1 the download failed (a file not\n"
+           "written among the reasons), or the port could not be opened or the adapter connected; 2 usage\n"
+           "error or unusable input (an output folder that cannot take the files); 3 another copy is\n"
+           "running; 4 an existing file was not to be replaced.\n";
 }
