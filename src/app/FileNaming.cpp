@@ -48,8 +48,22 @@ std::string SafeSerial(const uint8_t* ident) {
 
 }  // namespace
 
+namespace {
+
+// Where the files go when the data folder is refused: the user's own documents, never a folder another
+// user may have made or linked elsewhere.
+std::string RefusedDataFolderStandIn() {
+    const std::string documents = UserDocumentsFolder();
+    return documents.empty() ? std::string() : documents + PathSeparator;
+}
+
+}  // namespace
+
 std::string DefaultBaseName() {
     if (GetWindowsVersionCode() >= FirstCommonDataCode) {
+        if (ReadDataFolderState() == DataFolderState::Refused) {
+            return RefusedDataFolderStandIn() + KazurTemplate;
+        }
         // The data folder's path, with the platform's own separators.
         return DataFolder() + KazurTemplate;
     }
@@ -57,6 +71,9 @@ std::string DefaultBaseName() {
 }
 
 std::string FileDialogFolder() {
+    if (GetWindowsVersionCode() >= FirstCommonDataCode && ReadDataFolderState() == DataFolderState::Refused) {
+        return UserDocumentsFolder();
+    }
     return GetWindowsVersionCode() >= FirstCommonDataCode ? CommonDataFolder : ProgramFolder;
 }
 

@@ -12,10 +12,12 @@ extern const char* const KazurTemplate;  // "(SN)_[date]_[time]"
 extern const char* const VorneTemplate;  // "(QTV)_[date]_[time]"
 
 // The default base name: "%s/Tavimo/(SN)_[date]_[time]" under CommonDataFolder when the version code
-// is above 5, else "%s(SN)_[date]_[time]" with ProgramFolder.
+// is above 5, else "%s(SN)_[date]_[time]" with ProgramFolder. A refused data folder (ReadDataFolderState)
+// is never the default: the name then lies in the user's documents folder.
 std::string DefaultBaseName();
 
-// The folder the file dialog starts in: CommonDataFolder itself (code above 5), else ProgramFolder.
+// The folder the file dialog starts in: CommonDataFolder itself (code above 5), else ProgramFolder; the
+// user's documents folder when the data folder is refused.
 std::string FileDialogFolder();
 
 // The family switch: everything up to and including the last "/" of `text`, then the family's

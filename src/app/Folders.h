@@ -16,6 +16,17 @@ std::string DataFolderFor(int versionCode);
 // Makes sure DataFolder() exists (see MakeSharedFolder). Returns false when it cannot be made.
 bool EnsureDataFolder();
 
+// What stands at DataFolder() now, read without making anything: nothing yet, a folder the program may
+// use, or something it refuses (not a folder; on Windows also a folder IsTrustedDataFolder refuses: a
+// link or junction, or one another user made). A refused data folder gets no settings and no trace, and
+// the default output name lies in the user's documents folder instead.
+enum class DataFolderState { Missing, Usable, Refused };
+DataFolderState ReadDataFolderState();
+
+// The one line that tells the user why the data folder `folder` is not used and what an administrator
+// can do about it.
+std::string DataFolderRefusedText(const std::string& folder);
+
 // Where the last folder separator of `path` stands (any of PathSeparators), or npos.
 size_t LastSeparator(const std::string& path);
 
@@ -32,6 +43,13 @@ void InitProgramFolder();
 // Sets CommonDataFolder: $ONDRAVEL_COMMON_DATA when set and not empty, else "/var/tmp" on Linux and the
 // common application data folder on Windows.
 void InitCommonDataFolder();
+
+// What stands at `folder`: Missing, Usable (a folder MakeSharedFolder would take as it is) or Refused.
+DataFolderState SharedFolderState(const std::string& folder);
+
+// The user's own documents folder, without a trailing separator: $HOME on POSIX, the Documents folder
+// on Windows; empty when the system cannot say.
+std::string UserDocumentsFolder();
 
 // Makes `folder` when it is missing, for every user whatever our umask (mode 1777 on POSIX: anyone may
 // add files, only their owner may remove or replace them). An existing folder is left as it is, except

@@ -53,6 +53,19 @@ bool MakeSharedFolder(const std::string& folder) {
     return true;
 }
 
+DataFolderState SharedFolderState(const std::string& folder) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) {
+        return errno == ENOENT ? DataFolderState::Missing : DataFolderState::Refused;
+    }
+    return S_ISDIR(info.st_mode) ? DataFolderState::Usable : DataFolderState::Refused;
+}
+
+std::string UserDocumentsFolder() {
+    const char* home = std::getenv("HOME");
+    return home != nullptr ? home : "";
+}
+
 void CreateSharedFileIfMissing(const std::string& path) {
     // O_EXCL: only a file made here gets its mode changed; an existing one (or a planted link) is left.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, SharedFileMode);

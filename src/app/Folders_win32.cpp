@@ -53,6 +53,23 @@ bool MakeSharedFolder(const std::string& folder) {
     return GetLastError() == ERROR_ALREADY_EXISTS && IsTrustedDataFolder(ReadFolderFacts(folder));
 }
 
+DataFolderState SharedFolderState(const std::string& folder) {
+    if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? DataFolderState::Missing
+                                                                              : DataFolderState::Refused;
+    }
+    return IsTrustedDataFolder(ReadFolderFacts(folder)) ? DataFolderState::Usable : DataFolderState::Refused;
+}
+
+std::string UserDocumentsFolder() {
+    char folder[MAX_PATH + 1] = {};
+    if (SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
+        return std::string();
+    }
+    return folder;
+}
+
 void CreateSharedFileIfMissing(const std::string& path) {
     // The settings file: every user may read it and write over it.
     SharedAccess access(SharedObject::RewrittenFile);

@@ -14,6 +14,8 @@ const char* const CannotWriteFolderFormat = "Cannot write in folder: %s (%s)";
 
 namespace {
 
+const char* const NotTrustedReason = "made by another user, or a link";
+
 // The folder with every separator written as the platform's own and one at its end, for comparing
 // it with the data folder.
 std::string WithTrailingSeparator(std::string folder) {
@@ -40,8 +42,11 @@ std::string OutputFolderOf(const std::string& name) {
 
 std::string OutputFolderProblem(const std::string& name) {
     const std::string folder = OutputFolderOf(name);
-    if (!IsFolder(folder) && WithTrailingSeparator(folder) == WithTrailingSeparator(DataFolder())) {
-        EnsureDataFolder();  // a refusal shows below, as for any folder that is missing
+    // The data folder is made when missing; one found made by another user or as a link is not
+    // written into, whatever its access says.
+    if (WithTrailingSeparator(folder) == WithTrailingSeparator(DataFolder()) && !EnsureDataFolder() &&
+        ReadDataFolderState() == DataFolderState::Refused && IsFolder(folder)) {
+        return Format(CannotWriteFolderFormat, folder.c_str(), NotTrustedReason);
     }
     if (!IsFolder(folder)) {
         return Format(IsExistingFile(folder) ? NotAFolderFormat : NoSuchFolderFormat, folder.c_str());

@@ -17,8 +17,9 @@ std::string OutputFolderOf(const std::string& name);
 
 // Empty when the folder of the output name `name` can take new files; otherwise the message that
 // names the folder and the reason. The data folder is made first (with its shared access) when the
-// name lies in it and it is missing, as on a machine where the program has not run yet. The folder
-// must exist, be a folder, and take a probe file that is created and removed at once.
+// name lies in it and it is missing, as on a machine where the program has not run yet; one that is
+// refused (ReadDataFolderState) is not written into. The folder must exist, be a folder, and take a
+// probe file that is created and removed at once.
 std::string OutputFolderProblem(const std::string& name);
 
 // OutputFolderProblem with the error box (caption "Kazur history donwload") and a trace line; false

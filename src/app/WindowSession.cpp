@@ -44,6 +44,10 @@ int RunWindowSession(bool debugArgument, WindowFrontEnd& frontEnd) {
         TraceText("Debug screen\n\r");
     }
     frontEnd.Prepare();
+    // Said once, at the start: otherwise the settings would be lost at every close without a word.
+    if (ReadDataFolderState() == DataFolderState::Refused) {
+        frontEnd.ShowBox(DataFolderRefusedText(DataFolder()), ApplicationTitle, MessageIcon::Error);
+    }
 
     try {
         frontEnd.RunDialog();

@@ -25,7 +25,8 @@ class WindowFrontEnd {
 };
 
 // Runs the program and returns its exit code: ExitAlreadyRunning when another copy runs (after the
-// "already run" box, touching nothing else), else 0, also when an exception escaped the dialog.
+// "already run" box, touching nothing else), else 0, also when an exception escaped the dialog. A data
+// folder that is refused (ReadDataFolderState) is told in a box before the dialog opens.
 // `debugArgument`: the first command-line argument was "-debug".
 int RunWindowSession(bool debugArgument, WindowFrontEnd& frontEnd);
 

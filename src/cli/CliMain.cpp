@@ -57,6 +57,9 @@ int Download(int argc, char** argv, const CliOptions& options) {
     }
     InitProgramFolder();
     InitCommonDataFolder();
+    if (ReadDataFolderState() == DataFolderState::Refused) {
+        std::fprintf(stderr, "%s\n", DataFolderRefusedText(DataFolder()).c_str());
+    }
     DebugMode = IsDebugArgument(argc, argv);
     TraceBeforeConsole("\nAllocate console ...");
     if (DebugMode) {

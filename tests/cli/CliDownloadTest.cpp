@@ -141,6 +141,19 @@ TEST_F(CliTest, FileThatDoesNotFitEndsTheDownloadAsFailed) {
     }
 }
 
+// A data folder the program cannot use (here a file in its place) is told in one line; the download
+// itself, into another folder, goes on.
+TEST_F(CliTest, RefusedDataFolderIsToldInOneLine) {
+    WriteFile(Common() + "/Tavimo", "a file in the folder's place");
+    const auto ups = StartPtyUps("kazur-block");
+    const CliResult result = RunCli(Invocation({"--serial", ups->DevicePath(), "--kazur"}));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.err);
+    ASSERT_EQ(lines.size(), 2u) << result.err;
+    EXPECT_EQ(lines[0].rfind("The data folder " + Common() + "/Tavimo/ is not used: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "All records donwloaded!");
+}
+
 // A VORNE memory dump whose new protocol fails goes on with the old one. When that completes, the
 // download has ended with everything written: the box of the failure is printed, the exit code is 0.
 TEST_F(CliTest, MemoryDumpRecoveredByTheOldProtocolSucceeds) {

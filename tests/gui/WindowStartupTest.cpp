@@ -1,5 +1,6 @@
 // Start-up of the window program: the single-instance guard, the trace mode and the exception guard.
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +70,29 @@ class WindowStartupTest : public QObject {
         QVERIFY(!FileExists(data->File("Tavimo/debugdown.log")));  // no trace without "-debug"
         SingleInstance next;
         QVERIFY(next.Acquire());
+    }
+
+    // A data folder the program cannot use is told once, before the dialog; the dialog's default name
+    // then lies in the user's own folder, and nothing is kept in the refused place.
+    void aRefusedDataFolderIsToldOnceAndIsNotTheDefault() {
+        WriteFile(data->File("Tavimo"), "a file in the folder's place");
+        TempDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        setenv("HOME", home.Path().c_str(), 1);
+        QString defaultName;
+        const int code = RunWindowProgram(false, [&] {
+            auto dialog = CancelledDialog();
+            defaultName = dialog->findChild<QLineEdit*>("EditEvent")->text();
+            return dialog;
+        });
+        qputenv("HOME", savedHome);
+        QCOMPARE(code, 0);
+        QCOMPARE(boxes->boxes.size(), 1);
+        QVERIFY2(boxes->boxes[0].text.startsWith(
+                     "The data folder " + QString::fromStdString(data->File("Tavimo/")) + " is not used"),
+                 qPrintable(boxes->boxes[0].text));
+        QCOMPARE(defaultName, QString::fromStdString(home.File("(SN)_[date]_[time]")));
+        QCOMPARE(ReadFile(data->File("Tavimo")), std::string("a file in the folder's place"));
     }
 
     void debugRunTracesStartAndEndInOrder() {

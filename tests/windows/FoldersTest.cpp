@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/FileNaming.h"
 #include "app/FileSystem.h"
 #include "app/FolderTrust_win32.h"
 #include "app/Folders.h"
@@ -119,6 +120,26 @@ TEST_F(FoldersWindows, SharedFolderIsMadeOnceForEveryUser) {
 
     EXPECT_FALSE(MakeSharedFolder(file));  // a file stands in the way
     EXPECT_FALSE(MakeSharedFolder(dir.Path() + "\\missing\\Tavimo"));
+}
+
+// What stands at the data folder's place, read without making anything; a refused one is never the
+// default output folder (the documents folder is).
+TEST_F(FoldersWindows, DataFolderStateAndTheDefaultNameThatFollowsIt) {
+    TempDir dir;
+    CommonDataFolder = dir.Path();
+    const std::string folder = dir.Path() + "\\Tavimo";
+    EXPECT_EQ(SharedFolderState(folder + "\\"), DataFolderState::Missing);
+    EXPECT_EQ(ReadDataFolderState(), DataFolderState::Missing);
+    EXPECT_EQ(DefaultBaseName(), folder + "\\(SN)_[date]_[time]");
+    ASSERT_TRUE(MakeSharedFolder(folder));
+    EXPECT_EQ(ReadDataFolderState(), DataFolderState::Usable);
+
+    ASSERT_TRUE(RemoveDirectoryA(folder.c_str()));
+    WriteFile(folder, "a file in the folder's place");
+    EXPECT_EQ(ReadDataFolderState(), DataFolderState::Refused);
+    ASSERT_FALSE(UserDocumentsFolder().empty());
+    EXPECT_EQ(DefaultBaseName(), UserDocumentsFolder() + "\\(SN)_[date]_[time]");
+    EXPECT_EQ(FileDialogFolder(), UserDocumentsFolder());
 }
 
 // What the data folder and its files are made with, entry by entry. Everyone may see the folder, add
