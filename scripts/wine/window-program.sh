@@ -326,6 +326,66 @@ wp_debug_console() {
     fi
 }
 
+# A logoff while a download runs (WM_QUERYENDSESSION, as Windows sends it): the settings are stored at
+# once and the dialog asks the session to wait; the download goes on to its end. Without a download the
+# session may end at once. (Wine shows no logoff screen, so the reason given to Windows is not seen.)
+wp_session_end() {
+    local what="window program, logoff during a download"
+    rm -f "$WP_DATA/config.bin"
+    start_sim wp-session --personality kazur-block --pty --paced --quiet
+    link_com5 "$SIM_PTY"
+    wp_start
+    local name
+    name="$(wp_windows_path "$WP_WORK")\\session-(SN)_[date]_[time]"
+    wp_drive wait-dialog 60 text EditEvent "$name" select ComboBoxSerial 4 click BtnOk wait-progress 30 \
+        end-session || true
+    local during="$DRIVEN" stored=0
+    [ -s "$WP_DATA/config.bin" ] && stored=1
+    wp_drive wait-dialog 5 wait-box 120 answer-box 1 wait-gone 30 || true
+    local closing="$DRIVEN"
+    wp_end
+    stop_sim
+    wp_start
+    wp_drive wait-dialog 60 end-session close wait-gone 30 || true
+    local idle="$DRIVEN"
+    wp_end
+    if [[ "$during" == *"end-session allowed=0"* ]] && [ $stored -eq 1 ] &&
+        [[ "$closing" == *"text=All records donwloaded!"* ]] && [[ "$idle" == *"end-session allowed=1"* ]]; then
+        pass "$what: settings stored at once, the session asked to wait, the download completed; without one the session may end"
+    else
+        fail "$what: settings stored=$stored" "$during" "$closing" "$idle"
+    fi
+}
+
+# The dialog at 96, 144 and 192 DPI (Wine's LogPixels): its client area is its design scaled to the
+# window's DPI, and every shown control (Ok and Cancel at the bottom among them) lies inside it. Wine has
+# one monitor, so a dialog moved between monitors of different DPI cannot be shown here.
+wp_dpi_sizes() {
+    local what="window program, sizes by DPI" dpi results="" ok=1
+    for dpi in 96 144 192; do
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+        wp_start
+        wp_drive wait-dialog 60 sizes close wait-gone 30 || true
+        local sizes
+        sizes="$(grep '^sizes ' <<<"$DRIVEN" || true)"
+        wp_end
+        results+="$sizes; "
+        local client design
+        client="$(sed -n 's/.* client=\([0-9x]*\).*/\1/p' <<<"$sizes")"
+        design="$(sed -n 's/.* design=\([0-9x]*\).*/\1/p' <<<"$sizes")"
+        if [[ "$sizes" != *"dpi=$dpi "* ]] || [ -z "$client" ] || [ "$client" != "$design" ] ||
+            [[ "$sizes" != *"inside=1"* ]]; then
+            ok=0
+        fi
+    done
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+    if [ $ok -eq 1 ]; then
+        pass "$what: client area as designed and every control inside at 96, 144 and 192 DPI"
+    else
+        fail "$what" "$results"
+    fi
+}
+
 window_program_checks() {
     echo "Windows ondravel.exe under Wine on an X server:"
     WP_WORK="$WORK/window-program"
@@ -344,6 +404,8 @@ window_program_checks() {
     wp_replace_question
     wp_second_copy
     wp_debug_console
+    wp_session_end
+    wp_dpi_sizes
     wp_stop_desktop
     # The settings and the trace these checks left in the data folder go, so that later checks find
     # the folder as they would without them.

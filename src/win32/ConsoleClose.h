@@ -11,3 +11,7 @@ void CloseDialogWithConsole(WindowHandle dialog);
 
 // The dialog has closed and stored its settings: a waiting console close may end the process.
 void DialogClosed();
+
+// The dialog has stored its settings but stays, as while a download runs: a waiting console close may
+// end the process, which it does within seconds whatever the dialog does.
+void SettingsStored();

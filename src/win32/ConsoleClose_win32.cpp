@@ -47,3 +47,9 @@ void DialogClosed() {
         SetEvent(closedEvent);
     }
 }
+
+void SettingsStored() {
+    if (closedEvent != nullptr) {
+        SetEvent(closedEvent);
+    }
+}

@@ -27,6 +27,11 @@ namespace {
 // its children: the group boxes leave their insides to the dialog's background.
 constexpr DWORD DialogStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD DialogExStyle = WS_EX_CONTROLPARENT;
+
+// What Windows shows beside the program when a logoff or shutdown waits for a running download.
+const char* const SessionBlockReasonText =
+    "A UPS history download is running; its files are not complete yet.";
+
 class DownloadDialog {
   public:
     bool Create();
@@ -190,6 +195,7 @@ void DownloadDialog::DownloadEnded() {
     bool threw = false;
     std::string failure;
     const DownloadOutcome outcome = thread_.Finish(&threw, &failure);
+    ShutdownBlockReasonDestroy(window_);
     progress_.Release();
     const AfterDownload after = DecideAfterDownload(form_, run_, outcome, threw, failure);
     Render();
@@ -203,7 +209,12 @@ void DownloadDialog::DownloadEnded() {
 
 void DownloadDialog::Close() {
     if (thread_.IsRunning()) {
-        return;  // the download uses this dialog's data until it ends
+        // The download uses this dialog's data until it ends, so the dialog stays. A close that comes
+        // from the console or the session ends the process within seconds all the same: the settings
+        // are stored now rather than lost.
+        CloseDownloadForm(form_);
+        SettingsStored();
+        return;
     }
     CloseDownloadForm(form_);  // its result is not shown: the next run starts from the defaults
     DialogClosed();
@@ -267,6 +278,20 @@ LRESULT DownloadDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_CLOSE:
             Close();
+            return 0;
+        case WM_QUERYENDSESSION:
+            // Logoff or shutdown: the settings are stored as a close would; a running download asks
+            // Windows to wait, and says why, since ending it now leaves its files incomplete.
+            CloseDownloadForm(form_);
+            if (thread_.IsRunning()) {
+                ShutdownBlockReasonCreate(window_, Wide(SessionBlockReasonText).c_str());
+                return FALSE;
+            }
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wParam != FALSE) {
+                CloseDownloadForm(form_);  // the session ends: the process is ended after this
+            }
             return 0;
         case WM_DESTROY:
             ui_->Abandon();

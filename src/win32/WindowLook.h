@@ -26,8 +26,10 @@ void SetWindowFonts(WindowHandle window, FontHandle font);
 // One of the pictures of the resources (ResourceIds.h) at `size` × `size` pixels; shared, not deleted.
 IconHandle LoadPicture(int id, int size);
 
-// Moves a top-level window to the middle of the work area of the monitor it is on.
+// Moves a top-level window to the middle of the work area of the monitor it is on, or that its owner is
+// on when it has one.
 void CenterOnScreen(WindowHandle window);
 
-// Makes a top-level window's client area `width` × `height` pixels, keeping its place.
+// Makes a top-level window's client area `width` × `height` pixels, keeping its place; the frame is
+// that of the window's own monitor's DPI.
 void SetClientSize(WindowHandle window, int width, int height);

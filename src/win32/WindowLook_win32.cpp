@@ -15,6 +15,17 @@ DpiForWindowCall DpiForWindow() {
     return call;
 }
 
+using AdjustForDpiCall = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+
+// AdjustWindowRectExForDpi exists from Windows 10 (1607) on, where monitors may differ in DPI: the
+// frame of a window is then that of its own monitor's DPI, not the system's, which AdjustWindowRectEx
+// takes in a program that follows each monitor's scaling.
+AdjustForDpiCall AdjustForDpi() {
+    static const AdjustForDpiCall call = reinterpret_cast<AdjustForDpiCall>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    return call;
+}
+
 unsigned ScreenDpi() {
     HDC screen = GetDC(nullptr);
     const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
@@ -66,7 +77,10 @@ IconHandle LoadPicture(int id, int size) {
 void CenterOnScreen(WindowHandle window) {
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+    // An owned window (the progress window) belongs where its owner is, not where it was first made.
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (!GetMonitorInfoW(MonitorFromWindow(owner != nullptr ? owner : window, MONITOR_DEFAULTTOPRIMARY),
+                         &monitor)) {
         return;
     }
     RECT frame = {};
@@ -83,7 +97,11 @@ void SetClientSize(WindowHandle window, int width, int height) {
     RECT frame = {0, 0, width, height};
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
     const DWORD extended = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-    AdjustWindowRectEx(&frame, style, FALSE, extended);
+    if (AdjustForDpi() != nullptr) {
+        AdjustForDpi()(&frame, style, FALSE, extended, WindowDpi(window));
+    } else {
+        AdjustWindowRectEx(&frame, style, FALSE, extended);
+    }
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -15,6 +15,10 @@
 //   answer-box ID          presses button ID (1 OK, 6 Yes, 7 No) of the message box
 //   wait-gone S            until the dialog has gone
 //   close                  sends WM_CLOSE to the dialog (its close box)
+//   end-session            asks the dialog whether the session may end (WM_QUERYENDSESSION, as at a
+//                          logoff); prints its answer: "end-session allowed=0" or "=1"
+//   sizes                  the dialog's DPI and client size against its design scaled to that DPI, and
+//                          whether every shown control lies inside the client area
 //
 // Prints what it finds on standard output; exits 1 when something waited for does not come.
 
@@ -214,6 +218,37 @@ std::string ExpectedTabVisits() {
     return visits;
 }
 
+// The dialog's client area is its design's at the window's DPI, and no shown control is cut off by the
+// frame: "sizes dpi=D client=WxH design=WxH inside=1".
+void PrintSizes() {
+    using DpiForWindowCall = UINT(WINAPI*)(HWND);
+    const auto dpiForWindow = reinterpret_cast<DpiForWindowCall>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    UINT dpi = dpiForWindow != nullptr ? dpiForWindow(dialog) : 0;
+    if (dpi == 0) {
+        HDC screen = GetDC(nullptr);
+        dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
+        ReleaseDC(nullptr, screen);
+    }
+    RECT client = {};
+    GetClientRect(dialog, &client);
+    bool inside = true;
+    for (int index = 0; index < ControlCount; ++index) {
+        HWND window = ControlWindow(ControlAt(index));
+        if (window == nullptr || !IsWindowVisible(window)) {
+            continue;
+        }
+        RECT place = {};
+        GetWindowRect(window, &place);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+        inside = inside && place.left >= 0 && place.top >= 0 && place.right <= client.right &&
+                 place.bottom <= client.bottom;
+    }
+    std::printf("sizes dpi=%u client=%ldx%ld design=%dx%d inside=%d\n", dpi, client.right, client.bottom,
+                MulDiv(DialogClientWidth, static_cast<int>(dpi), 96),
+                MulDiv(DialogClientHeight, static_cast<int>(dpi), 96), inside ? 1 : 0);
+}
+
 bool Command(int argc, char** argv, int* at) {
     const std::string command = argv[(*at)++];
     auto next = [&]() -> std::string { return *at < argc ? argv[(*at)++] : std::string(); };
@@ -311,6 +346,16 @@ bool Command(int argc, char** argv, int* at) {
     }
     if (command == "state") {
         PrintState();
+        return true;
+    }
+    if (command == "end-session") {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(dialog, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
+        std::printf("end-session allowed=%d\n", answer != 0 ? 1 : 0);
+        return true;
+    }
+    if (command == "sizes") {
+        PrintSizes();
         return true;
     }
     Control control = Control::Dialog;
