@@ -89,6 +89,16 @@ wp_screenshot() {
     fi
 }
 
+# wp_press_return: the Return key typed on the dialog (a real key press through the X server), which
+# presses Ok, the default button.
+wp_press_return() {
+    local dialog
+    dialog="$(xdotool search --onlyvisible --name '^Ondravel - Version' 2>/dev/null | head -1)"
+    if [ -n "$dialog" ]; then
+        xdotool windowactivate --sync "$dialog" key --window "$dialog" Return 2>/dev/null || true
+    fi
+}
+
 # The Windows name of a Linux folder, for the dialog's name field.
 wp_windows_path() {
     winepath -w "$1" 2>/dev/null | tr -d '\r'
@@ -250,12 +260,7 @@ wp_replace_question() {
     wp_start
     wp_drive wait-dialog 60 text EditEvent "$name" || true
     local driven="$DRIVEN"
-    # Enter presses Ok, the default button.
-    local dialog
-    dialog="$(xdotool search --onlyvisible --name '^Ondravel - Version' 2>/dev/null | head -1)"
-    if [ -n "$dialog" ]; then
-        xdotool windowactivate --sync "$dialog" key --window "$dialog" Return 2>/dev/null || true
-    fi
+    wp_press_return
     wp_drive wait-dialog 5 wait-box 30 answer-box 7 state || true
     driven+=$'\n'"$DRIVEN"
     wp_drive wait-dialog 5 close wait-gone 30 || true
@@ -384,6 +389,106 @@ wp_dpi_sizes() {
     else
         fail "$what" "$results"
     fi
+
+# The first run on a machine, with no data folder yet: the dialog offers a name in it; Enter (Ok)
+# downloads KAZUR over COM5, and the download makes the folder and puts the files there, as the Linux
+# program writes them from the same simulated UPS.
+wp_first_run() {
+    local what="window program, first run without a data folder"
+    local linux="$WP_WORK/first-run-linux" windows="$WP_WORK/first-run-windows"
+    mkdir -p "$linux" "$windows"
+    start_sim wp-first-run-linux --personality kazur-block --pty --quiet
+    (cd "$linux" && linux_cli --serial "$SIM_PTY" --kazur >/dev/null 2>&1) || true
+    stop_sim
+
+    rm -rf "$WP_DATA"
+    start_sim wp-first-run-windows --personality kazur-block --pty --quiet
+    link_com5 "$SIM_PTY"
+    wp_start
+    wp_drive wait-dialog 60 select ComboBoxSerial 4 state || true
+    local offered="$DRIVEN" before=absent
+    [ -e "$WP_DATA" ] && before=present
+    wp_press_return
+    wp_drive wait-dialog 5 wait-box 60 answer-box 1 wait-gone 30 || true
+    local driven="$DRIVEN"
+    wp_end
+    stop_sim
+    local file
+    for file in "$WP_DATA"/*.khe "$WP_DATA"/*.khd "$WP_DATA"/*.kcf; do
+        [ -f "$file" ] && mv "$file" "$windows/"
+    done
+    if [[ "$offered" != *'EditEvent enabled=1 shown=1 ticked=0 selection=-1 text=C:\ProgramData\Tavimo\(SN)_[date]_[time]'* ]]; then
+        fail "$what: the name offered" "$(grep -a EditEvent <<<"$offered")"
+    elif [[ "$driven" != *"box caption=Kazur history donwload text=All records donwloaded! icon=information"* ]] ||
+        [[ "$driven" != *"dialog gone"* ]] || [ "$WP_STATUS" -ne 0 ]; then
+        fail "$what: data folder before Ok $before, exit code $WP_STATUS" "$driven"
+    elif same_files "$what" "$linux" "$windows"; then
+        pass "$what: the folder $before before Ok; Enter; \"All records donwloaded!\"; $SAME_FILE_COUNT files in C:\\ProgramData\\Tavimo as the Linux program's"
+    fi
+}
+
+# Output folders that cannot take the files (the rows of output-folders.sh), typed as the name, Ok
+# pressed, in one session over COM5 to a simulator that counts its requests. A folder refused: its error
+# box, nothing sent, the dialog open afterwards with the typed name and the port as they were. The full
+# file system (last, since it ends the session): the box that names the data file, the dialog closed.
+# Never "All records donwloaded!". A screenshot of the box for a missing folder.
+wp_output_folders() {
+    local what="window program, output folder"
+    of_prepare
+    start_sim wp-folders --personality kazur-block --pty  # not quiet: its requests are counted
+    link_com5 "$SIM_PTY"
+    wp_start
+    if ! wp_drive wait-dialog 60 select ComboBoxSerial 4; then
+        fail "$what: no dialog" "$DRIVEN"
+        wp_end
+        stop_sim
+        return
+    fi
+    local row kind folder expected windows_folder name box message requests driven
+    for row in "${OF_ROWS[@]}"; do
+        IFS="|" read -r kind folder expected <<<"$row"
+        windows_folder="$(of_windows_name "$folder")"
+        name="$windows_folder\\report"
+        rm -f "$folder"/report* 2>/dev/null || true
+        wp_drive wait-dialog 5 text EditEvent "$name" click BtnOk wait-box 60 || true
+        driven="$DRIVEN"
+        [ "$kind" = missing ] && wp_screenshot "^Kazur history donwload$" windows-missing-folder.png
+        if [ "$kind" = full ]; then
+            wp_drive wait-box 5 answer-box 1 wait-gone 30 || true
+        else
+            wp_drive wait-box 5 answer-box 1 wait-dialog 5 state || true
+        fi
+        driven+=$'\n'"$DRIVEN"
+        requests="$(of_requests wp-folders)"
+        box="$(grep -a -m1 '^box ' <<<"$driven")"
+        message="${box#box caption=Kazur history donwload text=}"
+        message="${message% icon=error}"
+        local label="$what $kind: \"$message\""
+        if [ "box caption=Kazur history donwload text=$message icon=error" != "$box" ] ||
+            ! of_message_ok "$kind" "$message" "$windows_folder" "$expected" ||
+            [[ "$driven" == *"All records donwloaded!"* ]]; then
+            fail "$label: not the box expected" "$driven"
+        elif [ "$kind" = full ]; then
+            local leftovers
+            leftovers="$(of_full_leftovers "$folder")"
+            if [[ "$driven" == *"dialog gone"* ]] && [ -z "$leftovers" ]; then
+                pass "$label; the dialog closed, .khe whole, .khd $(of_size "$folder" khd) bytes, no .kcf"
+            else
+                fail "$label" "$leftovers" "$driven"
+            fi
+        elif [ "$requests" != 0 ] ||
+            [[ "$driven" != *"EditEvent enabled=1 shown=1 ticked=0 selection=-1 text=$name"* ]] ||
+            [[ "$driven" != *"ComboBoxSerial enabled=1 shown=1 ticked=0 selection=4 text=COM5"* ]] ||
+            [[ "$driven" != *"BtnOk enabled=1 shown=1"* ]]; then
+            fail "$label: $requests requests sent, or the dialog not as it was" "$driven"
+        else
+            pass "$label; nothing sent, the dialog open with the name and port kept"
+        fi
+    done
+    # The full row, when mounted, has closed the dialog; otherwise it closes here.
+    wp_drive wait-dialog 1 close wait-gone 30 >/dev/null 2>&1 || true
+    wp_end
+    stop_sim
 }
 
 window_program_checks() {
@@ -397,6 +502,7 @@ window_program_checks() {
         fail "window program: no X server"
         return
     fi
+    wp_first_run
     wp_kazur_serial
     wp_vorne_network
     wp_cancel_settings
@@ -404,6 +510,7 @@ window_program_checks() {
     wp_replace_question
     wp_second_copy
     wp_debug_console
+    wp_output_folders
     wp_session_end
     wp_dpi_sizes
     wp_stop_desktop

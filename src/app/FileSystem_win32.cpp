@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -257,13 +258,27 @@ int ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 int ProbeFolderWritable(const std::string& folder) {
-    // GetTempFileName makes the file under a name of its own choosing that did not exist before.
-    char probe[MAX_PATH + 16] = {};
-    if (GetTempFileNameA(folder.c_str(), "ond", 0, probe) == 0) {
-        return ErrnoOf(GetLastError());
+    // The probe is made here, with CREATE_NEW under a name that carries the process and a count, so the
+    // answer is the system's own. (GetTempFileName is not asked: Wine's reports success, and a name,
+    // when its file could not be made, as in a folder on a read-only file system.)
+    static std::atomic<unsigned> counter{0};
+    const bool endsInSeparator = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[48];
+        std::snprintf(name, sizeof(name), "ondravel-probe-%lu-%u.tmp", GetCurrentProcessId(), ++counter);
+        const std::string probe = folder + (endsInSeparator ? "" : "\\") + name;
+        const HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            DeleteFileA(probe.c_str());
+            return 0;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) {
+            return ErrnoOf(GetLastError());
+        }
     }
-    DeleteFileA(probe);
-    return 0;
+    return EEXIST;
 }
 
 void LetFileSizeLimitFailWrites() {}

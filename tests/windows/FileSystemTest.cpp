@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,7 +32,12 @@ TEST(FileSystemWindows, TellsFilesFoldersAndDevicesApart) {
     // A port that is not there is no file either, in both spellings.
     EXPECT_FALSE(IsExistingFile("\\\\.\\COM199"));
     EXPECT_FALSE(IsExistingFile("COM199"));
-    // The probe of a writable folder leaves nothing behind.
+    // The output folder's probe: a file really made there, with or without a separator at the end.
+    EXPECT_EQ(ProbeFolderWritable(dir.Path()), 0);
+    EXPECT_EQ(ProbeFolderWritable(dir.Path() + "\\"), 0);
+    EXPECT_EQ(ProbeFolderWritable(dir.File("missing")), ENOENT);
+    EXPECT_NE(ProbeFolderWritable(file), 0);
+    // The probes of a writable folder leave nothing behind.
     EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"report.khe"});
 }
 
