@@ -389,6 +389,7 @@ wp_dpi_sizes() {
     else
         fail "$what" "$results"
     fi
+}
 
 # The first run on a machine, with no data folder yet: the dialog offers a name in it; Enter (Ok)
 # downloads KAZUR over COM5, and the download makes the folder and puts the files there, as the Linux
