@@ -16,7 +16,8 @@ WP_DATA=""
 wp_start_desktop() {
     mkdir -p "$WP_WORK" "$WP_SHOTS"
     local display_file="$WP_WORK/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>"$WP_WORK/xvfb.log" &
+    # Large enough for the dialog at 192 DPI (twice its design, some 1,000 pixels high).
+    Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$display_file" 2>"$WP_WORK/xvfb.log" &
     WP_XVFB=$!
     SIM_PIDS+=("$WP_XVFB")
     local tries=0
@@ -370,15 +371,15 @@ wp_dpi_sizes() {
     for dpi in 96 144 192; do
         wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
         wp_start
-        wp_drive wait-dialog 60 sizes close wait-gone 30 || true
+        wp_drive wait-dialog 60 sizes "$dpi" close wait-gone 30 || true
         local sizes
         sizes="$(grep '^sizes ' <<<"$DRIVEN" || true)"
         wp_end
-        results+="$sizes; "
+        results+="$dpi DPI: $sizes; "
         local client design
         client="$(sed -n 's/.* client=\([0-9x]*\).*/\1/p' <<<"$sizes")"
         design="$(sed -n 's/.* design=\([0-9x]*\).*/\1/p' <<<"$sizes")"
-        if [[ "$sizes" != *"dpi=$dpi "* ]] || [ -z "$client" ] || [ "$client" != "$design" ] ||
+        if [ -z "$client" ] || [ "$client" != "$design" ] ||
             [[ "$sizes" != *"inside=1"* ]]; then
             ok=0
         fi

@@ -17,8 +17,8 @@
 //   close                  sends WM_CLOSE to the dialog (its close box)
 //   end-session            asks the dialog whether the session may end (WM_QUERYENDSESSION, as at a
 //                          logoff); prints its answer: "end-session allowed=0" or "=1"
-//   sizes                  the dialog's DPI and client size against its design scaled to that DPI, and
-//                          whether every shown control lies inside the client area
+//   sizes DPI              the dialog's client size against its design scaled to DPI, and whether
+//                          every shown control lies inside the client area
 //
 // Prints what it finds on standard output; exits 1 when something waited for does not come.
 
@@ -218,18 +218,9 @@ std::string ExpectedTabVisits() {
     return visits;
 }
 
-// The dialog's client area is its design's at the window's DPI, and no shown control is cut off by the
-// frame: "sizes dpi=D client=WxH design=WxH inside=1".
-void PrintSizes() {
-    using DpiForWindowCall = UINT(WINAPI*)(HWND);
-    const auto dpiForWindow = reinterpret_cast<DpiForWindowCall>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    UINT dpi = dpiForWindow != nullptr ? dpiForWindow(dialog) : 0;
-    if (dpi == 0) {
-        HDC screen = GetDC(nullptr);
-        dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
-        ReleaseDC(nullptr, screen);
-    }
+// The dialog's client area is its design's at `dpi`, and no shown control is cut off by the frame:
+// "sizes client=WxH design=WxH inside=1".
+void PrintSizes(int dpi) {
     RECT client = {};
     GetClientRect(dialog, &client);
     bool inside = true;
@@ -244,9 +235,8 @@ void PrintSizes() {
         inside = inside && place.left >= 0 && place.top >= 0 && place.right <= client.right &&
                  place.bottom <= client.bottom;
     }
-    std::printf("sizes dpi=%u client=%ldx%ld design=%dx%d inside=%d\n", dpi, client.right, client.bottom,
-                MulDiv(DialogClientWidth, static_cast<int>(dpi), 96),
-                MulDiv(DialogClientHeight, static_cast<int>(dpi), 96), inside ? 1 : 0);
+    std::printf("sizes client=%ldx%ld design=%dx%d inside=%d\n", client.right, client.bottom,
+                MulDiv(DialogClientWidth, dpi, 96), MulDiv(DialogClientHeight, dpi, 96), inside ? 1 : 0);
 }
 
 bool Command(int argc, char** argv, int* at) {
@@ -355,7 +345,7 @@ bool Command(int argc, char** argv, int* at) {
         return true;
     }
     if (command == "sizes") {
-        PrintSizes();
+        PrintSizes(std::atoi(next().c_str()));
         return true;
     }
     Control control = Control::Dialog;
