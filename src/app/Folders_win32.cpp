@@ -54,12 +54,18 @@ bool MakeSharedFolder(const std::string& folder) {
 }
 
 DataFolderState SharedFolderState(const std::string& folder) {
-    if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    // Asked without its closing separator: with one, a file standing in the folder's place reads as
+    // missing rather than as the file it is.
+    std::string name = folder;
+    while (name.size() > 3 && (name.back() == '\\' || name.back() == '/')) {
+        name.pop_back();
+    }
+    if (GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? DataFolderState::Missing
                                                                               : DataFolderState::Refused;
     }
-    return IsTrustedDataFolder(ReadFolderFacts(folder)) ? DataFolderState::Usable : DataFolderState::Refused;
+    return IsTrustedDataFolder(ReadFolderFacts(name)) ? DataFolderState::Usable : DataFolderState::Refused;
 }
 
 std::string UserDocumentsFolder() {
