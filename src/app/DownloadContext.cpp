@@ -1,7 +1,9 @@
 #include "app/DownloadContext.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "app/FileSystem.h"
 #include "app/Format.h"
 #include "app/Trace.h"
 
@@ -30,4 +32,15 @@ void DownloadContext::NoteWriteFailure(const char* path, const std::string& reas
     if (WriteFailure.empty()) {
         WriteFailure = message;
     }
+}
+
+bool DownloadContext::SyncFilesWritten() {
+    for (const std::string& path : FilesWritten) {
+        const int reason = SyncFileToDisk(path);
+        if (reason != 0) {
+            NoteWriteFailure(path.c_str(), std::strerror(reason));
+            return false;
+        }
+    }
+    return true;
 }

@@ -81,6 +81,10 @@ struct DownloadContext {
     std::string WriteFailure;
     // Notes the file as not written, keeps the first message and traces it.
     void NoteWriteFailure(const char* path, const std::string& reason);
+
+    // Puts every file written so far on the disk itself (SyncFileToDisk), as the last step before a
+    // download reports success. False, with the file noted as not written, when the system could not.
+    bool SyncFilesWritten();
 };
 
 extern const char* const FileNotWrittenFormat;  // "File not written: %s (%s)"

@@ -36,6 +36,11 @@ bool AppendToFile(const std::string& path, const void* data, size_t size);
 // null. On null, errno says why.
 std::FILE* OpenForAppend(const std::string& path);
 
+// Asks the system to put what it holds of the file `path` on the disk itself (fsync; on Windows
+// FlushFileBuffers), so that a finished file survives a power cut. 0 when done, else the system's
+// reason as an errno value.
+int SyncFileToDisk(const std::string& path);
+
 // Whether a new file can really be made in the folder `folder` (permission bits do not tell on network
 // shares, read-only media or under access lists): a probe file of a name nobody else uses is created
 // there and removed again. 0 when it could be, else the system's reason as an errno value.

@@ -134,6 +134,19 @@ int ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
     return 0;
 }
 
+int SyncFileToDisk(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return errno;
+    }
+    // A device such as /dev/null has nothing to put on a disk.
+    struct stat info {};
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const int result = !regular || fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    return result;
+}
+
 int ProbeFolderWritable(const std::string& folder) {
     std::string probe;
     const int fd = CreateTempBeside(folder + "/.ondravel-probe", &probe);

@@ -257,6 +257,18 @@ int ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
     return rewritten ? 0 : -2;
 }
 
+int SyncFileToDisk(const std::string& path) {
+    // FlushFileBuffers needs a handle that may write; FILE_APPEND_DATA is the least that does.
+    const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return ErrnoOf(GetLastError());
+    }
+    const int result = FlushFileBuffers(file) ? 0 : ErrnoOf(GetLastError());
+    CloseHandle(file);
+    return result;
+}
+
 int ProbeFolderWritable(const std::string& folder) {
     // The probe is made here, with CREATE_NEW under a name that carries the process and a count, so the
     // answer is the system's own. (GetTempFileName is not asked: Wine's reports success, and a name,

@@ -10,6 +10,6 @@ constexpr unsigned PlatformWin9x = 1;
 constexpr unsigned PlatformNt = 2;
 constexpr unsigned ProductWorkstation = 1;
 
-// The code for the running system (VersionCode_<platform>.cpp). On Linux 99 (an unclassified newer system), so the data files go to
-// the common data folder.
+// The code for the running system (VersionCode_<platform>.cpp). On Linux 99 (an unclassified newer system),
+// so the data files go to the common data folder.
 int GetWindowsVersionCode();

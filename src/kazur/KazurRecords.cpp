@@ -101,7 +101,11 @@ bool KazurRecords::Run(char* baseName) {
     if (context_.Choices.Data && !(BlockProtocol() ? BlockData() : MemoryData())) {
         return false;
     }
-    return !context_.Choices.Config || Configuration();
+    if (context_.Choices.Config && !Configuration()) {
+        return false;
+    }
+    // Success is reported only once the files are on the disk itself.
+    return context_.SyncFilesWritten() || WriteFailed();
 }
 
 bool KazurRecords::Identify(char* baseName) {

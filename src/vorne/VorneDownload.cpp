@@ -74,6 +74,10 @@ DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, ch
             context, progress, baseName, [&] { return MemoryDumpNewSerial(link, context, ui, progress); },
             [&] { return MemoryDumpOldSerial(link, context, ui, progress); });
     }
+    // Success is reported only once the files are on the disk itself.
+    if (memory == 0 && !context.SyncFilesWritten()) {
+        memory = MemoryNotWritten;
+    }
     if (memory == MemoryNotWritten) {
         ShowWriteFailure(context, ui, progress);
     } else {
@@ -121,6 +125,10 @@ DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, c
     // A memory operation that failed may have closed the connection already.
     if (link.Socket >= 0) {
         link.Close();
+    }
+    // Success is reported only once the files are on the disk itself.
+    if (memory == 0 && !context.SyncFilesWritten()) {
+        memory = MemoryNotWritten;
     }
     if (memory == MemoryNotWritten) {
         ShowWriteFailure(context, ui, progress);

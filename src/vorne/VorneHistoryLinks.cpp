@@ -54,7 +54,8 @@ bool NetworkHistoryLink::Exchange(uint8_t request, uint8_t* answer) {
     link_.Send(&request, 1);
     int count = 0;
     // The serial link's tests: the short answer passes the read but carries no record.
-    if (ReceiveCheckedAnswer(link_, received, &count, VorneAnswerSize, ShortAnswerSize, CheckVorneBlock) != 0 ||
+    if (ReceiveCheckedAnswer(link_, received, &count, VorneAnswerSize, ShortAnswerSize, CheckVorneBlock) !=
+            0 ||
         count != VorneAnswerSize) {
         if (count != 0) {
             link_.Tracer->Format("Network Error: Number of readed byte %u [%u]", static_cast<unsigned>(count),

@@ -111,8 +111,8 @@ int MemoryDumpOldNetwork(NetworkPortParameter& link, DownloadContext& context, D
         std::memset(answer, 0, sizeof(answer));
         count = 0;
         // The serial read's test: the whole 129-byte answer, else a failed read.
-        if (ReceiveCheckedAnswer(link, answer, &count, AddressReadAnswerSize, SerialShortAnswerSize, CheckNone) !=
-                0 ||
+        if (ReceiveCheckedAnswer(link, answer, &count, AddressReadAnswerSize, SerialShortAnswerSize,
+                                 CheckNone) != 0 ||
             count != AddressReadAnswerSize) {
             return 1;
         }
