@@ -94,6 +94,10 @@ bool ApplyNetwork(const std::string& target, DownloadChoices* choices, std::stri
         *error = "--network needs the adapter's address, as in 192.168.1.20:34000";
         return false;
     }
+    if (HasLeadingZeroPart(choices->IpAddressText)) {
+        *error = LeadingZeroText(choices->IpAddressText);
+        return false;
+    }
     return true;
 }
 

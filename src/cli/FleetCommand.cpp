@@ -1,11 +1,13 @@
 #include "cli/FleetCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "app/ChoiceText.h"
 #include "app/CommandLine.h"
 #include "app/FileSystem.h"
 #include "app/Folders.h"
@@ -112,6 +114,18 @@ void RunWithTable(FleetRun& run, size_t total) {
     table.Clear();
 }
 
+// 1 when a site failed, else 4 when a site's existing files were kept, else 0.
+int FleetExitCode(const std::vector<FleetSiteResult>& results) {
+    const auto any = [&results](FleetSiteState state) {
+        return std::any_of(results.begin(), results.end(),
+                           [state](const FleetSiteResult& result) { return result.State == state; });
+    };
+    if (any(FleetSiteState::Failed)) {
+        return ExitDownloadFailed;
+    }
+    return any(FleetSiteState::NotReplaced) ? ExitNotReplaced : ExitDownloaded;
+}
+
 }  // namespace
 
 bool IsFleetCommand(int argc, char** argv) {
@@ -178,6 +192,12 @@ int RunFleetCommand(int argc, char** argv) {
         return UsageError(error);
     }
     std::string text;
+    if (IsFolder(command.FleetFile)) {
+        std::fprintf(stderr,
+                     "ondravel-cli: the fleet file %s is a folder; give the file that lists the sites\n",
+                     ShownText(command.FleetFile, 200).c_str());
+        return ExitUsage;
+    }
     if (!ReadText(command.FleetFile, &text)) {
         std::fprintf(stderr, "ondravel-cli: cannot read the fleet file %s\n", command.FleetFile.c_str());
         return ExitUsage;
@@ -211,12 +231,7 @@ int RunFleetCommand(int argc, char** argv) {
     std::fflush(stdout);
     const std::string csv = FleetReportCsv(results);
     const std::string reportPath = command.Options.OutFolder + PathSeparator + FleetReportFileName;
-    int code = ExitDownloaded;
-    for (const FleetSiteResult& result : results) {
-        if (!result.Ok) {
-            code = ExitDownloadFailed;
-        }
-    }
+    int code = FleetExitCode(results);
     if (!WriteReport(reportPath, csv)) {
         std::fprintf(stderr, "Cannot write %s\n", reportPath.c_str());
         code = ExitDownloadFailed;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/ChoiceText.h"
 #include "app/DownloadUi.h"
 #include "app/FileNaming.h"
 #include "app/Format.h"
@@ -36,6 +37,11 @@ bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Netw
     if (choices.IpAddressText.size() >= sizeof(link->IpAddress)) {
         ui.MessageBox(Format(AddressTooLongText, choices.IpAddressText.c_str()).c_str(), DownloadCaption,
                       MessageIcon::Error);
+        return false;
+    }
+    if (HasLeadingZeroPart(choices.IpAddressText)) {
+        // Converted, it would reach another adapter than the one written.
+        ui.MessageBox(LeadingZeroText(choices.IpAddressText).c_str(), DownloadCaption, MessageIcon::Error);
         return false;
     }
     link->Port = static_cast<int32_t>(port);

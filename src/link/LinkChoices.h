@@ -21,7 +21,8 @@ bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Seria
                            std::string* traceLine);
 
 // Sets Port and IpAddress. A port text that is not a decimal number: the conversion error box; an
-// address longer than 19 characters: its own box; false in both cases.
+// address longer than 19 characters, or one with a part that begins with 0 (HasLeadingZeroPart): its
+// own box; false in each case.
 bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, NetworkPortParameter* link);
 
 // False, after a box, when the stamped base name leaves no room in the output file name for the

@@ -208,7 +208,7 @@ TEST(FleetRun, TwelveSimulatedUpssSideBySide) {
         SCOPED_TRACE(c.name);
         const FleetSiteResult& result = results[i];
         EXPECT_EQ(result.Site, c.name);
-        EXPECT_EQ(result.Ok, c.good) << result.Message;
+        EXPECT_EQ(result.Ok(), c.good) << result.Message;
         const SingleRun single = SingleDownload(c);
         EXPECT_EQ(result.Message, single.message);
         const std::string folder = out.File(c.name);
@@ -225,7 +225,7 @@ TEST(FleetRun, TwelveSimulatedUpssSideBySide) {
             EXPECT_EQ(TracedCounts(trace, "sent").size(), sims[i]->Requests().size());
         }
     }
-    EXPECT_EQ(std::count_if(results.begin(), results.end(), [](const FleetSiteResult& r) { return !r.Ok; }),
+    EXPECT_EQ(std::count_if(results.begin(), results.end(), [](const FleetSiteResult& r) { return !r.Ok(); }),
               3);
 
     const std::string csv = FleetReportCsv(results);
@@ -262,7 +262,7 @@ TEST(FleetRun, SitesOnOneSerialDeviceTakeTurns) {
 
     const std::vector<FleetSiteResult>& results = run.Results();
     for (const FleetSiteResult& result : results) {
-        EXPECT_TRUE(result.Ok) << result.Site << ": " << result.Message;
+        EXPECT_TRUE(result.Ok()) << result.Site << ": " << result.Message;
         EXPECT_EQ(result.Files, 3) << result.Site;
     }
     // Each site holds the port from its start to its end: the spans do not overlap.
@@ -299,8 +299,8 @@ TEST(FleetRun, SitesBehindOneAdapterTakeTurns) {
     ups.Stop();
     const std::vector<FleetSiteResult>& results = run.Results();
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(results[0].Ok) << results[0].Message;
-    EXPECT_TRUE(results[1].Ok) << results[1].Message;
+    EXPECT_TRUE(results[0].Ok()) << results[0].Message;
+    EXPECT_TRUE(results[1].Ok()) << results[1].Message;
     const FleetSiteResult& earlier = results[0].StartedAt <= results[1].StartedAt ? results[0] : results[1];
     const FleetSiteResult& later = &earlier == &results[0] ? results[1] : results[0];
     EXPECT_GE(later.StartedAt, earlier.StartedAt + earlier.Seconds);
