@@ -308,3 +308,58 @@ TEST(FleetRun, SitesBehindOneAdapterTakeTurns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sites' files by extension, and the fleet's results, of a run of `text` into a new folder.
+struct SerialRun {
+    std::vector<FleetSiteResult> results;
+    std::vector<std::map<std::string, std::string>> files;  // one a site, in the file's order
+};
+
+SerialRun RunSerialFleet(const std::string& text) {
+    std::vector<FleetSite> sites;
+    std::string error;
+    EXPECT_TRUE(ParseFleetFile(text, &sites, &error)) << error;
+    TempDir out;
+    FleetOptions options;
+    options.Jobs = 4;
+    options.OutFolder = out.Path();
+    options.Debug = true;
+    FleetRun run(sites, options);
+    run.Run();
+    SerialRun result{run.Results(), {}};
+    for (const FleetSite& site : sites) {
+        result.files.push_back(FilesByExtension(run.SiteFolder(site)));
+    }
+    return result;
+}
+
+}  // namespace
+
+// Four sites on one paced serial line, one after the other: each begins only after the one before has
+// let the line fall quiet (the UPS answers the closing speed reset, which the download sends and does
+// not read), so none reads another's late bytes. Every site gets the files a run of its own gets.
+TEST(FleetRun, FourSitesOnOnePacedSerialLine) {
+    SimOptions simOptions;
+    simOptions.personality = "kazur-block";
+    simOptions.paced = true;
+    Simulator ups(simOptions);
+    ASSERT_TRUE(ups.StartPty());
+    std::string text;
+    for (const char* name : {"one", "two", "three", "four"}) {
+        text += std::string(name) + " serial:" + ups.DevicePath() + " kazur events\n";
+    }
+    const SerialRun shared = RunSerialFleet(text);
+    const SerialRun alone = RunSerialFleet("alone serial:" + ups.DevicePath() + " kazur events\n");
+    ups.WaitUntilQuiet();
+    ups.Stop();
+    ASSERT_EQ(alone.results.size(), 1u);
+    ASSERT_TRUE(alone.results[0].Ok()) << alone.results[0].Message;
+    ASSERT_EQ(shared.results.size(), 4u);
+    for (size_t i = 0; i < shared.results.size(); ++i) {
+        SCOPED_TRACE(shared.results[i].Site);
+        EXPECT_TRUE(shared.results[i].Ok()) << shared.results[i].Message;
+        EXPECT_TRUE(shared.files[i] == alone.files[0]);
+    }
+}
