@@ -15,6 +15,7 @@
 #include "cli/CliExitCodes.h"
 #include "cli/Console.h"
 #include "cli/FleetTable.h"
+#include "cli/Interruption.h"
 #include "fleet/FleetFile.h"
 
 namespace {
@@ -224,17 +225,27 @@ int RunFleetCommand(int argc, char** argv) {
 
     const size_t total = sites.size();
     FleetRun run(std::move(sites), command.Options);
+    // Before the run's threads exist: they inherit what the watch sets up.
+    InterruptionWatch watch([&run] { run.Interrupt(); });
     RunWithTable(run, total);
 
+    // The report first: after an interruption the terminal may be gone, and a second interruption may
+    // end the program once the report is on disk.
     const std::vector<FleetSiteResult>& results = run.Results();
-    std::fputs(FleetSummaryTable(results).c_str(), stdout);
-    std::fflush(stdout);
-    const std::string csv = FleetReportCsv(results);
     const std::string reportPath = command.Options.OutFolder + PathSeparator + FleetReportFileName;
     int code = FleetExitCode(results);
-    if (!WriteReport(reportPath, csv)) {
+    const bool written = WriteReport(reportPath, FleetReportCsv(results));
+    watch.ReportWritten();
+    std::fputs(FleetSummaryTable(results).c_str(), stdout);
+    std::fflush(stdout);
+    if (!written) {
         std::fprintf(stderr, "Cannot write %s\n", reportPath.c_str());
         code = ExitDownloadFailed;
+    }
+    if (watch.ExitCode() != 0) {
+        std::fprintf(stderr, "Interrupted: no further site was started; %s tells each site's state\n",
+                     reportPath.c_str());
+        code = watch.ExitCode();
     }
     instance.Release();
     return code;

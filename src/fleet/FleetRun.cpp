@@ -135,6 +135,26 @@ void FleetRun::Run(const std::function<void()>& tick, int tickMs) {
     }
 }
 
+void FleetRun::Interrupt() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (cancel_.Requested()) {
+            return;
+        }
+        cancel_.Request();
+        // The waiting sites end here; the running ones when their downloads have stopped.
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            if (slots_[i].state == State::Pending) {
+                slots_[i].state = State::Done;
+                results_[i].State = FleetSiteState::NotStarted;
+                --pending_;
+                --unfinished_;
+            }
+        }
+    }
+    changed_.notify_all();
+}
+
 int FleetRun::NextRunnable() const {
     for (size_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].state == State::Pending && busyDevices_.count(slots_[i].device) == 0) {
@@ -204,6 +224,17 @@ bool FleetRun::ClearSiteFiles(const FleetSite& site, const std::string& folder, 
     return true;
 }
 
+namespace {
+
+// A download stopped by Interrupt: its boxes tell of the stop, not of the UPS, and its files are cut.
+void NoteInterruption(FleetSiteResult* result) {
+    result->State = FleetSiteState::Interrupted;
+    result->Message = result->Paths.empty() ? "Interrupted before any file was written"
+                                            : "Interrupted; incomplete files: " + FileNames(result->Paths);
+}
+
+}  // namespace
+
 // Runs outside the lock: the slot's context and window are this thread's until it marks the site done.
 FleetSiteResult FleetRun::RunSite(size_t index) {
     const FleetSite& site = sites_[index];
@@ -237,9 +268,13 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
 
     Trace trace(folder + PathSeparator + "debugdown.log", options_.Debug);
     context->Tracer = &trace;
+    context->Cancel = &cancel_;
     context->Choices = site.Choices;
     context->ReceiveLimitMs = options_.ReceiveLimitMs;
     context->SerialBlockPauseMs = options_.SerialBlockPauseMs;
+    if (cancel_.Requested()) {
+        return result;  // interrupted while it was being prepared: not started
+    }
     const DownloadOutcome outcome = RunProcedure(site, *context, *ui, baseName);
     std::vector<std::string> extra;
     if (outcome == DownloadOutcome::LinkNotOpened && !site.Serial) {
@@ -259,6 +294,9 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
     result.Paths = context->FilesWritten;
     result.Bytes = context->ReceivedBytes.Value();
     result.Message = Joined(messages);
+    if (result.State != FleetSiteState::Ok && cancel_.Requested()) {
+        NoteInterruption(&result);
+    }
     result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
     // The trace lives on this thread's stack: nothing may reach it once the site is done.
     context->Tracer = nullptr;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CancelFlag.h"
 #include "app/DownloadContext.h"
 #include "fleet/FleetFile.h"
 #include "fleet/FleetReport.h"
@@ -46,9 +47,16 @@ class FleetRun {
     FleetRun(const FleetRun&) = delete;
     FleetRun& operator=(const FleetRun&) = delete;
 
-    // Runs every site and returns when all have ended; `tick` (may be empty) is called on the calling
-    // thread about every `tickMs` while downloads run.
+    // Runs every site and returns when all have ended, or after Interrupt once the running ones have;
+    // `tick` (may be empty) is called on the calling thread about every `tickMs` while downloads run.
     void Run(const std::function<void()>& tick = {}, int tickMs = 250);
+
+    // Starts no further site (those waiting end as "not started") and asks the running downloads to
+    // stop: their links send no further request and end their waits within LinkSinks::CancelPollMs,
+    // then close. A download that still ends well is "ok", any other "interrupted", its files
+    // incomplete. Safe from any thread; later calls do nothing more.
+    void Interrupt();
+    bool Interrupted() const { return cancel_.Requested(); }
 
     // The sites running now, in the file's order. Safe from any thread.
     std::vector<FleetSiteStatus> Running() const;
@@ -79,6 +87,7 @@ class FleetRun {
 
     const std::vector<FleetSite> sites_;
     const FleetOptions options_;
+    CancelFlag cancel_;  // every download of the run looks at it
     std::vector<FleetSiteResult> results_;
 
     mutable std::mutex mutex_;

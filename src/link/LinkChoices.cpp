@@ -70,4 +70,5 @@ bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs) {
 void AttachToDownload(LinkSinks* link, DownloadContext& context) {
     link->Tracer = &context.TraceSink();
     link->ReceivedCounter = &context.ReceivedBytes;
+    link->Cancel = context.Cancel;
 }

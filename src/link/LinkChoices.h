@@ -33,5 +33,5 @@ bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial = tr
 // answer. On failure the library is released again and nothing stays open; the link has traced why.
 bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs);
 
-// Points the link's trace and its count of received bytes at the download's own.
+// Points the link's trace, its count of received bytes and its request to stop at the download's own.
 void AttachToDownload(LinkSinks* link, DownloadContext& context);

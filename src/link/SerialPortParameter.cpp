@@ -42,6 +42,11 @@ int SerialPortParameter::BaudForSpeedIndex(int speedIndex, int32_t baudrateIndex
 }
 
 bool SerialPortParameter::WriteBuffer(const uint8_t* bytes, unsigned count) {
+    if (Cancelled()) {
+        // A request is sent whole or not at all: none begins once the download is to stop.
+        TraceFormat("Serial Error WriteFile: download interrupted");
+        return false;
+    }
     char header[64];
     std::snprintf(header, sizeof(header), "sent %d bytes: \n", static_cast<int>(count));
     TraceHeader(header);

@@ -1,0 +1,80 @@
+// The signals are blocked in every thread and taken by one thread of the watch with sigtimedwait, so
+// that the interruption runs as ordinary code (a signal handler could only set a flag), and no
+// download thread is ever interrupted in a system call.
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cerrno>
+#include <thread>
+
+#include "cli/Interruption.h"
+
+namespace {
+
+constexpr long PollNanoseconds = 100L * 1000 * 1000;  // how often the thread looks whether to end
+
+int ExitCodeOf(int signal) {
+    switch (signal) {
+        case SIGHUP:
+            return ExitHangUp;
+        case SIGTERM:
+            return ExitTerminated;
+        default:
+            return ExitInterrupted;
+    }
+}
+
+sigset_t WatchedSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+}  // namespace
+
+struct InterruptionWatch::Impl {
+    std::function<void()> interrupt;
+    std::atomic<int> code{0};
+    std::atomic<bool> ending{false};
+    std::thread thread;
+
+    void Watch() {
+        const sigset_t set = WatchedSignals();
+        const timespec poll{0, PollNanoseconds};
+        while (!ending.load()) {
+            const int signal = sigtimedwait(&set, nullptr, &poll);
+            if (signal <= 0) {
+                continue;  // EAGAIN after the poll, or EINTR
+            }
+            int none = 0;
+            if (code.compare_exchange_strong(none, ExitCodeOf(signal))) {
+                interrupt();
+            }
+        }
+    }
+};
+
+InterruptionWatch::InterruptionWatch(std::function<void()> interrupt) : impl_(std::make_unique<Impl>()) {
+    impl_->interrupt = std::move(interrupt);
+    const sigset_t set = WatchedSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    impl_->thread = std::thread([this] { impl_->Watch(); });
+}
+
+// The signals stay blocked: one that comes now, with the report on disk, is taken as the first was,
+// by the exit code the run returns.
+InterruptionWatch::~InterruptionWatch() {
+    impl_->ending.store(true);
+    impl_->thread.join();
+}
+
+int InterruptionWatch::ExitCode() const {
+    return impl_->code.load();
+}
+
+void InterruptionWatch::ReportWritten() {}
