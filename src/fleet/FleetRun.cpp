@@ -229,8 +229,9 @@ namespace {
 // A download stopped by Interrupt: its boxes tell of the stop, not of the UPS, and its files are cut.
 void NoteInterruption(FleetSiteResult* result) {
     result->State = FleetSiteState::Interrupted;
-    result->Message = result->Paths.empty() ? "Interrupted before any file was written"
-                                            : "Interrupted; incomplete files: " + FileNames(result->Paths);
+    result->Message = result->Paths.empty()
+                          ? "Interrupted before any file was written"
+                          : "Interrupted (download incomplete); files left: " + FileNames(result->Paths);
 }
 
 }  // namespace

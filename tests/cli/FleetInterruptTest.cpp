@@ -121,7 +121,7 @@ TEST_F(CliTest, FleetInterruptedLeavesAWholeReport) {
             if (row[1] == "interrupted") {
                 ++interrupted;
                 // The files it left are named as incomplete, and are there.
-                const std::string prefix = "Interrupted; incomplete files: ";
+                const std::string prefix = "Interrupted (download incomplete); files left: ";
                 ASSERT_EQ(row[5].rfind(prefix, 0), 0u) << row[5];
                 std::vector<std::string> named = Words(row[5].substr(prefix.size()));
                 std::sort(named.begin(), named.end());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -362,4 +363,53 @@ TEST(FleetRun, FourSitesOnOnePacedSerialLine) {
         EXPECT_TRUE(shared.results[i].Ok()) << shared.results[i].Message;
         EXPECT_TRUE(shared.files[i] == alone.files[0]);
     }
+}
+
+// Interrupted while a site downloads from a paced serial line (a read under way) and another waits for
+// the same line: the first stops within a moment with its link closed and its files named as
+// incomplete; the second never starts.
+TEST(FleetRun, InterruptStopsASerialDownloadAndStartsNoOther) {
+    SimOptions simOptions;
+    simOptions.personality = "kazur-block";
+    simOptions.paced = true;
+    Simulator ups(simOptions);
+    ASSERT_TRUE(ups.StartPty());
+    std::vector<FleetSite> sites;
+    std::string error;
+    ASSERT_TRUE(ParseFleetFile(
+        "first serial:" + ups.DevicePath() + " kazur\nsecond serial:" + ups.DevicePath() + " kazur\n", &sites,
+        &error))
+        << error;
+    TempDir out;
+    FleetOptions options;
+    options.OutFolder = out.Path();
+    FleetRun run(sites, options);
+    std::chrono::steady_clock::time_point interrupted;
+    run.Run(
+        [&] {
+            // Once the configuration records are on their way, at 9600 baud for seconds more.
+            const std::vector<FleetSiteStatus> running = run.Running();
+            if (!run.Interrupted() && !running.empty() && running[0].Stage.rfind("Configuration", 0) == 0) {
+                interrupted = std::chrono::steady_clock::now();
+                run.Interrupt();
+            }
+        },
+        50);
+    const double afterInterrupt =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - interrupted).count();
+    ASSERT_TRUE(run.Interrupted()) << "the configuration stage was never seen";
+    EXPECT_LT(afterInterrupt, 2.0);
+    const std::vector<FleetSiteResult>& results = run.Results();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].State, FleetSiteState::Interrupted) << results[0].Message;
+    EXPECT_GE(results[0].Files, 1);  // the records finished before the stop are in files
+    EXPECT_EQ(results[0].Message.rfind("Interrupted (download incomplete); files left: ", 0), 0u)
+        << results[0].Message;
+    EXPECT_EQ(results[1].State, FleetSiteState::NotStarted);
+    EXPECT_EQ(results[1].Message, "");
+    EXPECT_TRUE(ups.PtyHungUp());  // the port is closed
+    ups.Stop();
+    const std::string csv = FleetReportCsv(results);
+    EXPECT_NE(csv.find("\nfirst,interrupted,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nsecond,not started,0,0,"), std::string::npos) << csv;
 }
