@@ -104,14 +104,33 @@ bool WriteReport(const std::string& path, const std::string& csv) {
     return !error;
 }
 
-// The live table on a terminal; nothing on a pipe or a file.
+// A line for each site that ended since the last call; `shown` counts those already printed.
+void PrintEndedSites(const FleetRun& run, size_t total, size_t* shown) {
+    for (const FleetSiteResult& result : run.EndedSince(*shown)) {
+        ++*shown;
+        std::fprintf(stderr, "%s\n", FleetProgressLine(result, *shown, total).c_str());
+    }
+    std::fflush(stderr);
+}
+
+// The live table on a terminal that can move its cursor, plain lines as sites end on a console that
+// cannot; nothing on a pipe or a file.
 void RunWithTable(FleetRun& run, size_t total) {
-    if (!IsInteractive(stderr) || !EnableCursorSequences(stderr)) {
+    if (!IsInteractive(stderr)) {
         run.Run();
         return;
     }
-    FleetTable table(stderr, ConsoleColumns(stderr));
-    run.Run([&] { table.Draw(run.Running(), run.Finished(), total); });
+    if (!EnableCursorSequences(stderr)) {
+        size_t shown = 0;
+        run.Run([&] { PrintEndedSites(run, total, &shown); });
+        PrintEndedSites(run, total, &shown);
+        return;
+    }
+    FleetTable table(stderr);
+    run.Run([&] {
+        // The window's size is read each time: the table follows it as the user resizes.
+        table.Draw(run.Running(), run.Finished(), total, ConsoleColumns(stderr), ConsoleRows(stderr));
+    });
     table.Clear();
 }
 

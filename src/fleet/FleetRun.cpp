@@ -147,6 +147,7 @@ void FleetRun::Interrupt() {
             if (slots_[i].state == State::Pending) {
                 slots_[i].state = State::Done;
                 results_[i].State = FleetSiteState::NotStarted;
+                endedOrder_.push_back(i);
                 --pending_;
                 --unfinished_;
             }
@@ -193,6 +194,7 @@ void FleetRun::Work() {
             slot.ui.reset();
             busyDevices_.erase(slot.device);
             results_[static_cast<size_t>(index)] = std::move(result);
+            endedOrder_.push_back(static_cast<size_t>(index));
             --unfinished_;
         }
         changed_.notify_all();
@@ -322,4 +324,13 @@ std::vector<FleetSiteStatus> FleetRun::Running() const {
 size_t FleetRun::Finished() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return sites_.size() - unfinished_;
+}
+
+std::vector<FleetSiteResult> FleetRun::EndedSince(size_t first) const {
+    std::vector<FleetSiteResult> ended;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = first; i < endedOrder_.size(); ++i) {
+        ended.push_back(results_[endedOrder_[i]]);
+    }
+    return ended;
 }

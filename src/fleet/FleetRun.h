@@ -64,6 +64,10 @@ class FleetRun {
     // Sites that have ended so far. Safe from any thread.
     size_t Finished() const;
 
+    // The results of the sites that have ended, in the order they ended, from the `first`-th on. Safe
+    // from any thread.
+    std::vector<FleetSiteResult> EndedSince(size_t first) const;
+
     // One result a site, in the file's order; complete once Run has returned.
     const std::vector<FleetSiteResult>& Results() const { return results_; }
 
@@ -94,6 +98,7 @@ class FleetRun {
     std::condition_variable changed_;
     std::vector<Slot> slots_;
     std::set<std::string> busyDevices_;
+    std::vector<size_t> endedOrder_;  // sites in the order they ended
     std::chrono::steady_clock::time_point started_;
     size_t pending_ = 0;
     size_t unfinished_ = 0;
