@@ -78,6 +78,14 @@ std::string FileNames(const std::vector<std::string>& paths) {
     return names;
 }
 
+// A download stopped by Interrupt: its boxes tell of the stop, not of the UPS, and its files are cut.
+void NoteInterruption(FleetSiteResult* result) {
+    result->State = FleetSiteState::Interrupted;
+    result->Message = result->Paths.empty()
+                          ? "Interrupted before any file was written"
+                          : "Interrupted (download incomplete); files left: " + FileNames(result->Paths);
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
@@ -225,18 +233,6 @@ bool FleetRun::ClearSiteFiles(const FleetSite& site, const std::string& folder, 
     }
     return true;
 }
-
-namespace {
-
-// A download stopped by Interrupt: its boxes tell of the stop, not of the UPS, and its files are cut.
-void NoteInterruption(FleetSiteResult* result) {
-    result->State = FleetSiteState::Interrupted;
-    result->Message = result->Paths.empty()
-                          ? "Interrupted before any file was written"
-                          : "Interrupted (download incomplete); files left: " + FileNames(result->Paths);
-}
-
-}  // namespace
 
 // Runs outside the lock: the slot's context and window are this thread's until it marks the site done.
 FleetSiteResult FleetRun::RunSite(size_t index) {
