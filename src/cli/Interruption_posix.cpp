@@ -1,19 +1,17 @@
-// The signals are blocked in every thread and taken by one thread of the watch with sigtimedwait, so
-// that the interruption runs as ordinary code (a signal handler could only set a flag), and no
-// download thread is ever interrupted in a system call.
+// The signals are blocked in every thread and taken by one thread of the watch with sigwait, so that
+// the interruption runs as ordinary code (a signal handler could only set a flag), and no download
+// thread is ever interrupted in a system call. The thread sleeps in sigwait; the watch's end wakes it
+// with one of the signals, sent to that thread alone.
 
 #include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
-#include <cerrno>
 #include <thread>
 
 #include "cli/Interruption.h"
 
 namespace {
-
-constexpr long PollNanoseconds = 100L * 1000 * 1000;  // how often the thread looks whether to end
 
 int ExitCodeOf(int signal) {
     switch (signal) {
@@ -45,11 +43,13 @@ struct InterruptionWatch::Impl {
 
     void Watch() {
         const sigset_t set = WatchedSignals();
-        const timespec poll{0, PollNanoseconds};
-        while (!ending.load()) {
-            const int signal = sigtimedwait(&set, nullptr, &poll);
-            if (signal <= 0) {
-                continue;  // EAGAIN after the poll, or EINTR
+        for (;;) {
+            int signal = 0;
+            if (sigwait(&set, &signal) != 0) {
+                continue;
+            }
+            if (ending.load()) {
+                return;
             }
             int none = 0;
             if (code.compare_exchange_strong(none, ExitCodeOf(signal))) {
@@ -66,10 +66,11 @@ InterruptionWatch::InterruptionWatch(std::function<void()> interrupt) : impl_(st
     impl_->thread = std::thread([this] { impl_->Watch(); });
 }
 
-// The signals stay blocked: one that comes now, with the report on disk, is taken as the first was,
-// by the exit code the run returns.
+// The signals stay blocked until the program ends, right after: one that comes now, with the report
+// on disk, changes nothing.
 InterruptionWatch::~InterruptionWatch() {
     impl_->ending.store(true);
+    pthread_kill(impl_->thread.native_handle(), SIGTERM);
     impl_->thread.join();
 }
 
