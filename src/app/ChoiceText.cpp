@@ -21,6 +21,28 @@ long ComPortNumber(const std::string& device) {
     return number;
 }
 
+// The dot-separated parts of an address, empty ones kept.
+std::vector<std::string> AddressParts(const std::string& address) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = address.find('.', start);
+        parts.push_back(address.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) {
+            return parts;
+        }
+        start = dot + 1;
+    }
+}
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool LeadingZero(const std::string& part) {
+    return part.size() > 1 && part[0] == '0' && (AllDigits(part) || part[1] == 'x' || part[1] == 'X');
+}
+
 }  // namespace
 
 void ApplySerialDevice(const std::string& device, DownloadChoices* choices) {
@@ -65,7 +87,7 @@ bool ApplyRecords(const std::string& list, bool kazur, DownloadChoices* choices,
                                      : nullptr;
         }
         if (box == nullptr) {
-            *error = "unknown record kind '" + word + "' (" +
+            *error = "unknown record kind '" + ShownText(word) + "' (" +
                      (kazur ? "KAZUR: events, data, config" : "VORNE: history, memory") + ")";
             return false;
         }
@@ -98,4 +120,39 @@ bool IsDottedQuad(const std::string& text) {
         ++i;
     }
     return parts == 4 && i == text.size();
+}
+
+bool HasLeadingZeroPart(const std::string& address) {
+    for (const std::string& part : AddressParts(address)) {
+        if (LeadingZero(part)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string LeadingZeroText(const std::string& address) {
+    // The decimal reading, offered only when every part is decimal digits.
+    std::string decimal;
+    bool offer = true;
+    for (const std::string& part : AddressParts(address)) {
+        offer = offer && AllDigits(part);
+        const size_t first = part.find_first_not_of('0');
+        decimal += (decimal.empty() ? "" : ".") + (first == std::string::npos ? "0" : part.substr(first));
+    }
+    return "Address " + address + ": a part begins with 0" +
+           (offer ? " (write " + decimal + "; a leading zero would be read as octal)"
+                  : " (a leading zero would not be read as decimal)");
+}
+
+std::string ShownText(const std::string& text, size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    // Cut before a byte that continues a UTF-8 character, so that no half character is shown.
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " characters)";
 }

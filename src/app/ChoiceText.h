@@ -23,3 +23,17 @@ bool ApplyRecords(const std::string& list, bool kazur, DownloadChoices* choices,
 // Four decimal parts of at most three digits and 0..255, joined by points: the links connect to
 // numeric addresses only.
 bool IsDottedQuad(const std::string& text);
+
+// True when a dot-separated part of the adapter's address begins with a zero and goes on: digits
+// ("127.0.0.010") or "0x" ("0x7f.0.0.1"). The system's conversion would read such a part as octal or
+// hexadecimal, so the link would reach another adapter than the one written (127.0.0.010 is
+// 127.0.0.8); the address is refused instead, never converted.
+bool HasLeadingZeroPart(const std::string& address);
+
+// The refusal of such an address: "Address 127.0.0.010: a part begins with 0 (write 127.0.0.10; a
+// leading zero would be read as octal)", the suggestion left out when there is none.
+std::string LeadingZeroText(const std::string& address);
+
+// A typed text as a message quotes it: whole up to `limit` characters, else its start and "... (N
+// characters)", so that a field of megabytes does not fill the screen or the report.
+std::string ShownText(const std::string& text, size_t limit = 40);

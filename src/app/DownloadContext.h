@@ -9,6 +9,7 @@
 
 #include "app/ByteCount.h"
 
+class CancelFlag;
 class Trace;
 
 // What the user chose in the dialog (or on the command line).
@@ -59,6 +60,10 @@ struct DownloadContext {
 
     int ReceiveLimitMs = NetworkReceiveLimitMs;
     int SerialBlockPauseMs = SerialBlockPauseDefaultMs;
+
+    // Set when the download is to stop: its link then sends no further request and ends the wait for
+    // an answer (within LinkSinks::CancelPollMs). Null: never.
+    const CancelFlag* Cancel = nullptr;
 
     // Where this download's trace goes: null for the program's own trace (ProcessTrace). Downloads that
     // run side by side each get their own.

@@ -94,6 +94,10 @@ bool ApplyNetwork(const std::string& target, DownloadChoices* choices, std::stri
         *error = "--network needs the adapter's address, as in 192.168.1.20:34000";
         return false;
     }
+    if (HasLeadingZeroPart(choices->IpAddressText)) {
+        *error = LeadingZeroText(choices->IpAddressText);
+        return false;
+    }
     return true;
 }
 
@@ -203,7 +207,9 @@ std::string CliUsageText() {
            "                         [RECORDS], LINK as HOST, HOST:PORT or serial:DEVICE, FAMILY kazur or\n"
            "                         vorne, RECORDS as --records; \"#\" starts a comment. Each site's files\n"
            "                         (and with -debug its trace) go into DIR/NAME/; the summary goes to\n"
-           "                         standard output and DIR/fleet-report.csv; exit 1 when any site failed\n"
+           "                         standard output and DIR/fleet-report.csv; exit 1 when any site failed,\n"
+           "                         4 when a site's files of the same second existed (--yes replaces\n"
+           "                         them), 130, 143 or 129 after SIGINT, SIGTERM or SIGHUP\n"
            "  --jobs N               fleet: at most N downloads at once (default 8); a serial device or\n"
            "                         a network adapter is never used by two at once\n"
            "  --out DIR              fleet: the folder of the sites' folders (default the current folder)\n"

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int DefaultColumns = 80;
+constexpr int DefaultRows = 24;
 
 }  // namespace
 
@@ -25,6 +26,14 @@ int ConsoleColumns(std::FILE* stream) {
         return size.ws_col;
     }
     return DefaultColumns;
+}
+
+int ConsoleRows(std::FILE* stream) {
+    winsize size{};
+    if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_row > 0) {
+        return size.ws_row;
+    }
+    return DefaultRows;
 }
 
 bool EnableCursorSequences(std::FILE* stream) {

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int DefaultColumns = 80;
+constexpr int DefaultRows = 24;
 
 HANDLE HandleOf(std::FILE* stream) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
@@ -36,12 +37,44 @@ int ConsoleColumns(std::FILE* stream) {
     return DefaultColumns;
 }
 
+int ConsoleRows(std::FILE* stream) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(HandleOf(stream), &info) && info.srWindow.Bottom > info.srWindow.Top) {
+        return info.srWindow.Bottom - info.srWindow.Top + 1;
+    }
+    return DefaultRows;
+}
+
 bool EnableCursorSequences(std::FILE* stream) {
     const HANDLE handle = HandleOf(stream);
     DWORD mode = 0;
     if (GetConsoleMode(handle, &mode) == 0) {
         return false;
     }
-    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-           SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0 &&
+        SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+        return false;
+    }
+    // A console that acts on the sequences leaves the cursor in place for "reset attributes"; one that
+    // does not prints "[0m" (its escape lost), which is then wiped.
+    CONSOLE_SCREEN_BUFFER_INFO before{};
+    CONSOLE_SCREEN_BUFFER_INFO after{};
+    std::fflush(stream);
+    if (!GetConsoleScreenBufferInfo(handle, &before)) {
+        return false;
+    }
+    std::fputs("\x1b[0m", stream);
+    std::fflush(stream);
+    if (!GetConsoleScreenBufferInfo(handle, &after)) {
+        return false;
+    }
+    if (after.dwCursorPosition.X == before.dwCursorPosition.X &&
+        after.dwCursorPosition.Y == before.dwCursorPosition.Y) {
+        return true;
+    }
+    SetConsoleCursorPosition(handle, before.dwCursorPosition);
+    std::fputs("    ", stream);
+    std::fflush(stream);
+    SetConsoleCursorPosition(handle, before.dwCursorPosition);
+    return false;
 }

@@ -1,11 +1,13 @@
 #include "cli/FleetCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "app/ChoiceText.h"
 #include "app/CommandLine.h"
 #include "app/FileSystem.h"
 #include "app/Folders.h"
@@ -13,6 +15,7 @@
 #include "cli/CliExitCodes.h"
 #include "cli/Console.h"
 #include "cli/FleetTable.h"
+#include "cli/Interruption.h"
 #include "fleet/FleetFile.h"
 
 namespace {
@@ -101,15 +104,46 @@ bool WriteReport(const std::string& path, const std::string& csv) {
     return !error;
 }
 
-// The live table on a terminal; nothing on a pipe or a file.
+// A line for each site that ended since the last call; `shown` counts those already printed.
+void PrintEndedSites(const FleetRun& run, size_t total, size_t* shown) {
+    for (const FleetSiteResult& result : run.EndedSince(*shown)) {
+        ++*shown;
+        std::fprintf(stderr, "%s\n", FleetProgressLine(result, *shown, total).c_str());
+    }
+    std::fflush(stderr);
+}
+
+// The live table on a terminal that can move its cursor, plain lines as sites end on a console that
+// cannot; nothing on a pipe or a file.
 void RunWithTable(FleetRun& run, size_t total) {
-    if (!IsInteractive(stderr) || !EnableCursorSequences(stderr)) {
+    if (!IsInteractive(stderr)) {
         run.Run();
         return;
     }
-    FleetTable table(stderr, ConsoleColumns(stderr));
-    run.Run([&] { table.Draw(run.Running(), run.Finished(), total); });
+    if (!EnableCursorSequences(stderr)) {
+        size_t shown = 0;
+        run.Run([&] { PrintEndedSites(run, total, &shown); });
+        PrintEndedSites(run, total, &shown);
+        return;
+    }
+    FleetTable table(stderr);
+    run.Run([&] {
+        // The window's size is read each time: the table follows it as the user resizes.
+        table.Draw(run.Running(), run.Finished(), total, ConsoleColumns(stderr), ConsoleRows(stderr));
+    });
     table.Clear();
+}
+
+// 1 when a site failed, else 4 when a site's existing files were kept, else 0.
+int FleetExitCode(const std::vector<FleetSiteResult>& results) {
+    const auto any = [&results](FleetSiteState state) {
+        return std::any_of(results.begin(), results.end(),
+                           [state](const FleetSiteResult& result) { return result.State == state; });
+    };
+    if (any(FleetSiteState::Failed)) {
+        return ExitDownloadFailed;
+    }
+    return any(FleetSiteState::NotReplaced) ? ExitNotReplaced : ExitDownloaded;
 }
 
 }  // namespace
@@ -178,6 +212,12 @@ int RunFleetCommand(int argc, char** argv) {
         return UsageError(error);
     }
     std::string text;
+    if (IsFolder(command.FleetFile)) {
+        std::fprintf(stderr,
+                     "ondravel-cli: the fleet file %s is a folder; give the file that lists the sites\n",
+                     ShownText(command.FleetFile, 200).c_str());
+        return ExitUsage;
+    }
     if (!ReadText(command.FleetFile, &text)) {
         std::fprintf(stderr, "ondravel-cli: cannot read the fleet file %s\n", command.FleetFile.c_str());
         return ExitUsage;
@@ -204,22 +244,27 @@ int RunFleetCommand(int argc, char** argv) {
 
     const size_t total = sites.size();
     FleetRun run(std::move(sites), command.Options);
+    // Before the run's threads exist: they inherit what the watch sets up.
+    InterruptionWatch watch([&run] { run.Interrupt(); });
     RunWithTable(run, total);
 
+    // The report first: after an interruption the terminal may be gone, and a second interruption may
+    // end the program once the report is on disk.
     const std::vector<FleetSiteResult>& results = run.Results();
+    const std::string reportPath = command.Options.OutFolder + PathSeparator + FleetReportFileName;
+    int code = FleetExitCode(results);
+    const bool written = WriteReport(reportPath, FleetReportCsv(results));
+    watch.ReportWritten();
     std::fputs(FleetSummaryTable(results).c_str(), stdout);
     std::fflush(stdout);
-    const std::string csv = FleetReportCsv(results);
-    const std::string reportPath = command.Options.OutFolder + PathSeparator + FleetReportFileName;
-    int code = ExitDownloaded;
-    for (const FleetSiteResult& result : results) {
-        if (!result.Ok) {
-            code = ExitDownloadFailed;
-        }
-    }
-    if (!WriteReport(reportPath, csv)) {
+    if (!written) {
         std::fprintf(stderr, "Cannot write %s\n", reportPath.c_str());
         code = ExitDownloadFailed;
+    }
+    if (watch.ExitCode() != 0) {
+        std::fprintf(stderr, "Interrupted: no further site was started; %s tells each site's state\n",
+                     reportPath.c_str());
+        code = watch.ExitCode();
     }
     instance.Release();
     return code;

@@ -11,6 +11,13 @@
 namespace {
 
 constexpr size_t SiteNameLimit = 64;
+const char* const SiteNameRule =
+    "1 to 64 characters, each an ASCII letter (A-Z, a-z), a digit (0-9), '.', '-' or '_'; not beginning "
+    "with '.' or '-', not ending with '.'; not a Windows device name (CON, PRN, AUX, NUL, CONIN$, "
+    "CONOUT$, COM0-COM9, LPT0-LPT9, with any extension) nor fleet-report.csv";
+// Editors and spreadsheets on Windows (PowerShell 5's Out-File -Encoding utf8, "CSV UTF-8") begin a
+// UTF-8 file with this mark; it is not part of the first line.
+const char* const Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -73,8 +80,12 @@ bool ApplyLink(const std::string& link, FleetSite* site, std::string* error) {
     if (colon != std::string::npos) {
         site->Choices.PortText = link.substr(colon + 1);
     }
+    if (HasLeadingZeroPart(site->Choices.IpAddressText)) {
+        *error = LeadingZeroText(ShownText(site->Choices.IpAddressText));
+        return false;
+    }
     if (!IsDottedQuad(site->Choices.IpAddressText) || !IsPortNumber(site->Choices.PortText)) {
-        *error = "bad link '" + link +
+        *error = "bad link '" + ShownText(link) +
                  "' (a numeric address, as in 10.20.0.15 or 10.20.0.15:34001, or serial:DEVICE)";
         return false;
     }
@@ -96,11 +107,11 @@ bool ParseSite(const std::vector<std::string>& fields, FleetSite* site, std::str
     }
     site->Name = fields[0];
     if (!IsSafeSiteName(site->Name)) {
-        *error = "site name '" + site->Name + "' cannot be a folder name (letters, digits, '.', '-', '_')";
+        *error = "site name '" + ShownText(site->Name) + "' cannot be a folder name: " + SiteNameRule;
         return false;
     }
     if (fields[2] != "kazur" && fields[2] != "vorne") {
-        *error = "unknown family '" + fields[2] + "' (kazur or vorne)";
+        *error = "unknown family '" + ShownText(fields[2]) + "' (kazur or vorne)";
         return false;
     }
     site->Kazur = fields[2] == "kazur";
@@ -126,7 +137,7 @@ bool IsSafeSiteName(const std::string& name) {
 bool ParseFleetFile(const std::string& text, std::vector<FleetSite>* sites, std::string* error) {
     sites->clear();
     std::set<std::string> names;  // folder names compare without case on Windows
-    std::istringstream in(text);
+    std::istringstream in(text.rfind(Utf8ByteOrderMark, 0) == 0 ? text.substr(3) : text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -143,7 +154,8 @@ bool ParseFleetFile(const std::string& text, std::vector<FleetSite>* sites, std:
             return false;
         }
         if (!names.insert(Lower(site.Name)).second) {
-            *error = "line " + std::to_string(number) + ": site name '" + site.Name + "' given twice";
+            *error =
+                "line " + std::to_string(number) + ": site name '" + ShownText(site.Name) + "' given twice";
             return false;
         }
         sites->push_back(site);

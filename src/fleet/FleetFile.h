@@ -2,7 +2,8 @@
 // The fleet file: one site a line, fields separated by spaces or tabs: a name, the link ("HOST",
 // "HOST:PORT" for a network adapter, port 34000 when none is given; "serial:DEVICE" for a serial port,
 // DEVICE as --serial takes it), the family ("kazur" or "vorne") and optionally the records as --records
-// takes them. "#" starts a comment; blank lines are skipped.
+// takes them. "#" starts a comment; blank lines are skipped; a UTF-8 byte-order mark before the first
+// line is skipped. An address with a part that begins with 0 is refused (it would be read as octal).
 
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ struct FleetSite {
 };
 
 // Parses the whole file's text. False, with "line N: reason" (or the reason alone for a file that
-// lists no site) in `error`, on the first bad line; then `sites` holds nothing usable.
+// lists no site) in `error`, on the first bad line; then `sites` holds nothing usable. Fields quoted in
+// a reason are cut to a readable length.
 bool ParseFleetFile(const std::string& text, std::vector<FleetSite>* sites, std::string* error);
 
 // True when `name` can be a folder name on every system the program runs on and cannot reach

@@ -13,6 +13,7 @@
 #include "app/LocalTime.h"
 #include "app/Trace.h"
 #include "fleet/FleetSiteUi.h"
+#include "fleet/SiteFiles.h"
 #include "kazur/KazurDownload.h"
 #include "link/PortNames.h"
 #include "vorne/VorneDownload.h"
@@ -41,9 +42,21 @@ std::string DeviceKey(const FleetSite& site) {
     return key;
 }
 
-// A network adapter tunnels one serial line: two connections at once would mix their exchanges.
+// A network adapter tunnels one serial line: two connections at once would mix their exchanges. One key
+// for every way of writing the same numeric address and port (the fleet file holds dotted quads and
+// port numbers only, checked when it was read).
 std::string AdapterKey(const FleetSite& site) {
-    return "adapter " + site.Choices.IpAddressText + ":" + std::to_string(std::stol(site.Choices.PortText));
+    std::string key = "adapter ";
+    const std::string& address = site.Choices.IpAddressText;
+    size_t start = 0;
+    while (start <= address.size()) {
+        size_t dot = address.find('.', start);
+        dot = dot == std::string::npos ? address.size() : dot;
+        key +=
+            std::to_string(std::stol(address.substr(start, dot - start))) + (dot < address.size() ? "." : "");
+        start = dot + 1;
+    }
+    return key + ":" + std::to_string(std::stol(site.Choices.PortText));
 }
 
 DownloadOutcome RunProcedure(const FleetSite& site, DownloadContext& context, DownloadUi& ui,
@@ -54,6 +67,23 @@ DownloadOutcome RunProcedure(const FleetSite& site, DownloadContext& context, Do
     }
     return site.Kazur ? DownloadKazurNetwork(context, ui, baseName)
                       : DownloadVorneNetwork(context, ui, baseName);
+}
+
+// The files' names without their folder, for a message.
+std::string FileNames(const std::vector<std::string>& paths) {
+    std::string names;
+    for (const std::string& path : paths) {
+        names += (names.empty() ? "" : " ") + std::filesystem::path(path).filename().string();
+    }
+    return names;
+}
+
+// A download stopped by Interrupt: its boxes tell of the stop, not of the UPS, and its files are cut.
+void NoteInterruption(FleetSiteResult* result) {
+    result->State = FleetSiteState::Interrupted;
+    result->Message = result->Paths.empty()
+                          ? "Interrupted before any file was written"
+                          : "Interrupted (download incomplete); files left: " + FileNames(result->Paths);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -113,6 +143,27 @@ void FleetRun::Run(const std::function<void()>& tick, int tickMs) {
     }
 }
 
+void FleetRun::Interrupt() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (cancel_.Requested()) {
+            return;
+        }
+        cancel_.Request();
+        // The waiting sites end here; the running ones when their downloads have stopped.
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            if (slots_[i].state == State::Pending) {
+                slots_[i].state = State::Done;
+                results_[i].State = FleetSiteState::NotStarted;
+                endedOrder_.push_back(i);
+                --pending_;
+                --unfinished_;
+            }
+        }
+    }
+    changed_.notify_all();
+}
+
 int FleetRun::NextRunnable() const {
     for (size_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].state == State::Pending && busyDevices_.count(slots_[i].device) == 0) {
@@ -151,10 +202,36 @@ void FleetRun::Work() {
             slot.ui.reset();
             busyDevices_.erase(slot.device);
             results_[static_cast<size_t>(index)] = std::move(result);
+            endedOrder_.push_back(static_cast<size_t>(index));
             --unfinished_;
         }
         changed_.notify_all();
     }
+}
+
+// The single download's existing-file rule without its questions: the files this site would write in
+// this second (an earlier run in the same second wrote them) are kept, and the site not downloaded,
+// unless --yes was given; then they are removed first, so the download never appends to them.
+bool FleetRun::ClearSiteFiles(const FleetSite& site, const std::string& folder, const std::string& stamped,
+                              FleetSiteResult* result) const {
+    // The stamped name's part after the serial number's marker "(SN)" or "(QTV)".
+    const std::string tail = stamped.substr(stamped.rfind(')') + 1);
+    const std::vector<std::string> existing = ExistingSiteFiles(folder, tail, site.Kazur);
+    if (existing.empty()) {
+        return true;
+    }
+    if (!options_.ReplaceExisting) {
+        result->State = FleetSiteState::NotReplaced;
+        result->Message = "Existing files not replaced (--yes replaces them): " + FileNames(existing);
+        return false;
+    }
+    std::string failed;
+    if (!RemoveSiteFiles(existing, &failed)) {
+        result->State = FleetSiteState::Failed;
+        result->Message = "Cannot replace " + failed;
+        return false;
+    }
+    return true;
 }
 
 // Runs outside the lock: the slot's context and window are this thread's until it marks the site done.
@@ -175,27 +252,30 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder, error)) {
+        result.State = FleetSiteState::Failed;
         result.Message = "Cannot make folder " + folder;
+        return result;
+    }
+    const std::string name = folder + PathSeparator + (site.Kazur ? KazurTemplate : VorneTemplate);
+    char baseName[BaseNameSize] = {};
+    const std::string stamped = StampBaseName(name, LocalNow());
+    std::strncpy(baseName, stamped.c_str(), sizeof(baseName) - 1);
+    if (!ClearSiteFiles(site, folder, stamped, &result)) {
+        result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
         return result;
     }
 
     Trace trace(folder + PathSeparator + "debugdown.log", options_.Debug);
     context->Tracer = &trace;
+    context->Cancel = &cancel_;
     context->Choices = site.Choices;
     context->ReceiveLimitMs = options_.ReceiveLimitMs;
     context->SerialBlockPauseMs = options_.SerialBlockPauseMs;
-
-    const std::string name = folder + PathSeparator + (site.Kazur ? KazurTemplate : VorneTemplate);
-    DownloadOutcome outcome = DownloadOutcome::BadInput;
-    std::vector<std::string> extra;
-    if (!ConfirmReplaceExisting(name, site.Kazur, *ui)) {
-        extra.push_back("Existing files not replaced (--yes replaces them)");
-    } else {
-        char baseName[BaseNameSize] = {};
-        const std::string stamped = StampBaseName(name, LocalNow());
-        std::strncpy(baseName, stamped.c_str(), sizeof(baseName) - 1);
-        outcome = RunProcedure(site, *context, *ui, baseName);
+    if (cancel_.Requested()) {
+        return result;  // interrupted while it was being prepared: not started
     }
+    const DownloadOutcome outcome = RunProcedure(site, *context, *ui, baseName);
+    std::vector<std::string> extra;
     if (outcome == DownloadOutcome::LinkNotOpened && !site.Serial) {
         // The network procedures end silently when the adapter cannot be reached.
         extra.push_back("Cannot connect to " + site.Choices.IpAddressText + ":" + site.Choices.PortText);
@@ -203,11 +283,16 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
 
     std::vector<std::string> messages = ui->Messages();
     messages.insert(messages.end(), extra.begin(), extra.end());
-    result.Ok = outcome == DownloadOutcome::Completed && context->FilesNotWritten.empty();
+    result.State = outcome == DownloadOutcome::Completed && context->FilesNotWritten.empty()
+                       ? FleetSiteState::Ok
+                       : FleetSiteState::Failed;
     result.Files = static_cast<int>(context->FilesWritten.size());
     result.Paths = context->FilesWritten;
     result.Bytes = context->ReceivedBytes.Value();
     result.Message = Joined(messages);
+    if (result.State != FleetSiteState::Ok && cancel_.Requested()) {
+        NoteInterruption(&result);
+    }
     result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
     // The trace lives on this thread's stack: nothing may reach it once the site is done.
     context->Tracer = nullptr;
@@ -232,4 +317,13 @@ std::vector<FleetSiteStatus> FleetRun::Running() const {
 size_t FleetRun::Finished() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return sites_.size() - unfinished_;
+}
+
+std::vector<FleetSiteResult> FleetRun::EndedSince(size_t first) const {
+    std::vector<FleetSiteResult> ended;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = first; i < endedOrder_.size(); ++i) {
+        ended.push_back(results_[endedOrder_[i]]);
+    }
+    return ended;
 }

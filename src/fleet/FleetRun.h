@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CancelFlag.h"
 #include "app/DownloadContext.h"
 #include "fleet/FleetFile.h"
 #include "fleet/FleetReport.h"
@@ -46,15 +47,26 @@ class FleetRun {
     FleetRun(const FleetRun&) = delete;
     FleetRun& operator=(const FleetRun&) = delete;
 
-    // Runs every site and returns when all have ended; `tick` (may be empty) is called on the calling
-    // thread about every `tickMs` while downloads run.
+    // Runs every site and returns when all have ended, or after Interrupt once the running ones have;
+    // `tick` (may be empty) is called on the calling thread about every `tickMs` while downloads run.
     void Run(const std::function<void()>& tick = {}, int tickMs = 250);
+
+    // Starts no further site (those waiting end as "not started") and asks the running downloads to
+    // stop: their links send no further request and end their waits within LinkSinks::CancelPollMs,
+    // then close. A download that still ends well is "ok", any other "interrupted", its files
+    // incomplete. Safe from any thread; later calls do nothing more.
+    void Interrupt();
+    bool Interrupted() const { return cancel_.Requested(); }
 
     // The sites running now, in the file's order. Safe from any thread.
     std::vector<FleetSiteStatus> Running() const;
 
     // Sites that have ended so far. Safe from any thread.
     size_t Finished() const;
+
+    // The results of the sites that have ended, in the order they ended, from the `first`-th on. Safe
+    // from any thread.
+    std::vector<FleetSiteResult> EndedSince(size_t first) const;
 
     // One result a site, in the file's order; complete once Run has returned.
     const std::vector<FleetSiteResult>& Results() const { return results_; }
@@ -74,15 +86,19 @@ class FleetRun {
     void Work();
     int NextRunnable() const;  // index of a site that may start now, or -1
     FleetSiteResult RunSite(size_t index);
+    bool ClearSiteFiles(const FleetSite& site, const std::string& folder, const std::string& stamped,
+                        FleetSiteResult* result) const;
 
     const std::vector<FleetSite> sites_;
     const FleetOptions options_;
+    CancelFlag cancel_;  // every download of the run looks at it
     std::vector<FleetSiteResult> results_;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Slot> slots_;
     std::set<std::string> busyDevices_;
+    std::vector<size_t> endedOrder_;  // sites in the order they ended
     std::chrono::steady_clock::time_point started_;
     size_t pending_ = 0;
     size_t unfinished_ = 0;

@@ -46,6 +46,7 @@ DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, ch
     }
     // Only a download that went through asks the UPS back to 1200 baud.
     link.ResetSpeed();
+    link.DropLateAnswer();  // so that the next user of the port does not read it
     link.Close();
     return DownloadOutcome::Completed;
 }

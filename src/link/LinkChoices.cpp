@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/ChoiceText.h"
 #include "app/DownloadUi.h"
 #include "app/FileNaming.h"
 #include "app/Format.h"
@@ -38,6 +39,11 @@ bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Netw
                       MessageIcon::Error);
         return false;
     }
+    if (HasLeadingZeroPart(choices.IpAddressText)) {
+        // Converted, it would reach another adapter than the one written.
+        ui.MessageBox(LeadingZeroText(choices.IpAddressText).c_str(), DownloadCaption, MessageIcon::Error);
+        return false;
+    }
     link->Port = static_cast<int32_t>(port);
     std::memset(link->IpAddress, 0, sizeof(link->IpAddress));
     std::memcpy(link->IpAddress, choices.IpAddressText.data(), choices.IpAddressText.size());
@@ -64,4 +70,5 @@ bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs) {
 void AttachToDownload(LinkSinks* link, DownloadContext& context) {
     link->Tracer = &context.TraceSink();
     link->ReceivedCounter = &context.ReceivedBytes;
+    link->Cancel = context.Cancel;
 }

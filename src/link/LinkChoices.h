@@ -21,7 +21,8 @@ bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Seria
                            std::string* traceLine);
 
 // Sets Port and IpAddress. A port text that is not a decimal number: the conversion error box; an
-// address longer than 19 characters: its own box; false in both cases.
+// address longer than 19 characters, or one with a part that begins with 0 (HasLeadingZeroPart): its
+// own box; false in each case.
 bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, NetworkPortParameter* link);
 
 // False, after a box, when the stamped base name leaves no room in the output file name for the
@@ -32,5 +33,5 @@ bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial = tr
 // answer. On failure the library is released again and nothing stays open; the link has traced why.
 bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs);
 
-// Points the link's trace and its count of received bytes at the download's own.
+// Points the link's trace, its count of received bytes and its request to stop at the download's own.
 void AttachToDownload(LinkSinks* link, DownloadContext& context);

@@ -3,10 +3,12 @@
 // for a single download, a download's own trace and counter when several run side by side. Both
 // links take this as their base, so their code traces and counts the same way.
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 
 #include "app/ByteCount.h"
+#include "app/CancelFlag.h"
 #include "app/Trace.h"
 
 class LinkSinks {
@@ -15,8 +17,20 @@ class LinkSinks {
     Trace* Tracer = &ProcessTrace();
     // Where the count of received bytes goes; null: not counted.
     ByteCount* ReceivedCounter = nullptr;
+    // The download's request to stop; null: never asked.
+    const CancelFlag* Cancel = nullptr;
+
+    // A wait for bytes looks at Cancel at least this often when there is one.
+    static constexpr int CancelPollMs = 100;
 
   protected:
+    bool Cancelled() const { return Cancel != nullptr && Cancel->Requested(); }
+    // When a wait that began at `now` must look at Cancel next (never, without one).
+    std::chrono::steady_clock::time_point NextCancelCheck(std::chrono::steady_clock::time_point now) const {
+        return Cancel != nullptr ? now + std::chrono::milliseconds(CancelPollMs)
+                                 : std::chrono::steady_clock::time_point::max();
+    }
+
     // The link's own code traces through these, so every line goes to its Tracer.
     void TraceText(const char* text) { Tracer->Text(text); }
     void TraceByte(uint8_t value, uint8_t code) { Tracer->Byte(value, code); }

@@ -91,7 +91,8 @@ bool NetworkPortParameter::Connect() {
     TraceText(TextBuffer);
 
     // An address text that is not dotted numbers converts to all ones: nothing to connect to.
-    if (adapter.Address != AddressNone && ConnectSocket(socket, adapter, ConnectLimitMs)) {
+    if (adapter.Address != AddressNone &&
+        ConnectSocket(socket, adapter, ConnectLimitMs, Cancel, CancelPollMs)) {
         Socket = socket;
         return true;
     }
@@ -106,6 +107,11 @@ bool NetworkPortParameter::Connect() {
 int NetworkPortParameter::Send(const uint8_t* bytes, int count) {
     if (Socket < 0) {
         return 9;
+    }
+    if (Cancelled()) {
+        // A request is sent whole or not at all: none begins once the download is to stop.
+        TraceHeader("ERROR  : download interrupted");
+        return 1;
     }
     char address[sizeof(IpAddress) + 1] = {};
     std::memcpy(address, IpAddress, sizeof(IpAddress));
@@ -165,7 +171,7 @@ int NetworkPortParameter::ReceiveWithin(uint8_t* buffer, int* count, int limitMs
         Source = Ipv4SocketAddress{};
         Source.Family = Ipv4Family;
         std::memset(buffer, 0, 4);
-        const int n = ReceiveOnSocket(Socket, buffer, NetworkBufferSize, limit.RemainingMs(), &Source);
+        const int n = ReceiveInSlices(buffer, limit);
         if (n > 0) {
             CountReceivedBytes(n);
             std::snprintf(TextBuffer, sizeof(TextBuffer), "received %d bytes from %s: \n", n,
@@ -183,6 +189,23 @@ int NetworkPortParameter::ReceiveWithin(uint8_t* buffer, int* count, int limitMs
         }
         if (n == -1) {
             return 4;
+        }
+    }
+}
+
+// ReceiveOnSocket until `limit`, looking at Cancel between waits of CancelPollMs: a slice that ends
+// without data is not the end of the wait, a request to stop is (0, as at the limit).
+int NetworkPortParameter::ReceiveInSlices(uint8_t* buffer, const Deadline& limit) {
+    for (;;) {
+        if (Cancelled()) {
+            TraceHeader("ERROR  : download interrupted");
+            return 0;
+        }
+        const int remaining = limit.RemainingMs();
+        const int slice = Cancel != nullptr ? std::min(remaining, CancelPollMs) : remaining;
+        const int n = ReceiveOnSocket(Socket, buffer, NetworkBufferSize, slice, &Source);
+        if (n != 0 || slice >= remaining) {
+            return n;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "link/Deadline.h"
 #include "link/LinkSinks.h"
 
 constexpr int NetworkBufferSize = 2500;
@@ -68,6 +69,8 @@ class NetworkPortParameter : public LinkSinks {
     void BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar, int address) const;
 
   private:
+    int ReceiveInSlices(uint8_t* buffer, const Deadline& limit);
+
     int libraryStarts_ = 0;  // starts of the sockets library this link has not released yet
 };
 
@@ -106,8 +109,10 @@ constexpr uint32_t AddressNone = 0xFFFFFFFFu;
 uint16_t PortToNetwork(uint16_t port);
 // A new TCP stream socket with Nagle's delay off, or -1 (the reason, as text, goes to `error`).
 intptr_t OpenStreamSocket(char* error, size_t errorSize);
-// Connects within `limitMs`; the socket is left in blocking mode either way.
-bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs);
+// Connects within `limitMs`; the socket is left in blocking mode either way. With `cancel`, the wait
+// looks at it every `pollMs` and gives up (false) once it is requested.
+bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs,
+                   const CancelFlag* cancel = nullptr, int pollMs = 100);
 // Sends every byte within `limitMs`; false with the system's error code in `error`.
 bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs, unsigned* error);
 // Waits up to `limitMs` for bytes and takes those waiting (at most `capacity`), with their source.

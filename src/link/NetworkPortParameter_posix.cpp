@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -109,7 +110,8 @@ intptr_t OpenStreamSocket(char* error, size_t errorSize) {
     return fd;
 }
 
-bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs) {
+bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs, const CancelFlag* cancel,
+                   int pollMs) {
     const int fd = Fd(socket);
     const sockaddr_in system = ToSystem(address);
     const int flags = fcntl(fd, F_GETFL);
@@ -119,13 +121,18 @@ bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitM
         const Deadline limit(limitMs);
         for (;;) {
             pollfd pfd{fd, POLLOUT, 0};
-            const int ready = poll(&pfd, 1, limit.RemainingMs());
-            if (ready < 0 && errno == EINTR && !limit.Expired()) {
+            const int remaining = limit.RemainingMs();
+            const int slice = cancel != nullptr ? std::min(remaining, pollMs) : remaining;
+            const int ready = poll(&pfd, 1, slice);
+            const bool sliceOver = ready == 0 && slice < remaining;
+            if (((ready < 0 && errno == EINTR) || sliceOver) && !limit.Expired() &&
+                (cancel == nullptr || !cancel->Requested())) {
                 continue;
             }
             int result = 0;
             socklen_t length = sizeof(result);
-            connected = ready > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) == 0 && result == 0;
+            connected =
+                ready > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) == 0 && result == 0;
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -131,7 +132,8 @@ intptr_t OpenStreamSocket(char* error, size_t errorSize) {
     return static_cast<intptr_t>(socket);
 }
 
-bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs) {
+bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs, const CancelFlag* cancel,
+                   int pollMs) {
     const SOCKET s = AsSocket(socket);
     const sockaddr_in system = ToSystem(address);
     SetBlocking(s, false);
@@ -140,7 +142,18 @@ bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitM
         bool failed = false;
         int result = 0;
         int length = sizeof(result);
-        connected = WaitFor(s, true, limitMs, &failed) == 1 && !failed &&
+        const Deadline limit(limitMs);
+        int ready = 0;
+        for (;;) {
+            const int remaining = limit.RemainingMs();
+            const int slice = cancel != nullptr ? std::min(remaining, pollMs) : remaining;
+            ready = WaitFor(s, true, slice, &failed);
+            if (ready != 0 || slice >= remaining || limit.Expired() ||
+                (cancel != nullptr && cancel->Requested())) {
+                break;
+            }
+        }
+        connected = ready == 1 && !failed &&
                     getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&result), &length) == 0 &&
                     result == 0;
     }

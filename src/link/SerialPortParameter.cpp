@@ -42,6 +42,11 @@ int SerialPortParameter::BaudForSpeedIndex(int speedIndex, int32_t baudrateIndex
 }
 
 bool SerialPortParameter::WriteBuffer(const uint8_t* bytes, unsigned count) {
+    if (Cancelled()) {
+        // A request is sent whole or not at all: none begins once the download is to stop.
+        TraceFormat("Serial Error WriteFile: download interrupted");
+        return false;
+    }
     char header[64];
     std::snprintf(header, sizeof(header), "sent %d bytes: \n", static_cast<int>(count));
     TraceHeader(header);
@@ -153,6 +158,16 @@ bool SerialPortParameter::ResetSpeed() {
     BuildSbRequest(sb, SpeedCodeBack);
     FreeBuffer();
     return WriteBuffer(sb, SbRequestLength);
+}
+
+void SerialPortParameter::DropLateAnswer() {
+    if (PortHandle < 0) {
+        return;
+    }
+    uint8_t answer[SbAnswerLength];
+    const AnswerCompletion completion{ShortAnswerForm::KazurFrame(SbAnswerLength), SerialByteGapMs,
+                                      SerialGuardMs(currentBaud_)};
+    ReceiveBytes(answer, SbAnswerLength, completion);
 }
 
 void SerialPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) const {

@@ -72,6 +72,11 @@ class SerialPortParameter : public LinkSinks {
     bool Connect(bool highSpeed);
     // Sends the SB request with speed code "0" (back to 1200 baud); reads nothing.
     bool ResetSpeed();
+    // Waits for the UPS's answer to that last request and drops it, under the read rule (it ends as soon
+    // as the 12-byte answer is whole; a UPS that stays silent costs the transfer limit). The answer
+    // is late by its wire time and the UPS's turn-around: left on the line, it would be the first
+    // thing read by whoever opens the port next (the next site of a fleet, the next download).
+    void DropLateAnswer();
 
     void BuildHrRequest(uint8_t* frame, uint8_t selector) const;
     void BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar, int address) const;

@@ -221,6 +221,11 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
         if (gapEnd <= end && now >= gapEnd) {
             return got;  // a shorter answer, complete after its pause
         }
+        if (Cancelled()) {
+            TraceFormat("Serial Error ReadFile: download interrupted");
+            tcflush(PortHandle, TCIFLUSH);
+            return -1;
+        }
         if (now >= end) {
             if (totalEndsFirst) {
                 return got;
@@ -231,7 +236,7 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
             return -1;
         }
         pollfd pfd{static_cast<int>(PortHandle), POLLIN, 0};
-        const int ready = poll(&pfd, 1, MsUntil(std::min(end, gapEnd)));
+        const int ready = poll(&pfd, 1, MsUntil(std::min({end, gapEnd, NextCancelCheck(now)})));
         if (ready < 0 && errno != EINTR) {
             TraceFormat("Serial Error Timeout ReadFile: %u", static_cast<unsigned>(errno));
             tcflush(PortHandle, TCIFLUSH);

@@ -340,6 +340,11 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
         if (gapEnd <= end && now >= gapEnd) {
             return got;  // a shorter answer, complete after its pause
         }
+        if (Cancelled()) {
+            TraceFormat("Serial Error ReadFile: download interrupted");
+            PurgeComm(port, PURGE_RXCLEAR);
+            return -1;
+        }
         if (now >= end) {
             if (totalEndsFirst) {
                 return got;
@@ -349,7 +354,8 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
             PurgeComm(port, PURGE_RXCLEAR);
             return -1;
         }
-        if (!SetStepTimeouts(port, std::max<DWORD>(MsUntil(std::min(end, gapEnd)), 1))) {
+        if (!SetStepTimeouts(port,
+                             std::max<DWORD>(MsUntil(std::min({end, gapEnd, NextCancelCheck(now)})), 1))) {
             TraceFormat("Serial Error ReadFile: %u", static_cast<unsigned>(GetLastError()));
             PurgeComm(port, PURGE_RXCLEAR);
             return -1;

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -142,18 +143,30 @@ CliResult RunCli(const CliInvocation& invocation) {
     }
 
     int errRead = invocation.stderrTerminal ? errTerminal.master : errPipe[0];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(invocation.limitSeconds);
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + std::chrono::seconds(invocation.limitSeconds);
     bool killed = false;
+    size_t signalsSent = 0;
     while (outPipe[0] >= 0 || errRead >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto now = std::chrono::steady_clock::now();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (left.count() <= 0) {
             kill(pid, SIGKILL);
             killed = true;
             break;
         }
+        long long wait = left.count();
+        if (signalsSent < invocation.signals.size()) {
+            const auto at = started + std::chrono::milliseconds(invocation.signals[signalsSent].first);
+            if (now >= at) {
+                kill(pid, invocation.signals[signalsSent++].second);
+                continue;
+            }
+            wait = std::min<long long>(
+                wait, std::chrono::duration_cast<std::chrono::milliseconds>(at - now).count() + 1);
+        }
         pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errRead, POLLIN, 0}};
-        if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+        if (poll(fds, 2, static_cast<int>(wait)) < 0 && errno != EINTR) {
             break;
         }
         if (fds[0].revents != 0 && !Drain(outPipe[0], &result.out)) {
@@ -168,6 +181,7 @@ CliResult RunCli(const CliInvocation& invocation) {
     CloseFd(&inTerminal.master);
     int status = 0;
     waitpid(pid, &status, 0);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!killed && WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);
     }

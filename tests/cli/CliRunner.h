@@ -15,12 +15,15 @@ struct CliInvocation {
     std::string terminalInput;  // typed on the standard input terminal
     bool stderrTerminal = false;
     int limitSeconds = 120;  // a child still running then is killed and the run fails
+    // Signals sent to the child while it runs: (milliseconds after its start, signal number), in order.
+    std::vector<std::pair<int, int>> signals;
 };
 
 struct CliResult {
     int exitCode = -1;  // -1: killed, or did not end by itself
     std::string out;
     std::string err;
+    double seconds = 0;  // from the start to the end of its output
 };
 
 std::string CliPath();

@@ -1,15 +1,47 @@
 // The fleet run through the real ondravel-cli: fleet files it refuses before contacting any UPS, the
 // live table on a terminal and not on a pipe, the summary, the report and the exit code.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliTestFixture.h"
+#include "app/ChoiceText.h"
 #include "app/SingleInstance.h"
 
 namespace {
+
+// The files of a folder (traces aside) by name, with their contents.
+std::map<std::string, std::string> FilesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : ListFolder(folder)) {
+        if (name != "debugdown.log") {
+            files[name] = ReadFile(folder + "/" + name);
+        }
+    }
+    return files;
+}
+
+// The sizes of those files, by name.
+std::map<std::string, size_t> Sizes(const std::map<std::string, std::string>& files) {
+    std::map<std::string, size_t> sizes;
+    for (const auto& [name, contents] : files) {
+        sizes[name] = contents.size();
+    }
+    return sizes;
+}
+
+// Sleeps until just after the wall clock's next whole second, so that short runs started then share
+// their stamp.
+void WaitForNextSecond() {
+    const auto now = std::chrono::system_clock::now();
+    const auto next = std::chrono::ceil<std::chrono::seconds>(now);
+    std::this_thread::sleep_until(next + std::chrono::milliseconds(20));
+}
 
 struct BadFleet {
     std::string what;
@@ -36,15 +68,47 @@ TEST_F(CliTest, BadFleetFilesAreRefusedBeforeAnyDownload) {
         {"report's name", "fleet-report.csv 10.0.0.5 kazur\n", "line 2: site name 'fleet-report.csv'"},
         {"duplicate name", "\n# again\nGOOD 10.0.0.5 vorne\n", "line 4: site name 'GOOD' given twice"},
         {"too many fields", "x 10.0.0.5 kazur events extra\n", "line 2: too many fields"},
+        // Read as octal, 010 would be another adapter (127.0.0.8) than the one written.
+        {"octal-looking address", "x 127.0.0.010 kazur\n",
+         "line 2: Address 127.0.0.010: a part begins with 0 (write 127.0.0.10; a leading zero would be read "
+         "as octal)"},
+        {"zero-padded address", "x 127.000.000.001:34001 kazur\n",
+         "line 2: Address 127.000.000.001: a part begins with 0 (write 127.0.0.1;"},
+        {"hexadecimal address", "x 0x7f.0.0.1 kazur\n", "line 2: Address 0x7f.0.0.1: a part begins with 0"},
+        {"non-ASCII name",
+         "s\xC3\xBC"
+         "d 10.0.0.5 kazur\n",
+         "line 2: site name 's\xC3\xBC"
+         "d' cannot be a folder name: 1 to 64 characters, each an ASCII letter "
+         "(A-Z, a-z), a digit (0-9), '.', '-' or '_'; not beginning with '.' or '-', not ending with '.'; "
+         "not a Windows device name"},
+        {"over-long name", std::string(2000000, 'n') + " 10.0.0.5 kazur\n",
+         "line 2: site name '" + std::string(40, 'n') + "... (2000000 characters)' cannot be a folder name"},
+        {"over-long record kind", "x 10.0.0.5 kazur " + std::string(100000, 'e') + "\n",
+         "line 2: unknown record kind '" + std::string(40, 'e') + "... (100000 characters)'"},
+        // The mark is skipped: the first line counts as a good one, the second is the bad one.
+        {"byte-order mark", "", ""},
     };
     for (const BadFleet& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(Out() + "/fleet.txt", good + c.lines);
+        const bool mark = c.what == "byte-order mark";
+        WriteFile(Out() + "/fleet.txt", mark ? "\xEF\xBB\xBF" + good + "x 10.0.0.5 zorne\n" : good + c.lines);
         const CliResult result = RunCli(Invocation({"--fleet", "fleet.txt", "--out", "sites"}));
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_NE(result.err.find("fleet.txt: " + c.says), std::string::npos) << result.err;
+        const std::string says = mark ? "line 2: unknown family 'zorne'" : c.says;
+        EXPECT_NE(result.err.find("fleet.txt: " + says), std::string::npos) << ShownText(result.err, 400);
+        EXPECT_LT(result.err.size(), 1000u);  // long fields are cut
         EXPECT_EQ(result.out, "");
     }
+    const CliResult folder = RunCli(Invocation({"--fleet", ".", "--out", "sites"}));
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_EQ(folder.err, "ondravel-cli: the fleet file . is a folder; give the file that lists the sites\n");
+    // The command line refuses the same address before anything starts.
+    const CliResult octal = RunCli(Invocation({"--network", "127.0.0.010", "--kazur"}));
+    EXPECT_EQ(octal.exitCode, 2);
+    EXPECT_NE(octal.err.find("Address 127.0.0.010: a part begins with 0 (write 127.0.0.10;"),
+              std::string::npos)
+        << octal.err;
     for (const char* empty : {"", "# only a comment\n\n   \t\n"}) {
         WriteFile(Out() + "/fleet.txt", empty);
         const CliResult result = RunCli(Invocation({"--fleet", "fleet.txt", "--out", "sites"}));
@@ -101,6 +165,56 @@ TEST_F(CliTest, FleetReportsEverySiteAndShowsItsTableOnATerminalOnly) {
         EXPECT_EQ(ListFolder(Out() + "/" + sites + "/north-1").size(), 3u);
         EXPECT_EQ(ListFolder(Out() + "/" + sites + "/north-2").size(), 1u);
     }
+}
+
+// A fleet run again within the same second (a retry loop around a fleet whose failing sites fail fast)
+// would name its files as the first run did. The first run's files are never added to: without --yes
+// the sites are not downloaded and say so (exit code 4); with --yes their files are written anew.
+TEST_F(CliTest, FleetRunAgainInTheSameSecondNeverDoublesFiles) {
+    const auto block = StartTcpUps("kazur-block");
+    const auto vorne = StartTcpUps("vorne");
+    WriteFile(Out() + "/fleet.txt",
+              "north " + Address(*block) + " kazur\nsouth " + Address(*vorne) + " vorne\n");
+    // The three runs must fall into one second; a run that crossed into the next is tried again.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::string out = "try" + std::to_string(attempt);
+        WaitForNextSecond();
+        const CliResult first = RunCli(Invocation({"--fleet", "fleet.txt", "--out", out}));
+        const std::map<std::string, std::string> north = FilesIn(Out() + "/" + out + "/north");
+        const std::map<std::string, std::string> south = FilesIn(Out() + "/" + out + "/south");
+        const CliResult kept = RunCli(Invocation({"--fleet", "fleet.txt", "--out", out}));
+        const std::string keptReport = ReadFile(Out() + "/" + out + "/fleet-report.csv");
+        const CliResult replaced = RunCli(Invocation({"--fleet", "fleet.txt", "--out", out, "--yes"}));
+        if (FilesIn(Out() + "/" + out + "/north").size() != north.size() ||
+            FilesIn(Out() + "/" + out + "/south").size() != south.size()) {
+            continue;  // a later run had a stamp of its own
+        }
+        EXPECT_EQ(first.exitCode, 0) << first.err;
+        ASSERT_EQ(north.size(), 3u);
+        ASSERT_EQ(south.size(), 2u);
+
+        EXPECT_EQ(kept.exitCode, 4) << kept.out;
+        const std::vector<std::string> rows = Lines(keptReport);
+        ASSERT_EQ(rows.size(), 3u) << keptReport;
+        EXPECT_EQ(rows[1].rfind("north,not replaced,0,0,", 0), 0u) << rows[1];
+        EXPECT_NE(rows[1].find("Existing files not replaced (--yes replaces them): " + north.begin()->first),
+                  std::string::npos)
+            << rows[1];
+        EXPECT_EQ(rows[2].rfind("south,not replaced,0,0,", 0), 0u) << rows[2];
+        EXPECT_NE(Lines(kept.out)[1].find("not replaced"), std::string::npos) << kept.out;
+
+        EXPECT_EQ(replaced.exitCode, 0) << replaced.out;
+        // Written anew, not added to: the KAZUR simulator gives the same records again; the VORNE one
+        // moves on in its ring, so its files keep their sizes only.
+        EXPECT_TRUE(FilesIn(Out() + "/" + out + "/north") == north);
+        EXPECT_EQ(Sizes(FilesIn(Out() + "/" + out + "/south")), Sizes(south));
+        const std::vector<std::string> again = Lines(ReadFile(Out() + "/" + out + "/fleet-report.csv"));
+        ASSERT_EQ(again.size(), 3u);
+        EXPECT_EQ(again[1].rfind("north,ok,3,", 0), 0u) << again[1];
+        EXPECT_EQ(again[2].rfind("south,ok,2,", 0), 0u) << again[2];
+        return;
+    }
+    FAIL() << "no attempt kept three runs within one second";
 }
 
 // A fleet run is one copy of the program: with another copy holding the guard, nothing is contacted.

@@ -50,16 +50,16 @@ TEST(FleetOutput, SitesThatCannotWriteFailAndTheOthersGoOn) {
 
     const std::vector<FleetSiteResult>& results = run.Results();
     ASSERT_EQ(results.size(), 3u);
-    EXPECT_TRUE(results[0].Ok) << results[0].Message;
+    EXPECT_TRUE(results[0].Ok()) << results[0].Message;
     EXPECT_EQ(results[0].Files, 3);
 
-    EXPECT_FALSE(results[1].Ok);
+    EXPECT_FALSE(results[1].Ok());
     EXPECT_EQ(results[1].Message.rfind("Cannot write in folder: " + readOnly.Path() + " (", 0), 0u)
         << results[1].Message;
     EXPECT_LT(results[1].Seconds, 1.0);
     EXPECT_EQ(sims[1]->Requests().size(), 0u);
 
-    EXPECT_FALSE(results[2].Ok);
+    EXPECT_FALSE(results[2].Ok());
     EXPECT_EQ(results[2].Message.rfind("File not written: " + full.Path() + "/", 0), 0u)
         << results[2].Message;
     const std::string reason = ".khd (No space left on device)";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -208,7 +209,7 @@ TEST(FleetRun, TwelveSimulatedUpssSideBySide) {
         SCOPED_TRACE(c.name);
         const FleetSiteResult& result = results[i];
         EXPECT_EQ(result.Site, c.name);
-        EXPECT_EQ(result.Ok, c.good) << result.Message;
+        EXPECT_EQ(result.Ok(), c.good) << result.Message;
         const SingleRun single = SingleDownload(c);
         EXPECT_EQ(result.Message, single.message);
         const std::string folder = out.File(c.name);
@@ -225,7 +226,7 @@ TEST(FleetRun, TwelveSimulatedUpssSideBySide) {
             EXPECT_EQ(TracedCounts(trace, "sent").size(), sims[i]->Requests().size());
         }
     }
-    EXPECT_EQ(std::count_if(results.begin(), results.end(), [](const FleetSiteResult& r) { return !r.Ok; }),
+    EXPECT_EQ(std::count_if(results.begin(), results.end(), [](const FleetSiteResult& r) { return !r.Ok(); }),
               3);
 
     const std::string csv = FleetReportCsv(results);
@@ -262,7 +263,7 @@ TEST(FleetRun, SitesOnOneSerialDeviceTakeTurns) {
 
     const std::vector<FleetSiteResult>& results = run.Results();
     for (const FleetSiteResult& result : results) {
-        EXPECT_TRUE(result.Ok) << result.Site << ": " << result.Message;
+        EXPECT_TRUE(result.Ok()) << result.Site << ": " << result.Message;
         EXPECT_EQ(result.Files, 3) << result.Site;
     }
     // Each site holds the port from its start to its end: the spans do not overlap.
@@ -299,8 +300,8 @@ TEST(FleetRun, SitesBehindOneAdapterTakeTurns) {
     ups.Stop();
     const std::vector<FleetSiteResult>& results = run.Results();
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(results[0].Ok) << results[0].Message;
-    EXPECT_TRUE(results[1].Ok) << results[1].Message;
+    EXPECT_TRUE(results[0].Ok()) << results[0].Message;
+    EXPECT_TRUE(results[1].Ok()) << results[1].Message;
     const FleetSiteResult& earlier = results[0].StartedAt <= results[1].StartedAt ? results[0] : results[1];
     const FleetSiteResult& later = &earlier == &results[0] ? results[1] : results[0];
     EXPECT_GE(later.StartedAt, earlier.StartedAt + earlier.Seconds);
@@ -308,3 +309,107 @@ TEST(FleetRun, SitesBehindOneAdapterTakeTurns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sites' files by extension, and the fleet's results, of a run of `text` into a new folder.
+struct SerialRun {
+    std::vector<FleetSiteResult> results;
+    std::vector<std::map<std::string, std::string>> files;  // one a site, in the file's order
+};
+
+SerialRun RunSerialFleet(const std::string& text) {
+    std::vector<FleetSite> sites;
+    std::string error;
+    EXPECT_TRUE(ParseFleetFile(text, &sites, &error)) << error;
+    TempDir out;
+    FleetOptions options;
+    options.Jobs = 4;
+    options.OutFolder = out.Path();
+    options.Debug = true;
+    FleetRun run(sites, options);
+    run.Run();
+    SerialRun result{run.Results(), {}};
+    for (const FleetSite& site : sites) {
+        result.files.push_back(FilesByExtension(run.SiteFolder(site)));
+    }
+    return result;
+}
+
+}  // namespace
+
+// Four sites on one paced serial line, one after the other: each begins only after the one before has
+// let the line fall quiet (the UPS answers the closing speed reset, which the download sends and does
+// not read), so none reads another's late bytes. Every site gets the files a run of its own gets.
+TEST(FleetRun, FourSitesOnOnePacedSerialLine) {
+    SimOptions simOptions;
+    simOptions.personality = "kazur-block";
+    simOptions.paced = true;
+    Simulator ups(simOptions);
+    ASSERT_TRUE(ups.StartPty());
+    std::string text;
+    for (const char* name : {"one", "two", "three", "four"}) {
+        text += std::string(name) + " serial:" + ups.DevicePath() + " kazur events\n";
+    }
+    const SerialRun shared = RunSerialFleet(text);
+    const SerialRun alone = RunSerialFleet("alone serial:" + ups.DevicePath() + " kazur events\n");
+    ups.WaitUntilQuiet();
+    ups.Stop();
+    ASSERT_EQ(alone.results.size(), 1u);
+    ASSERT_TRUE(alone.results[0].Ok()) << alone.results[0].Message;
+    ASSERT_EQ(shared.results.size(), 4u);
+    for (size_t i = 0; i < shared.results.size(); ++i) {
+        SCOPED_TRACE(shared.results[i].Site);
+        EXPECT_TRUE(shared.results[i].Ok()) << shared.results[i].Message;
+        EXPECT_TRUE(shared.files[i] == alone.files[0]);
+    }
+}
+
+// Interrupted while a site downloads from a paced serial line (a read under way) and another waits for
+// the same line: the first stops within a moment with its link closed and its files named as
+// incomplete; the second never starts.
+TEST(FleetRun, InterruptStopsASerialDownloadAndStartsNoOther) {
+    SimOptions simOptions;
+    simOptions.personality = "kazur-block";
+    simOptions.paced = true;
+    Simulator ups(simOptions);
+    ASSERT_TRUE(ups.StartPty());
+    std::vector<FleetSite> sites;
+    std::string error;
+    ASSERT_TRUE(ParseFleetFile(
+        "first serial:" + ups.DevicePath() + " kazur\nsecond serial:" + ups.DevicePath() + " kazur\n", &sites,
+        &error))
+        << error;
+    TempDir out;
+    FleetOptions options;
+    options.OutFolder = out.Path();
+    FleetRun run(sites, options);
+    std::chrono::steady_clock::time_point interrupted;
+    run.Run(
+        [&] {
+            // Once the configuration records are on their way, at 9600 baud for seconds more.
+            const std::vector<FleetSiteStatus> running = run.Running();
+            if (!run.Interrupted() && !running.empty() && running[0].Stage.rfind("Configuration", 0) == 0) {
+                interrupted = std::chrono::steady_clock::now();
+                run.Interrupt();
+            }
+        },
+        50);
+    const double afterInterrupt =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - interrupted).count();
+    ASSERT_TRUE(run.Interrupted()) << "the configuration stage was never seen";
+    EXPECT_LT(afterInterrupt, 2.0);
+    const std::vector<FleetSiteResult>& results = run.Results();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].State, FleetSiteState::Interrupted) << results[0].Message;
+    EXPECT_GE(results[0].Files, 1);  // the records finished before the stop are in files
+    EXPECT_EQ(results[0].Message.rfind("Interrupted (download incomplete); files left: ", 0), 0u)
+        << results[0].Message;
+    EXPECT_EQ(results[1].State, FleetSiteState::NotStarted);
+    EXPECT_EQ(results[1].Message, "");
+    EXPECT_TRUE(ups.PtyHungUp());  // the port is closed
+    ups.Stop();
+    const std::string csv = FleetReportCsv(results);
+    EXPECT_NE(csv.find("\nfirst,interrupted,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nsecond,not started,0,0,"), std::string::npos) << csv;
+}

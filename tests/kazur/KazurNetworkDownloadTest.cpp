@@ -151,6 +151,15 @@ TEST(KazurNetworkDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
          DownloadOutcome::BadInput,
          {},
          0},
+        // The system's conversion would take 010 as octal 8: another adapter than the one written.
+        {"address part with a leading zero",
+         {},
+         [](DownloadChoices& c) { c.IpAddressText = "127.0.0.010"; },
+         {"Address 127.0.0.010: a part begins with 0 (write 127.0.0.10; a leading zero would be read as "
+          "octal)"},
+         DownloadOutcome::BadInput,
+         {},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
