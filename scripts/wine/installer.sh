@@ -101,8 +101,22 @@ installer_package_info() {
     shortcuts="$(msiinfo export "$msi" Shortcut 2>&1 | tr -d '\r' | awk 'NR > 3' | wc -l)" || true
     [ -f "$WIN_BIN/ondravel.exe" ] && expected_shortcuts=1
     [ "$shortcuts" = "$expected_shortcuts" ] || problems+=("$shortcuts shortcuts")
+    # The shortcut's target is the program's file, not the feature: an advertised shortcut would make
+    # Windows check the feature's components at every start and repair a deleted data folder.
+    local target="" shown_target=""
+    if [ "$expected_shortcuts" = 1 ]; then
+        target="$(msiinfo export "$msi" Shortcut 2>&1 | tr -d '\r' |
+            awk -F '\t' 'NR > 3 && $1 == "StartMenuShortcut" { print $5 }')" || true
+        local program_key
+        program_key="$(msiinfo export "$msi" File 2>&1 | tr -d '\r' |
+            awk -F '\t' 'NR > 3 && $3 == "ondravel.exe" { print $1 }')" || true
+        if [ -z "$program_key" ] || [ "$target" != "[#$program_key]" ]; then
+            problems+=("shortcut target '$target', not the program's file '[#$program_key]'")
+        fi
+        shown_target=", the shortcut's target $target"
+    fi
     if [ ${#problems[@]} -eq 0 ]; then
-        pass "MSI read by msiinfo: Ondravel $version, x64;1033, per machine, $(echo $files), a permanent data folder"
+        pass "MSI read by msiinfo: Ondravel $version, x64;1033, per machine, $(echo $files), a permanent data folder$shown_target"
     else
         fail "MSI read by msiinfo: ${problems[*]}" "$summary" "$properties"
     fi

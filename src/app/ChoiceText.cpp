@@ -4,8 +4,8 @@ namespace {
 
 constexpr int ListedPorts = 8;  // COM1..COM8: the port list's first entries
 
-// The port number n of "COMn" (any letter case, n decimal digits without sign), or 0 when `device` is
-// not such a name.
+}  // namespace
+
 long ComPortNumber(const std::string& device) {
     if (device.size() < 4 || device.size() > 12 || (device[0] != 'C' && device[0] != 'c') ||
         (device[1] != 'O' && device[1] != 'o') || (device[2] != 'M' && device[2] != 'm')) {
@@ -20,6 +20,8 @@ long ComPortNumber(const std::string& device) {
     }
     return number;
 }
+
+namespace {
 
 // The dot-separated parts of an address, empty ones kept.
 std::vector<std::string> AddressParts(const std::string& address) {

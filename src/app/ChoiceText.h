@@ -7,6 +7,10 @@
 
 #include "app/DownloadContext.h"
 
+// The port number n of "COMn" (any letter case, n decimal digits without sign), or 0 when `device` is
+// not such a name.
+long ComPortNumber(const std::string& device);
+
 // COM1..COM8 are the port list's first eight entries; COMn for any other n (any letter case) is
 // "OTHER PORT..." with the number n, which reaches every port (\\.\COMn on Windows, /dev/ttyS<n-1> on
 // POSIX); anything else is "OTHER PORT..." with the text as typed (a port number or a device path; the

@@ -15,7 +15,8 @@ class Trace;
 // What the user chose in the dialog (or on the command line).
 struct DownloadChoices {
     // Serial link. SerialIndex is the port list's selection: 0..7 are COM1..COM8, 8 is "OTHER PORT..."
-    // (OtherPortText then holds a decimal port number n, or a device path beginning with "/"),
+    // (OtherPortText then holds a decimal port number n, "COMn", or a device path: "/dev/ttyUSB0",
+    // "\\.\COM21"),
     // -1 when nothing is selected.
     int SerialIndex = 0;
     std::string OtherPortText;

@@ -22,7 +22,7 @@ const std::vector<ControlPlace> Places = {
     {C::RadioButtonSerial, C::PanelSerial, {58, 33, 60, 17}, "Serial", nullptr, S::None},
     {C::LabelPort, C::PanelSerial, {138, 21, 22, 13}, "Port", nullptr, S::SizedToText},
     {C::ComboBoxSerial, C::PanelSerial, {172, 18, 109, 21}, "", nullptr, S::None},
-    {C::EditOtherPort, C::PanelSerial, {172, 49, 109, 21}, "", nullptr, S::None},
+    {C::EditOtherPort, C::PanelSerial, {172, 49, 109, 21}, "", nullptr, S::OffersPorts},
     {C::PanelSpeed, C::PanelSerial, {283, 18, 169, 52}, "", nullptr, S::None},
     {C::CheckBoxMaxSpeed, C::PanelSpeed, {11, 6, 146, 17}, "Maximum speed", nullptr, S::None},
     {C::ComboBoxBaudrate, C::PanelSpeed, {62, 26, 101, 21}, "", nullptr, S::None},
@@ -74,6 +74,25 @@ const std::vector<Control> Tabs = {
     C::EditEvent,         C::BtnAdvanced,
 };
 
+// The access keys: the first occurrence of the letter in the caption is marked. One letter per control,
+// none used twice (either case); the picture-only file button and the group boxes have none.
+const struct {
+    Control Which;
+    char Key;
+} AccessKeys[] = {
+    {C::RadioButtonSerial, 'S'},   {C::LabelPort, 'P'},        {C::CheckBoxMaxSpeed, 'M'},
+    {C::RadioButtonNetwork, 'N'},  {C::LabelIpAddress, 'I'},   {C::LabelIpPort, 'r'},
+    {C::RadioButtonKAZUR, 'K'},    {C::CheckBoxEvent, 'e'},    {C::CheckBoxData, 'd'},
+    {C::CheckBoxConfig, 'f'},      {C::RadioButtonVORNE, 'V'}, {C::CheckBoxDataVorne, 'H'},
+    {C::CheckBoxMemoryVorne, 't'}, {C::BtnAdvanced, 'A'},      {C::BtnOk, 'O'},
+    {C::BtnCancel, 'C'},
+};
+
+const std::vector<std::pair<Control, Control>> Radios = {
+    {C::RadioButtonSerial, C::RadioButtonNetwork},
+    {C::RadioButtonKAZUR, C::RadioButtonVORNE},
+};
+
 const ControlPlace DialogItself = {C::Dialog, C::Dialog, {0, 0, DialogClientWidth, DialogClientHeight},
                                    "",        nullptr,   S::None};
 
@@ -102,4 +121,43 @@ FormRect DialogRect(Control control) {
 
 const std::vector<Control>& TabOrder() {
     return Tabs;
+}
+
+std::string CaptionWithAccessKey(Control control) {
+    const std::string caption = PlaceOf(control).Caption;
+    char key = '\0';
+    for (const auto& access : AccessKeys) {
+        if (access.Which == control) {
+            key = access.Key;
+        }
+    }
+    std::string marked;
+    bool keyMarked = false;
+    for (char c : caption) {
+        if (c == '&') {
+            marked += '&';
+        } else if (c == key && !keyMarked) {
+            marked += '&';
+            keyMarked = true;
+        }
+        marked += c;
+    }
+    return marked;
+}
+
+Control BuddyOf(Control label) {
+    switch (label) {
+        case C::LabelPort:
+            return C::ComboBoxSerial;
+        case C::LabelIpAddress:
+            return C::EditIpAddress;
+        case C::LabelIpPort:
+            return C::EditPort;
+        default:
+            return C::Dialog;
+    }
+}
+
+const std::vector<std::pair<Control, Control>>& RadioPairs() {
+    return Radios;
 }

@@ -3,6 +3,8 @@
 // caption, glyph and style, and the tab order; and the progress window's. A view builds its windows
 // from these and scales them to the screen's resolution.
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "form/FormControls.h"
@@ -20,6 +22,7 @@ constexpr unsigned ReadOnly = 1;        // an edit the user cannot type into (Ed
 constexpr unsigned DefaultButton = 2;   // pressed by Enter (BtnOk)
 constexpr unsigned CentredWrapped = 4;  // a label centred and word-wrapped in its fixed size
 constexpr unsigned SizedToText = 8;     // a label as large as its text; its size here holds it in Tahoma
+constexpr unsigned OffersPorts = 16;    // an edit that offers the serial ports present (EditOtherPort)
 }  // namespace ControlStyle
 
 struct ControlPlace {
@@ -54,3 +57,14 @@ constexpr int ProgressClientHeight = 81;
 constexpr FormRect ProgressLabelPlace = {16, 8, 0, 0};
 constexpr FormRect ProgressBarPlace = {16, 26, 385, 17};
 constexpr FormRect ProgressCancelPlace = {312, 49, 89, 25};
+
+// The keyboard's way to the controls: the access key of a caption, marked as the window systems mark
+// it ("&Serial": Alt+S), the other characters of the caption as they are (an "&" of the caption itself
+// doubled); the caption unchanged for a control without one.
+std::string CaptionWithAccessKey(Control control);
+// The control a label names: its access key moves the focus there. Control::Dialog for none.
+Control BuddyOf(Control label);
+// The radio buttons that make one choice, in pairs, each pair in the order of the dialog's design: a
+// view groups each pair so that the arrow keys move between the two (and select) and Tab reaches the
+// pair at its set button.
+const std::vector<std::pair<Control, Control>>& RadioPairs();

@@ -1,10 +1,12 @@
 #include "gui/TFormDownload.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -58,10 +60,11 @@ TFormDownload::TFormDownload(QWidget* owner)
     setFont(DialogFont());
     setWindowIcon(DialogIcon("ondravel"));
     setFixedSize(size());
+    FindWidgets();
+    ApplyKeyboardDesign();
     for (QLabel* label : {form_->LabelPort, form_->LabelIpAddress, form_->LabelIpPort}) {
         label->adjustSize();
     }
-    FindWidgets();
     ConnectHandlers();
     AttachPortCompleter(form_->EditOtherPort);
 
@@ -91,6 +94,32 @@ void TFormDownload::FindWidgets() {
     for (int i = 1; i < ControlCount; ++i) {
         widgets_[static_cast<size_t>(i)] = findChild<QWidget*>(ControlName(ControlAt(i)));
         Q_ASSERT(widgets_[static_cast<size_t>(i)] != nullptr);
+    }
+}
+
+void TFormDownload::ApplyKeyboardDesign() {
+    // The captions with their access keys (Alt+letter; the letter underlined, the text as it was); a
+    // label's key moves the focus to the control it names.
+    for (int i = 1; i < ControlCount; ++i) {
+        const Control control = ControlAt(i);
+        const QString caption = Utf8(CaptionWithAccessKey(control));
+        if (auto* button = qobject_cast<QAbstractButton*>(Widget(control))) {
+            button->setText(caption);
+        } else if (auto* label = qobject_cast<QLabel*>(Widget(control));
+                   label != nullptr && BuddyOf(control) != Control::Dialog) {
+            label->setText(caption);
+            label->setBuddy(Widget(BuddyOf(control)));
+        }
+    }
+    // Each radio pair one exclusive group: the arrow keys move between its two buttons and select, and
+    // Tab reaches it at its set button (Render keeps the other out of the Tab chain).
+    for (const auto& pair : RadioPairs()) {
+        auto* group = new QButtonGroup(this);
+        for (Control radio : {pair.first, pair.second}) {
+            auto* button = static_cast<QRadioButton*>(Widget(radio));
+            button->setAutoExclusive(true);
+            group->addButton(button);
+        }
     }
 }
 
@@ -149,12 +178,14 @@ void TFormDownload::ConnectHandlers() {
 }
 
 void TFormDownload::ConnectRadio(Control radio) {
-    // The widgets' own changes are the user's (the view renders with signals blocked). A click on a set
-    // button, which clears it (it is alone in its panel), is undone by the rendering: the form runs no
-    // handler for it.
+    // The widgets' own changes are the user's (the view renders with signals blocked). The button the
+    // user sets runs its handler; its partner, cleared by their group at the same time, runs none.
     auto* button = static_cast<QRadioButton*>(Widget(radio));
-    connect(button, &QRadioButton::toggled, this,
-            [this, radio] { Handle([&] { ClickRadio(state_, radio); }); });
+    connect(button, &QRadioButton::toggled, this, [this, radio](bool set) {
+        if (set) {
+            Handle([&] { ClickRadio(state_, radio); });
+        }
+    });
 }
 
 void TFormDownload::ReadWidgets() {
@@ -197,9 +228,16 @@ void TFormDownload::Render() {
                 break;
             }
             case ControlKind::CheckBox:
-            case ControlKind::RadioButton:
                 static_cast<QAbstractButton*>(widget)->setChecked(IsChecked(state_, control));
                 break;
+            case ControlKind::RadioButton: {
+                // Setting one button of a pair clears the other (their group does); only the set one
+                // is in the Tab chain.
+                const bool set = IsChecked(state_, control);
+                static_cast<QAbstractButton*>(widget)->setChecked(set);
+                widget->setFocusPolicy(set ? Qt::StrongFocus : Qt::ClickFocus);
+                break;
+            }
             case ControlKind::DropDownList:
                 static_cast<QComboBox*>(widget)->setCurrentIndex(SelectionOf(state_, control));
                 break;

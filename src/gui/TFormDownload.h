@@ -53,6 +53,8 @@ class TFormDownload : public QDialog {
     void FindWidgets();
     void ConnectHandlers();
     void ConnectRadio(Control radio);
+    // Access keys, label buddies and the radio pairs' groups, from the form's design.
+    void ApplyKeyboardDesign();
     // The widgets' values into the state, before each handler.
     void ReadWidgets();
     // The state onto the widgets, with their change signals blocked.

@@ -1,5 +1,6 @@
 #include "link/PortNames.h"
 
+#include "app/ChoiceText.h"
 #include "app/Format.h"
 #include "app/PortText.h"
 
@@ -25,6 +26,13 @@ bool ResolveSerialPort(int index, const std::string& otherPortText, std::string*
     if (ParseDecimalInteger(otherPortText, &number)) {
         *devicePath = NumberedPortDevice(number);
         *traceLine = Format("Local port: COM%u\n", static_cast<unsigned>(number));
+        return true;
+    }
+    // "COMn" as the command line takes it (any letter case, any n): the port number n.
+    const long comNumber = ComPortNumber(otherPortText);
+    if (comNumber >= 1) {
+        *devicePath = NumberedPortDevice(comNumber);
+        *traceLine = Format("Local port: COM%u\n", static_cast<unsigned>(comNumber));
         return true;
     }
     if (IsDevicePath(otherPortText)) {

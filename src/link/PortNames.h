@@ -1,13 +1,14 @@
 #pragma once
-// Which device a serial port choice means on this system: "COM1".."COM8" and "OTHER PORT..." number n,
-// or a device path typed as it stands.
+// Which device a serial port choice means on this system: "COM1".."COM8" and "OTHER PORT..." number n
+// (typed as n or COMn), or a device path typed as it stands.
 
 #include <string>
 
 // Device path and trace line ("Local port: %s\n" or "Local port: COM%u\n") for the port list's
 // selection `index` (0..7 COMn, 8 or more: `otherPortText`, -1 nothing selected: empty path).
-// False when the other-port text is neither a decimal number nor a path: the caller reports the
-// conversion error and nothing is opened.
+// The other-port text may be a decimal number n, "COMn" (any letter case, as the command line takes
+// it) or a device path. False when it is none of these: the caller reports the conversion error and
+// nothing is opened.
 bool ResolveSerialPort(int index, const std::string& otherPortText, std::string* devicePath,
                        std::string* traceLine);
 

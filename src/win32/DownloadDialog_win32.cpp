@@ -46,6 +46,7 @@ class DownloadDialog {
 
     void Command(int id, int code, HWND from);
     void Clicked(Control control);
+    void PortFieldCommand(Control control, int code, HWND from);
     void BtnEventClick();
     void BtnOkClick();
     void DownloadEnded();
@@ -102,8 +103,18 @@ void DownloadDialog::Command(int id, int code, HWND from) {
     const Control control = ControlAt(index);
     switch (KindOf(control)) {
         case ControlKind::Edit:
-            if (code == EN_CHANGE) {
+            if (PlaceOf(control).Style & ControlStyle::OffersPorts) {
+                PortFieldCommand(control, code, from);
+            } else if (code == EN_CHANGE) {
                 PutText(form_, control, WindowText(from));
+            }
+            return;
+        case ControlKind::RadioButton:
+            // The focus came to an unset button: by the arrow keys (the dialog manager moves the focus
+            // within the pair) or by a click, which then follows. Either way the button is chosen.
+            if (code == BN_CLICKED ||
+                (code == BN_SETFOCUS && SendMessageW(from, BM_GETCHECK, 0, 0) != BST_CHECKED)) {
+                Clicked(control);
             }
             return;
         case ControlKind::DropDownList:
@@ -123,6 +134,27 @@ void DownloadDialog::Command(int id, int code, HWND from) {
                 Clicked(control);
             }
             return;
+    }
+}
+
+void DownloadDialog::PortFieldCommand(Control control, int code, HWND from) {
+    switch (code) {
+        case CBN_EDITCHANGE:
+            PutText(form_, control, WindowText(from));
+            break;
+        case CBN_SELCHANGE: {
+            // A port picked from the list: the field shows it only once this notification is over.
+            const auto index = static_cast<int>(SendMessageW(from, CB_GETCURSEL, 0, 0));
+            if (index >= 0) {
+                PutText(form_, control, ListItemText(from, index));
+            }
+            break;
+        }
+        case CBN_DROPDOWN:
+            controls_.ListPresentPorts(from);  // the ports present as the list opens
+            break;
+        default:
+            break;
     }
 }
 
@@ -273,6 +305,20 @@ LRESULT DownloadDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                              : GetNextDlgTabItem(window_, nullptr, FALSE);
             if (focus != nullptr) {
                 SetFocus(focus);
+            }
+            return 0;
+        }
+        case WM_NEXTDLGCTL: {
+            // The dialog manager's move of the focus, as a dialog box makes it: to the given control, or
+            // to the next (previous) tab stop. An access key of a label comes this way: the focus goes to
+            // the label, then on to the control after it.
+            HWND target = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
+                                              : GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
+            if (target != nullptr && IsChild(window_, target)) {
+                SetFocus(target);
+                if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+                    SendMessageW(target, EM_SETSEL, 0, -1);  // an edit reached by the keyboard: all its text
+                }
             }
             return 0;
         }

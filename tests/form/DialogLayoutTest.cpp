@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -86,4 +87,92 @@ TEST(DialogLayoutTest, OnlyOkIsTheDefaultButtonAndOnlyTheNameIsReadOnly) {
     }
     EXPECT_EQ(std::string(DialogFontName), "Tahoma");
     EXPECT_EQ(std::string(FileDialogTitle), "Open Kazur History Event");
+}
+
+// The keyboard's way in: every control that takes input and shows a caption (or is named by a label)
+// has an access key, none used twice, each marking a letter of the caption, which otherwise reads as
+// it is; labels name the control they stand before; the radio buttons come in the two pairs.
+TEST(DialogLayoutTest, AccessKeysMarkOneLetterOfEachCaptionAndNoneIsUsedTwice) {
+    struct Case {
+        Control control;
+        const char* marked;
+    };
+    const std::vector<Case> cases = {
+        {Control::RadioButtonSerial, "&Serial"},
+        {Control::LabelPort, "&Port"},
+        {Control::CheckBoxMaxSpeed, "&Maximum speed"},
+        {Control::RadioButtonNetwork, "&Network"},
+        {Control::LabelIpAddress, "&Ip Address "},
+        {Control::LabelIpPort, "Po&rt"},
+        {Control::RadioButtonKAZUR, "&KAZUR"},
+        {Control::CheckBoxEvent, "Historical &event (.khe / .vhe)"},
+        {Control::CheckBoxData, "Historical &data (.khd / .vhd)"},
+        {Control::CheckBoxConfig, "Con&figuration data (.kcf / .vcd)"},
+        {Control::RadioButtonVORNE, "&VORNE"},
+        {Control::CheckBoxDataVorne, "&Historical data (.his)"},
+        {Control::CheckBoxMemoryVorne, "In&ternal memory (.ram)"},
+        {Control::BtnAdvanced, "&Advanced"},
+        {Control::BtnOk, "&Ok"},
+        {Control::BtnCancel, "&Cancel"},
+        // No key: the group boxes, the advice, the edits and lists (named by their labels or none).
+        {Control::GroupBoxFileName, " File name "},
+        {Control::LabelAdvice, "This function requires Serial Network Tunneling on the Linkar"},
+        {Control::EditPort, "34000"},
+        {Control::BtnEvent, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ControlName(c.control));
+        EXPECT_EQ(CaptionWithAccessKey(c.control), c.marked);
+    }
+    std::set<char> keys;
+    for (int i = 1; i < ControlCount; ++i) {
+        const Control control = ControlAt(i);
+        SCOPED_TRACE(ControlName(control));
+        const std::string marked = CaptionWithAccessKey(control);
+        const size_t at = marked.find('&');
+        std::string plain = marked;
+        if (at != std::string::npos) {
+            ASSERT_LT(at + 1, marked.size());
+            EXPECT_TRUE(keys.insert(static_cast<char>(std::tolower(marked[at + 1]))).second) << marked;
+            EXPECT_EQ(marked.find('&', at + 1), std::string::npos);
+            plain.erase(at, 1);
+            // A key is of use only on a control that takes input or names one.
+            const ControlKind kind = KindOf(control);
+            EXPECT_TRUE(kind != ControlKind::Label || BuddyOf(control) != Control::Dialog);
+            EXPECT_TRUE(kind != ControlKind::GroupBox && kind != ControlKind::Picture &&
+                        kind != ControlKind::Panel);
+        }
+        EXPECT_EQ(plain, PlaceOf(control).Caption);
+    }
+    EXPECT_EQ(keys.size(), 16u);
+}
+
+TEST(DialogLayoutTest, LabelsNameTheControlAfterThemAndTheRadioButtonsComeInPairs) {
+    EXPECT_EQ(BuddyOf(Control::LabelPort), Control::ComboBoxSerial);
+    EXPECT_EQ(BuddyOf(Control::LabelIpAddress), Control::EditIpAddress);
+    EXPECT_EQ(BuddyOf(Control::LabelIpPort), Control::EditPort);
+    EXPECT_EQ(BuddyOf(Control::LabelAdvice), Control::Dialog);
+    EXPECT_EQ(BuddyOf(Control::BtnOk), Control::Dialog);
+    std::set<Control> radios;
+    for (const auto& pair : RadioPairs()) {
+        EXPECT_EQ(KindOf(pair.first), ControlKind::RadioButton);
+        EXPECT_EQ(KindOf(pair.second), ControlKind::RadioButton);
+        radios.insert(pair.first);
+        radios.insert(pair.second);
+    }
+    std::set<Control> expected;
+    for (int i = 1; i < ControlCount; ++i) {
+        if (KindOf(ControlAt(i)) == ControlKind::RadioButton) {
+            expected.insert(ControlAt(i));
+        }
+    }
+    EXPECT_EQ(radios, expected);
+    EXPECT_EQ(RadioPairs().size(), 2u);
+    EXPECT_EQ(RadioPairs()[0].first, Control::RadioButtonSerial);
+    EXPECT_EQ(RadioPairs()[1].first, Control::RadioButtonKAZUR);
+    // Only the other-port field offers the ports present.
+    for (int i = 1; i < ControlCount; ++i) {
+        EXPECT_EQ((PlaceOf(ControlAt(i)).Style & ControlStyle::OffersPorts) != 0,
+                  ControlAt(i) == Control::EditOtherPort);
+    }
 }

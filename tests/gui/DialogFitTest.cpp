@@ -75,8 +75,10 @@ class DialogFitTest : public QObject {
             if (label->wordWrap()) {
                 QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(what));
             } else {
-                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
-                         qPrintable(what));
+                // As drawn: an access key's "&" is not, its letter underlined instead.
+                QVERIFY2(
+                    label->fontMetrics().size(Qt::TextShowMnemonic, label->text()).width() <= label->width(),
+                    qPrintable(what));
             }
         }
         for (QGroupBox* group : h->dialog->findChildren<QGroupBox*>()) {

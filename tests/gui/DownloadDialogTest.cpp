@@ -22,6 +22,19 @@ std::string Padded(const std::string& text, int width) {
     return text + std::string(static_cast<size_t>(width) - text.size(), '\0');
 }
 
+// A caption as the user reads it: the "&" that marks its access key is not shown (the letter after it
+// is underlined).
+QString Shown(const QString& caption) {
+    QString shown;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            ++i;
+        }
+        shown += caption[i];
+    }
+    return shown;
+}
+
 QStringList Items(QComboBox* combo) {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) {
@@ -146,13 +159,13 @@ class DownloadDialogTest : public QObject {
             } else if (auto* label = qobject_cast<QLabel*>(widget)) {
                 caption = label->text();
             }
-            QCOMPARE(caption, QString(place.caption));
+            QCOMPARE(Shown(caption), QString(place.caption));
         }
         // Labels sized to their text, at their places.
         QCOMPARE(h->Get<QLabel>("LabelPort")->pos(), QPoint(138, 21));
         QCOMPARE(h->Get<QLabel>("LabelIpAddress")->pos(), QPoint(138, 18));
         QCOMPARE(h->Get<QLabel>("LabelIpPort")->pos(), QPoint(138, 50));
-        QCOMPARE(h->Get<QLabel>("LabelIpAddress")->text(), QString("Ip Address "));
+        QCOMPARE(Shown(h->Get<QLabel>("LabelIpAddress")->text()), QString("Ip Address "));
         QVERIFY(!h->Get<QLabel>("ImageSerial")->pixmap().isNull());
         QVERIFY(!h->Get<QLabel>("ImageNetwork")->pixmap().isNull());
         for (const char* name : {"BtnEvent", "BtnAdvanced", "BtnOk", "BtnCancel"}) {
@@ -197,7 +210,8 @@ class DownloadDialogTest : public QObject {
             } else {
                 QCOMPARE(widget->geometry(), expected);
             }
-            QString caption = QString(place.Caption);
+            // The captions with their access keys, as the other views show them.
+            QString caption = QString::fromStdString(CaptionWithAccessKey(place.Which));
             if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
                 QCOMPARE(button->text(), caption);
                 QCOMPARE(!button->icon().isNull(), place.Glyph != nullptr);

@@ -28,7 +28,14 @@ TEST(ResolveSerialPort, MapsEveryChoiceToADeviceAndItsTraceLine) {
         {8, "/dev/ttyUSB0", true, "/dev/ttyUSB0", "Local port: /dev/ttyUSB0\n"},
         {-1, "5", true, "", "Local port: \n"},
         {8, "", false, "", ""},
-        {8, "COM3", false, "", ""},
+        {8, "COM3", true, "/dev/ttyS2", "Local port: COM3\n"},  // as the command line takes it
+        {8, "com12", true, "/dev/ttyS11", "Local port: COM12\n"},
+        {8, "Com007", true, "/dev/ttyS6", "Local port: COM7\n"},
+        {8, "COM0", false, "", ""},  // no port 0 by that name
+        {8, "COM", false, "", ""},
+        {8, "COM3 ", false, "", ""},
+        {8, "COM-3", false, "", ""},
+        {8, "CON3", false, "", ""},
         {8, "3 ", false, "", ""},
         {8, "dev/ttyUSB0", false, "", ""},
         {8, "99999999999", false, "", ""},

@@ -27,7 +27,14 @@ TEST(ResolveSerialPort, MapsEveryChoiceToAWindowsDeviceAndItsTraceLine) {
         {8, "\\\\.\\COM21", true, "\\\\.\\COM21", "Local port: \\\\.\\COM21\n"},
         {-1, "5", true, "", "Local port: \n"},
         {8, "", false, "", ""},
-        {8, "COM3", false, "", ""},
+        {8, "COM3", true, "\\\\.\\COM3", "Local port: COM3\n"},  // as the command line takes it
+        {8, "COM12", true, "\\\\.\\COM12", "Local port: COM12\n"},
+        {8, "com256", true, "\\\\.\\COM256", "Local port: COM256\n"},
+        {8, "\\\\.\\com21", true, "\\\\.\\com21", "Local port: \\\\.\\com21\n"},
+        {8, "COM0", false, "", ""},  // no port 0 by that name
+        {8, "COM", false, "", ""},
+        {8, "COM12 ", false, "", ""},
+        {8, "COM1x", false, "", ""},
         {8, "/dev/ttyS0", false, "", ""},
         {8, "\\COM3", false, "", ""},
     };

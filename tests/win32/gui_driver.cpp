@@ -19,6 +19,9 @@
 //                          logoff); prints its answer: "end-session allowed=0" or "=1"
 //   sizes DPI              the dialog's client size against its design scaled to DPI, and whether
 //                          every shown control lies inside the client area
+//   focus                  the control that has the keyboard focus (a drop-down field's own edit counts
+//                          as the field)
+//   items NAME             the items of a drop-down list or field, one line
 //
 // Prints what it finds on standard output; exits 1 when something waited for does not come.
 
@@ -205,12 +208,76 @@ std::string TabVisits() {
     return visits;
 }
 
+// --- The keyboard's checks: radio groups, the focus, drop-down fields ---
+
+// True for a radio button that is not set: Tab passes it by (the set button of its pair is the pair's
+// tab stop).
+bool UnsetRadioButton(HWND window) {
+    wchar_t windowClass[64] = {};
+    GetClassNameW(window, windowClass, 64);
+    const auto type = GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK;
+    return std::wstring(windowClass).find(L"Button") != std::wstring::npos &&
+           (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) &&
+           SendMessageW(window, BM_GETCHECK, 0, 0) != BST_CHECKED;
+}
+
+// Text typed into a drop-down field: its own edit's text selected and replaced character by character,
+// as keys do (a field hears of its edit's changes by typing only, not of a text set from outside).
+// False for a control that is no such field.
+bool TypeIntoField(HWND window, const std::wstring& text) {
+    HWND edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
+    if (edit == nullptr) {
+        return false;
+    }
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    if (text.empty()) {
+        SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+    }
+    for (wchar_t c : text) {
+        SendMessageW(edit, WM_CHAR, c, 0);
+    }
+    return true;
+}
+
+// The name of the dialog's control that holds the keyboard focus (or one of its own windows), by
+// the dialog's thread.
+std::string FocusName() {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) || info.hwndFocus == nullptr) {
+        return "none";
+    }
+    for (HWND window = info.hwndFocus; window != nullptr && window != dialog; window = GetParent(window)) {
+        if (GetParent(window) == dialog) {
+            const int id = GetDlgCtrlID(window) - FirstControlId;
+            return id >= 0 && id < ControlCount ? ControlName(ControlAt(id)) : "?";
+        }
+    }
+    return info.hwndFocus == dialog ? "dialog" : "other";
+}
+
+std::string ItemsOf(HWND list) {
+    std::string items;
+    const auto count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int index = 0; index < count; ++index) {
+        wchar_t item[256] = {};
+        if (SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) < 256) {
+            SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item));
+        }
+        items += (index > 0 ? " " : "") + Utf8(item);
+    }
+    return items;
+}
+
+// --- end of the keyboard's checks ---
+
 // The form's tab order, of the controls that can take the focus now.
 std::string ExpectedTabVisits() {
     std::string visits;
     for (Control control : TabOrder()) {
         HWND window = ControlWindow(control);
-        if (window != nullptr && IsWindowEnabled(window) && IsWindowVisible(window)) {
+        if (window != nullptr && IsWindowEnabled(window) && IsWindowVisible(window) &&
+            !UnsetRadioButton(window)) {
             visits += ControlName(control);
             visits += ' ';
         }
@@ -348,6 +415,10 @@ bool Command(int argc, char** argv, int* at) {
         PrintSizes(std::atoi(next().c_str()));
         return true;
     }
+    if (command == "focus") {
+        std::printf("focus %s\n", FocusName().c_str());
+        return true;
+    }
     Control control = Control::Dialog;
     if (!ControlNamed(next(), &control)) {
         return false;
@@ -367,7 +438,11 @@ bool Command(int argc, char** argv, int* at) {
         notify(CBN_SELCHANGE);
     } else if (command == "text") {
         const std::wstring text = Wide(next());
-        SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        if (!TypeIntoField(window, text)) {
+            SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+    } else if (command == "items") {
+        std::printf("items %s: %s\n", ControlName(control), ItemsOf(window).c_str());
     } else {
         std::fprintf(stderr, "unknown command %s\n", command.c_str());
         return false;
