@@ -33,8 +33,8 @@ int ReceiveAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int e
     return 0;
 }
 
-int ReceiveCheckedAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected, int alternative,
-                         uint8_t checkKind, const ShortAnswerForm& shortAnswer) {
+int ReceiveCheckedAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected,
+                         int alternative, uint8_t checkKind, const ShortAnswerForm& shortAnswer) {
     int got = 0;
     const int received = ReceiveAnswer(link, buffer, &got, expected, shortAnswer);
     if (received != 0) {

@@ -30,5 +30,6 @@ constexpr int AnswerRefused = 5;
 // came (the serial read takes no more; what follows would be purged before its next request), or
 // exactly `alternative` bytes; then CheckAnswer of `checkKind`. A failed test leaves one trace line
 // saying which test and on how many bytes, and gives AnswerRefused; `count` is then not stored.
-int ReceiveCheckedAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected, int alternative,
-                         uint8_t checkKind, const ShortAnswerForm& shortAnswer = ShortAnswerForm());
+int ReceiveCheckedAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected,
+                         int alternative, uint8_t checkKind,
+                         const ShortAnswerForm& shortAnswer = ShortAnswerForm());

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "CliTestFixture.h"
-#include "support/FileLimits.h"
 #include "app/SingleInstance.h"
+#include "support/FileLimits.h"
 
 namespace {
 

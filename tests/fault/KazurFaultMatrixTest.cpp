@@ -204,8 +204,8 @@ TEST(KazurFaultMatrix, EveryFaultAtEveryStageEndsAsTheDownloadRulesSay) {
                StageNames[row.stage] + " request " + std::to_string(row.request) + " " + row.kindName;
     };
     RunRowsInParallel(
-        static_cast<int>(rows.size()), MatrixWorkers, [&](int i) { CheckRow(rows[i].first, cleans[rows[i].second]); },
-        name);
+        static_cast<int>(rows.size()), MatrixWorkers,
+        [&](int i) { CheckRow(rows[i].first, cleans[rows[i].second]); }, name);
     std::printf("KAZUR fault matrix: %zu rows in %.1f s\n", rows.size(),
                 std::chrono::duration<double>(Clock::now() - start).count());
 }

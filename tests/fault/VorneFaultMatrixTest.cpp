@@ -96,7 +96,9 @@ Expected Expect(RequestKind request, FaultKind fault, bool network) {
                 return Completed({});
             }
             // Over either link any answer that is not 103 bytes with its block sum fails the read.
-            return {DownloadOutcome::Failed, {Error(network ? Network : "Error in ReadBuffer serial port")}, Absent,
+            return {DownloadOutcome::Failed,
+                    {Error(network ? Network : "Error in ReadBuffer serial port")},
+                    Absent,
                     Absent};
 
         case BlockRequest:
@@ -177,7 +179,8 @@ struct CleanRun {
 
 void Configure(VorneFixture& f, Stage stage) {
     f.config = UpsFor(stage);
-    f.context->SerialBlockPauseMs = 5;  // the memory dumps of a hundred rows at 200 ms a block would take minutes
+    f.context->SerialBlockPauseMs =
+        5;  // the memory dumps of a hundred rows at 200 ms a block would take minutes
 }
 
 CleanRun RunClean(Stage stage, bool network) {
@@ -277,7 +280,8 @@ TEST(VorneFaultMatrix, EveryFaultAtEveryStageEndsAsTheDownloadRulesSay) {
                     if (WaitsFullTimeOut(fault.kind, network) && p != 1) {
                         continue;
                     }
-                    rows.push_back({static_cast<Stage>(stage), network, positions[p], fault, cleans.size() - 1});
+                    rows.push_back(
+                        {static_cast<Stage>(stage), network, positions[p], fault, cleans.size() - 1});
                 }
             }
         }
@@ -289,7 +293,9 @@ TEST(VorneFaultMatrix, EveryFaultAtEveryStageEndsAsTheDownloadRulesSay) {
     };
     RunRowsInParallel(
         static_cast<int>(rows.size()), MatrixWorkers,
-        [&](int i) { CheckRow(rows[i].stage, rows[i].network, rows[i].request, rows[i].fault, cleans[rows[i].clean]); },
+        [&](int i) {
+            CheckRow(rows[i].stage, rows[i].network, rows[i].request, rows[i].fault, cleans[rows[i].clean]);
+        },
         name);
     std::printf("VORNE fault matrix: %zu rows in %.1f s\n", rows.size(), SecondsSince(start));
 }
