@@ -11,7 +11,7 @@
 # (X test events to the window with the focus), then a moment for the program to take them.
 wk_keys() {
     local id
-    id="$(xdotool search --onlyvisible --name '^Ondravel - Version' 2>/dev/null | head -1)"
+    id="$(wp_window_id '^Ondravel - Version')"
     [ -n "$id" ] || return 1
     xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
     timeout 30 xdotool key --delay 120 "$@" 2>/dev/null || return 1

@@ -81,10 +81,23 @@ wp_drive() {
     return $status
 }
 
+# wp_window_id TITLE: the id of the shown window whose title matches TITLE, waited for up to 5 s (a
+# window the driver has seen may reach the X server a moment later); nothing when there is none. Never
+# fails: xdotool's "no match" must not end the run.
+wp_window_id() {
+    local id="" tries=0
+    while [ -z "$id" ] && [ $tries -lt 50 ]; do
+        id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)"
+        [ -n "$id" ] || sleep 0.1
+        tries=$((tries + 1))
+    done
+    echo "$id"
+}
+
 # wp_screenshot TITLE FILE: the shown window whose title matches TITLE, with its frame, as a PNG.
 wp_screenshot() {
     local id
-    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
+    id="$(wp_window_id "$1")"
     if [ -n "$id" ]; then
         import -frame -window "$id" "$WP_SHOTS/$2" 2>/dev/null || true
     fi
@@ -94,7 +107,7 @@ wp_screenshot() {
 # presses Ok, the default button.
 wp_press_return() {
     local dialog
-    dialog="$(xdotool search --onlyvisible --name '^Ondravel - Version' 2>/dev/null | head -1)"
+    dialog="$(wp_window_id '^Ondravel - Version')"
     if [ -n "$dialog" ]; then
         xdotool windowactivate --sync "$dialog" key --window "$dialog" Return 2>/dev/null || true
     fi
@@ -310,7 +323,7 @@ wp_debug_console() {
     wp_drive wait-dialog 60 || true
     local driven="$DRIVEN" console="" tries=0
     while [ -z "$console" ] && [ $tries -lt 100 ]; do
-        console="$(xdotool search --onlyvisible --name 'ondravel\.exe$' 2>/dev/null | head -1)"
+        console="$(xdotool search --onlyvisible --name 'ondravel\.exe$' 2>/dev/null | head -1 || true)"
         sleep 0.1
         tries=$((tries + 1))
     done
