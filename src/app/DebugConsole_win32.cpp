@@ -12,6 +12,9 @@ bool OpenDebugConsole() {
     if (!AllocConsole()) {
         return false;
     }
+    // The trace is UTF-8, names included; the console is the program's own, so its code page is set
+    // without being given back.
+    SetConsoleOutputCP(CP_UTF8);
     return std::freopen("CONOUT$", "wb", stdout) != nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 // windows.h names ReplaceFileA "ReplaceFile"; ours is another function.
 #undef ReplaceFile
@@ -15,13 +16,14 @@
 #include "app/FileSystem.h"
 #include "app/FolderTrust_win32.h"
 #include "app/SharedAccess_win32.h"
+#include "app/TextUtf16_win32.h"
 
 namespace {
 
 const char* const DevicePrefix = "\\\\.\\";
 
 DWORD Attributes(const std::string& path) {
-    return GetFileAttributesA(path.c_str());
+    return GetFileAttributesW(Wide(path).c_str());
 }
 
 // The name of a device in the device namespace ("COM5" for both "COM5" and "\\.\COM5"), or empty when
@@ -31,9 +33,9 @@ std::string DeviceName(const std::string& path) {
     if (name.empty() || name.find_first_of("\\/:.") != std::string::npos) {
         return std::string();
     }
-    char target[512];
+    wchar_t target[512];
     // A reserved name such as COM5 is the device, wherever we are.
-    return QueryDosDeviceA(name.c_str(), target, sizeof(target)) != 0 ? name : std::string();
+    return QueryDosDeviceW(Wide(name).c_str(), target, 512) != 0 ? name : std::string();
 }
 
 bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
@@ -81,8 +83,8 @@ int ErrnoOf(DWORD error) {
 // Sets errno from the thread's last system error (EPERM for a target refused here).
 HANDLE OpenForAppending(const std::string& path, SECURITY_ATTRIBUTES* access) {
     const HANDLE file =
-        CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, access, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, access,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         errno = ErrnoOf(GetLastError());
     } else if (!IsSafeAppendTarget(ReadAppendTargetFacts(file))) {
@@ -112,8 +114,8 @@ HANDLE CreateTempBeside(const std::string& path, std::string* tempPath) {
         char suffix[40];
         std::snprintf(suffix, sizeof(suffix), ".%lu-%u.tmp", GetCurrentProcessId(), ++counter);
         *tempPath = path + suffix;
-        const HANDLE file = CreateFileA(tempPath->c_str(), GENERIC_WRITE, 0, access.Attributes(), CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW(Wide(*tempPath).c_str(), GENERIC_WRITE, 0, access.Attributes(),
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
             return file;
         }
@@ -148,10 +150,10 @@ bool IsFolder(const std::string& path) {
 // The folder's attributes and access lists do not tell it plainly: a file that deletes itself on closing
 // is made there and gone again.
 bool IsWritableFolder(const std::string& path) {
-    char probe[MAX_PATH + 1];
-    std::snprintf(probe, sizeof(probe), "%s\\.ondravel-%lu.probe", path.c_str(), GetCurrentProcessId());
+    const std::wstring probe =
+        Wide(path) + L"\\.ondravel-" + std::to_wstring(GetCurrentProcessId()) + L".probe";
     const HANDLE file =
-        CreateFileA(probe, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                     FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return GetLastError() == ERROR_FILE_EXISTS;
@@ -161,12 +163,18 @@ bool IsWritableFolder(const std::string& path) {
 }
 
 std::string CurrentFolder() {
-    char folder[MAX_PATH + 1] = {};
-    const DWORD length = GetCurrentDirectoryA(sizeof(folder), folder);
-    if (length == 0 || length > MAX_PATH) {
+    // Asked for its length first: a folder's name may be longer than MAX_PATH.
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    if (needed == 0) {
         return ".";
     }
-    std::string result(folder, length);
+    std::wstring folder(needed, L'\0');
+    const DWORD length = GetCurrentDirectoryW(needed, folder.data());
+    if (length == 0 || length >= needed) {
+        return ".";
+    }
+    folder.resize(length);
+    std::string result = Utf8(folder);
     // A drive's root is reported with its separator ("C:\"); every other folder without one.
     if (result.size() > 3 && (result.back() == '\\' || result.back() == '/')) {
         result.pop_back();
@@ -209,7 +217,7 @@ std::FILE* OpenForAppend(const std::string& path) {
 // the file as it was.
 bool RewriteInPlace(const std::string& path, const uint8_t* data, size_t size) {
     const HANDLE file =
-        CreateFileA(path.c_str(), FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ,
+        CreateFileW(Wide(path).c_str(), FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
@@ -240,12 +248,13 @@ int ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
     bool written = WriteAll(file, data, size) && FlushFileBuffers(file) != 0;
     written = CloseHandle(file) != 0 && written;
     if (!written) {
-        DeleteFileA(tempPath.c_str());
+        DeleteFileW(Wide(tempPath).c_str());
         return -2;
     }
     // The rename replaces whatever has the name, a link included, without following it: the complete
     // new file takes the name in one step.
-    if (MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveFileExW(Wide(tempPath).c_str(), Wide(path).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return 0;
     }
     // Refused (another user's file in the shared folder, which only its owner, the administrators and
@@ -253,13 +262,13 @@ int ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
     // over instead, which every user may do. The complete copy written first has shown that the bytes
     // fit on the disk.
     const bool rewritten = RewriteInPlace(path, data, size);
-    DeleteFileA(tempPath.c_str());
+    DeleteFileW(Wide(tempPath).c_str());
     return rewritten ? 0 : -2;
 }
 
 int SyncFileToDisk(const std::string& path) {
     // FlushFileBuffers needs a handle that may write; FILE_APPEND_DATA is the least that does.
-    const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const HANDLE file = CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return ErrnoOf(GetLastError());
@@ -279,11 +288,11 @@ int ProbeFolderWritable(const std::string& folder) {
         char name[48];
         std::snprintf(name, sizeof(name), "ondravel-probe-%lu-%u.tmp", GetCurrentProcessId(), ++counter);
         const std::string probe = folder + (endsInSeparator ? "" : "\\") + name;
-        const HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        const HANDLE file = CreateFileW(Wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
-            DeleteFileA(probe.c_str());
+            DeleteFileW(Wide(probe).c_str());
             return 0;
         }
         if (GetLastError() != ERROR_FILE_EXISTS) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/FolderTrust_win32.h"
+#include "app/TextUtf16_win32.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ FolderFacts ReadFolderFacts(const std::string& folder) {
     FolderFacts facts;
     // FILE_FLAG_OPEN_REPARSE_POINT: a junction or link under the name is looked at itself.
     const HANDLE handle =
-        CreateFileA(folder.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+        CreateFileW(Wide(folder).c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

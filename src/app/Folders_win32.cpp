@@ -5,38 +5,48 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "app/AppGlobals.h"
 #include "app/FolderTrust_win32.h"
 #include "app/Folders.h"
 #include "app/SharedAccess_win32.h"
+#include "app/TextUtf16_win32.h"
 
 const char PathSeparator = '\\';
 const char* const PathSeparators = "\\/";
 
+namespace {
+
+// The longest name the system gives, in UTF-16 units.
+constexpr DWORD LongestPath = 32768;
+
+}  // namespace
+
 void InitProgramFolder() {
-    char path[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
+    std::wstring path(LongestPath, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), LongestPath);
+    if (length == 0 || length >= LongestPath) {
         ProgramFolder.clear();  // failed, or cut short: no folder rather than a wrong one
         return;
     }
+    path.resize(length);
     // Drive and directory, ending with the separator.
-    const std::string exe(path, length);
+    const std::string exe = Utf8(path);
     const size_t separator = exe.find_last_of(PathSeparators);
     ProgramFolder = separator == std::string::npos ? std::string() : exe.substr(0, separator + 1);
 }
 
 void InitCommonDataFolder() {
-    const char* value = std::getenv("ONDRAVEL_COMMON_DATA");
-    if (value != nullptr && *value != '\0') {
-        CommonDataFolder = value;
+    const wchar_t* value = _wgetenv(L"ONDRAVEL_COMMON_DATA");
+    if (value != nullptr && *value != L'\0') {
+        CommonDataFolder = Utf8(value);
         return;
     }
-    char folder[MAX_PATH + 1] = {};
+    wchar_t folder[MAX_PATH + 1] = {};
     // The folder's current place, not its default: an administrator may have moved it.
-    if (SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK) {
-        CommonDataFolder = folder;
+    if (SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK) {
+        CommonDataFolder = Utf8(folder);
     } else {
         CommonDataFolder.clear();
     }
@@ -47,7 +57,7 @@ void InitCommonDataFolder() {
 // treated as a folder that cannot be made.
 bool MakeSharedFolder(const std::string& folder) {
     SharedAccess access(SharedObject::Folder);
-    if (CreateDirectoryA(folder.c_str(), access.Attributes())) {
+    if (CreateDirectoryW(Wide(folder).c_str(), access.Attributes())) {
         return true;
     }
     return GetLastError() == ERROR_ALREADY_EXISTS && IsTrustedDataFolder(ReadFolderFacts(folder));
@@ -60,7 +70,7 @@ DataFolderState SharedFolderState(const std::string& folder) {
     while (name.size() > 3 && (name.back() == '\\' || name.back() == '/')) {
         name.pop_back();
     }
-    if (GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (GetFileAttributesW(Wide(name).c_str()) == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? DataFolderState::Missing
                                                                               : DataFolderState::Refused;
@@ -69,18 +79,18 @@ DataFolderState SharedFolderState(const std::string& folder) {
 }
 
 std::string UserDocumentsFolder() {
-    char folder[MAX_PATH + 1] = {};
-    if (SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
         return std::string();
     }
-    return folder;
+    return Utf8(folder);
 }
 
 void CreateSharedFileIfMissing(const std::string& path) {
     // The settings file: every user may read it and write over it.
     SharedAccess access(SharedObject::RewrittenFile);
     // CREATE_NEW: an existing file keeps its contents and its access.
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     access.Attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/SharedAccess_win32.h"
+#include "app/TextUtf16_win32.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string Sddl(SharedObject object) {
 SharedAccess::SharedAccess(SharedObject object) : attributes_(std::make_unique<SECURITY_ATTRIBUTES>()) {
     attributes_->nLength = sizeof(SECURITY_ATTRIBUTES);
     attributes_->bInheritHandle = FALSE;
-    if (ConvertStringSecurityDescriptorToSecurityDescriptorA(Sddl(object).c_str(), SDDL_REVISION_1,
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(Wide(Sddl(object)).c_str(), SDDL_REVISION_1,
                                                              &descriptor_, nullptr)) {
         attributes_->lpSecurityDescriptor = descriptor_;
     }

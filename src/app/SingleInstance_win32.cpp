@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "app/SingleInstance.h"
+#include "app/TextUtf16_win32.h"
 
 std::string SingleInstance::LockPath() {
     return SingleInstanceName;
@@ -13,7 +14,7 @@ bool SingleInstance::Acquire() {
     if (handle_ != -1) {
         return true;
     }
-    const HANDLE mutex = CreateMutexA(nullptr, TRUE, SingleInstanceName);
+    const HANDLE mutex = CreateMutexW(nullptr, TRUE, Wide(SingleInstanceName).c_str());
     const DWORD error = GetLastError();
     if (mutex == nullptr) {
         // A mutex of that name made by another user's copy may refuse us access: that copy runs. Any

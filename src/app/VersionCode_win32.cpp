@@ -7,15 +7,15 @@
 #include "app/VersionCode.h"
 
 int GetWindowsVersionCode() {
-    OSVERSIONINFOA basic{};
+    OSVERSIONINFOW basic{};
     basic.dwOSVersionInfoSize = sizeof(basic);
-    if (!GetVersionExA(&basic)) {
+    if (!GetVersionExW(&basic)) {
         return ClassifyWindowsVersion(false, 0, 0, 0, false, 0);
     }
     // The extended form adds the product type (workstation or server).
-    OSVERSIONINFOEXA extended{};
+    OSVERSIONINFOEXW extended{};
     extended.dwOSVersionInfoSize = sizeof(extended);
-    const bool extendedOk = GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&extended)) != 0;
+    const bool extendedOk = GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&extended)) != 0;
     return ClassifyWindowsVersion(true, basic.dwPlatformId, basic.dwMajorVersion, basic.dwMinorVersion,
                                   extendedOk, extended.wProductType);
 }

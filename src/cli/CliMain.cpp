@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/FileSystem.h"
 #include "app/Folders.h"
+#include "app/ProgramArguments.h"
 #include "app/SingleInstance.h"
 #include "app/Trace.h"
 #include "cli/CliDownload.h"
@@ -88,7 +89,10 @@ int Download(int argc, char** argv, const CliOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int narrowCount, char** narrowValues) {
+    ProgramArguments arguments(narrowCount, narrowValues);
+    const int argc = arguments.Count();
+    char** argv = arguments.Values();
     PrepareConsole();
     LetFileSizeLimitFailWrites();
 

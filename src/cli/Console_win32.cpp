@@ -5,12 +5,23 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "cli/Console.h"
 
 namespace {
 
 constexpr int DefaultColumns = 80;
 constexpr int DefaultRows = 24;
+
+// The console's output code page when the program started; given back at its end.
+UINT FormerOutputCodePage = 0;
+
+void GiveBackOutputCodePage() {
+    if (FormerOutputCodePage != 0) {
+        SetConsoleOutputCP(FormerOutputCodePage);
+    }
+}
 
 HANDLE HandleOf(std::FILE* stream) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
@@ -20,8 +31,16 @@ HANDLE HandleOf(std::FILE* stream) {
 
 // Windows has no signal for a reader that went away (the write simply fails). Standard output carries
 // the trace, whose texts reach the console as they are: no carriage return is added before a line feed.
+// Every text is UTF-8, names included: the console is asked to show UTF-8 while the program runs (a
+// redirection to a file gets the bytes as they are), and its own code page is given back at the end,
+// since the console outlives the program.
 void PrepareConsole() {
     _setmode(_fileno(stdout), _O_BINARY);
+    const UINT former = GetConsoleOutputCP();
+    if (former != 0 && former != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        FormerOutputCodePage = former;
+        std::atexit(GiveBackOutputCodePage);
+    }
 }
 
 bool IsInteractive(std::FILE* stream) {

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "app/ChoiceText.h"
 #include "app/CommandLine.h"
 #include "app/FileSystem.h"
 #include "app/Folders.h"
+#include "app/PathText.h"
 #include "app/SingleInstance.h"
 #include "cli/CliExitCodes.h"
 #include "cli/Console.h"
@@ -60,14 +59,19 @@ bool ParseJobs(const std::string& text, int* jobs, std::string* error) {
 }
 
 bool ReadText(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::FILE* in = OpenFile(path, "rb");
+    if (in == nullptr) {
         return false;
     }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    *text = contents.str();
-    return !in.bad();
+    text->clear();
+    char chunk[65536];
+    size_t read = 0;
+    while ((read = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        text->append(chunk, read);
+    }
+    const bool whole = std::ferror(in) == 0;
+    std::fclose(in);
+    return whole;
 }
 
 int UsageError(const std::string& error) {
@@ -78,7 +82,7 @@ int UsageError(const std::string& error) {
 
 bool PrepareOutFolder(const std::string& folder, std::string* error) {
     std::error_code code;
-    std::filesystem::create_directories(folder, code);
+    std::filesystem::create_directories(PathFromText(folder), code);
     if (!IsFolder(folder)) {
         *error = "cannot make the output folder " + folder;
         return false;
@@ -93,14 +97,16 @@ bool PrepareOutFolder(const std::string& folder, std::string* error) {
 // The report takes its name only once it is whole.
 bool WriteReport(const std::string& path, const std::string& csv) {
     const std::string partial = path + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(csv.data(), static_cast<std::streamsize>(csv.size())) || !out.flush()) {
-            return false;
-        }
+    std::FILE* out = OpenFile(partial, "wb");
+    if (out == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(csv.data(), 1, csv.size(), out) == csv.size();
+    if (std::fclose(out) != 0 || !written) {
+        return false;
     }
     std::error_code error;
-    std::filesystem::rename(partial, path, error);
+    std::filesystem::rename(PathFromText(partial), PathFromText(path), error);
     return !error;
 }
 

@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "app/FileNaming.h"
+#include "app/FileSystem.h"
 #include "app/Folders.h"
 #include "app/LocalTime.h"
+#include "app/PathText.h"
 #include "app/Trace.h"
 #include "fleet/FleetSiteUi.h"
 #include "fleet/SiteFiles.h"
@@ -33,8 +35,8 @@ std::string DeviceKey(const FleetSite& site) {
     }
     if (device[0] == '/') {
         std::error_code error;
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(device, error);
-        return error ? device : resolved.string();
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(PathFromText(device), error);
+        return error ? device : TextOfPath(resolved);
     }
     std::string key = device.rfind("\\\\.\\", 0) == 0 ? device.substr(4) : device;
     std::transform(key.begin(), key.end(), key.begin(),
@@ -73,7 +75,7 @@ DownloadOutcome RunProcedure(const FleetSite& site, DownloadContext& context, Do
 std::string FileNames(const std::vector<std::string>& paths) {
     std::string names;
     for (const std::string& path : paths) {
-        names += (names.empty() ? "" : " ") + std::filesystem::path(path).filename().string();
+        names += (names.empty() ? "" : " ") + TextOfPath(PathFromText(path).filename());
     }
     return names;
 }
@@ -250,8 +252,8 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
     result.StartedAt = std::chrono::duration<double>(started - started_).count();
     const std::string folder = SiteFolder(site);
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder, error)) {
+    std::filesystem::create_directories(PathFromText(folder), error);
+    if (error || !IsFolder(folder)) {
         result.State = FleetSiteState::Failed;
         result.Message = "Cannot make folder " + folder;
         return result;

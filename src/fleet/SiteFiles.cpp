@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/PathText.h"
+
 namespace {
 
 const char* const KazurExtensions[] = {".khe", ".khd", ".kcf", ".vhe", ".vhd", ".vcd"};
@@ -24,16 +26,16 @@ bool IsOutputName(const std::string& name, const std::string& tail, bool kazur) 
 std::vector<std::string> ExistingSiteFiles(const std::string& folder, const std::string& tail, bool kazur) {
     std::vector<std::string> found;
     std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
+    std::filesystem::directory_iterator entries(PathFromText(folder), error);
     if (error) {
         return found;
     }
     for (const std::filesystem::directory_entry& entry : entries) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = TextOfPath(entry.path().filename());
         std::error_code typeError;
         const std::filesystem::file_status status = entry.symlink_status(typeError);
         if (!typeError && !std::filesystem::is_directory(status) && IsOutputName(name, tail, kazur)) {
-            found.push_back(entry.path().string());
+            found.push_back(TextOfPath(entry.path()));
         }
     }
     std::sort(found.begin(), found.end());
@@ -43,7 +45,7 @@ std::vector<std::string> ExistingSiteFiles(const std::string& folder, const std:
 bool RemoveSiteFiles(const std::vector<std::string>& paths, std::string* failed) {
     for (const std::string& path : paths) {
         std::error_code error;
-        std::filesystem::remove(path, error);
+        std::filesystem::remove(PathFromText(path), error);
         if (error) {
             *failed = path;
             return false;

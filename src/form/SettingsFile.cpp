@@ -6,6 +6,7 @@
 
 #include "app/FileSystem.h"
 #include "app/Folders.h"
+#include "app/PathText.h"
 
 SettingsRecord Settings = {};
 
@@ -23,7 +24,7 @@ std::string SettingsPath() {
 }
 
 int LoadSettings() {
-    std::FILE* file = std::fopen(SettingsPath().c_str(), "rb");
+    std::FILE* file = OpenFile(SettingsPath(), "rb");
     if (file == nullptr) {
         return -1;
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/TextUtf16_win32.h"
 #include "link/SerialPortList.h"
 
 namespace {
@@ -15,10 +16,10 @@ constexpr int HighestPortNumber = 256;
 
 std::vector<SerialPortEntry> ListSerialPorts() {
     std::vector<SerialPortEntry> ports;
-    char target[1024];
+    wchar_t target[1024];
     for (int number = 1; number <= HighestPortNumber; ++number) {
         const std::string name = "COM" + std::to_string(number);
-        if (QueryDosDeviceA(name.c_str(), target, sizeof target) != 0) {
+        if (QueryDosDeviceW(Wide(name).c_str(), target, 1024) != 0) {
             SerialPortEntry port;
             port.Device = name;
             ports.push_back(port);

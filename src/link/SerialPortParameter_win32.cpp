@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/TextUtf16_win32.h"
 #include "app/Trace.h"
 #include "link/SerialPortParameter.h"
 
@@ -233,14 +234,14 @@ bool SerialPortParameter::Open(int speedIndex) {
     // Manual-reset, as a wait for an overlapped result needs (an auto-reset event would be reset by
     // the wait that saw it, and a second look would wait for ever); each transfer resets it when it
     // starts and signals its end.
-    const HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    const HANDLE event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     if (event == nullptr) {
         TraceFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
         return false;
     }
     IoEvent = AsValue(event);
-    const HANDLE port = CreateFileA(PortName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+    const HANDLE port = CreateFileW(Wide(PortName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
         TraceFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
         Release(&IoEvent);

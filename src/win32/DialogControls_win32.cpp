@@ -9,7 +9,7 @@
 #include "win32/ControlIds.h"
 #include "win32/DialogControls.h"
 #include "win32/ResourceIds.h"
-#include "win32/TextUtf16.h"
+#include "app/TextUtf16_win32.h"
 
 namespace {
 

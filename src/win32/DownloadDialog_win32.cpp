@@ -18,7 +18,7 @@
 #include "win32/MessageBoxes.h"
 #include "win32/ProgressWindow.h"
 #include "win32/ResourceIds.h"
-#include "win32/TextUtf16.h"
+#include "app/TextUtf16_win32.h"
 #include "win32/WindowDownloadUi.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "win32/FileOpenDialog.h"
-#include "win32/TextUtf16.h"
+#include "app/TextUtf16_win32.h"
 
 bool AskFileName(WindowHandle owner, const std::string& title, const std::string& folder,
                  const std::string& fileName, std::string* chosen) {

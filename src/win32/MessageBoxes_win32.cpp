@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "win32/MessageBoxes.h"
-#include "win32/TextUtf16.h"
+#include "app/TextUtf16_win32.h"
 
 namespace {
 

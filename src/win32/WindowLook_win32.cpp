@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "form/DialogLayout.h"
-#include "win32/TextUtf16.h"
+#include "app/TextUtf16_win32.h"
 #include "win32/WindowLook.h"
 
 namespace {

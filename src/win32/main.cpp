@@ -1,8 +1,10 @@
 // The window program on Windows: one download from a UPS, chosen in the download dialog.
 
 #include "app/CommandLine.h"
+#include "app/ProgramArguments.h"
 #include "win32/WindowStartup.h"
 
 int main(int argc, char** argv) {
-    return RunWindowProgram(IsDebugArgument(argc, argv));
+    ProgramArguments arguments(argc, argv);
+    return RunWindowProgram(IsDebugArgument(arguments.Count(), arguments.Values()));
 }

@@ -1,12 +1,11 @@
 #include "TempDir.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "app/PathText.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -17,11 +16,11 @@ namespace {
 std::string MakeUniqueFolder() {
     static unsigned count = 0;
     std::error_code error;
-    const std::string base = std::filesystem::temp_directory_path(error).string();
+    const std::string base = TextOfPath(std::filesystem::temp_directory_path(error));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path =
             base + "ondravel-test-" + std::to_string(_getpid()) + "-" + std::to_string(++count);
-        if (std::filesystem::create_directory(path, error)) {
+        if (std::filesystem::create_directory(PathFromText(path), error)) {
             return path;
         }
     }
@@ -46,32 +45,43 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code error;
     if (!path_.empty()) {
-        std::filesystem::remove_all(path_, error);
+        std::filesystem::remove_all(PathFromText(path_), error);
     }
 }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    std::string text;
+    std::FILE* in = OpenFile(path, "rb");
+    if (in == nullptr) {
+        return text;
+    }
+    char chunk[4096];
+    size_t read = 0;
+    while ((read = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        text.append(chunk, read);
+    }
+    std::fclose(in);
+    return text;
 }
 
 bool FileExists(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0;
+    std::error_code error;
+    return std::filesystem::exists(PathFromText(path), error);
 }
 
 void WriteFile(const std::string& path, const std::string& contents) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << contents;
+    std::FILE* out = OpenFile(path, "wb");
+    if (out != nullptr) {
+        std::fwrite(contents.data(), 1, contents.size(), out);
+        std::fclose(out);
+    }
 }
 
 std::vector<std::string> ListFolder(const std::string& path) {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(PathFromText(path), error)) {
+        names.push_back(TextOfPath(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -1,6 +1,6 @@
-#include <windows.h>
+#include "app/TextUtf16_win32.h"
 
-#include "win32/TextUtf16.h"
+#include <windows.h>
 
 std::wstring Wide(const std::string& text) {
     if (text.empty()) {

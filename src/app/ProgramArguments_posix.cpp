@@ -1,0 +1,7 @@
+// POSIX arguments are bytes: taken as they stand.
+
+#include "app/ProgramArguments.h"
+
+std::vector<std::string> ArgumentTexts(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
