@@ -44,6 +44,11 @@ QIcon DialogIcon(const char* name) {
     return QIcon(QString(":/icons/%1.png").arg(name));
 }
 
+QPixmap DialogPicture(const char* name) {
+    InitDialogResources();
+    return QPixmap(QString(":/icons/%1.png").arg(name));
+}
+
 void CenterOnScreen(QWidget* window) {
     const QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {

@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 
 class QWidget;
 
@@ -13,6 +14,9 @@ QFont DialogFont();
 // A picture of ours from the resource file ("serial", "network", "ok", "cancel", "advanced", "folder",
 // and "ondravel", the program's icon).
 QIcon DialogIcon(const char* name);
+
+// A picture of ours at its own size ("serial", "network": 32 by 32 pixels).
+QPixmap DialogPicture(const char* name);
 
 // Makes the pictures of the resource file available; called by every window before it is built.
 void InitDialogResources();

@@ -1,13 +1,12 @@
 #include "gui/TFormDownload.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -17,9 +16,7 @@
 #include "gui/BoxPresenter.h"
 #include "gui/DialogProgress.h"
 #include "gui/DialogStyle.h"
-#include "gui/PortCompleter.h"
 #include "gui/QtDownloadUi.h"
-#include "ui_TFormDownload.h"
 
 TFormDownload* FormDownload = nullptr;
 
@@ -40,37 +37,21 @@ std::string Utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-void FillList(QComboBox* list, const std::vector<std::string>& items) {
-    list->clear();
-    for (const std::string& item : items) {
-        list->addItem(Utf8(item));
-    }
-}
-
 }  // namespace
 
 TFormDownload::TFormDownload(QWidget* owner)
     : QDialog(owner, DialogFlags),
-      form_(new Ui::TFormDownload),
       context_(new DownloadContext),
       downloadUi_(new QtDownloadUi(this)),
       worker_(new DownloadWorker) {
     InitDialogResources();
-    form_->setupUi(this);
     setFont(DialogFont());
+    widgets_ = BuildDialogWidgets(this);
     setWindowIcon(DialogIcon("ondravel"));
-    setFixedSize(size());
-    FindWidgets();
-    ApplyKeyboardDesign();
-    for (QLabel* label : {form_->LabelPort, form_->LabelIpAddress, form_->LabelIpPort}) {
-        label->adjustSize();
-    }
+    setFixedSize(DialogClientWidth, DialogClientHeight);
     ConnectHandlers();
-    AttachPortCompleter(form_->EditOtherPort);
 
     setWindowTitle(Utf8(DialogTitle()));
-    FillList(form_->ComboBoxSerial, SerialPortItems());
-    FillList(form_->ComboBoxBaudrate, BaudrateItems());
     state_ = OpenDownloadForm();
     Render();
     FormProgress = nullptr;
@@ -89,40 +70,6 @@ bool TFormDownload::IsDownloading() const {
     return worker_->IsRunning();
 }
 
-void TFormDownload::FindWidgets() {
-    widgets_[static_cast<size_t>(Control::Dialog)] = this;
-    for (int i = 1; i < ControlCount; ++i) {
-        widgets_[static_cast<size_t>(i)] = findChild<QWidget*>(ControlName(ControlAt(i)));
-        Q_ASSERT(widgets_[static_cast<size_t>(i)] != nullptr);
-    }
-}
-
-void TFormDownload::ApplyKeyboardDesign() {
-    // The captions with their access keys (Alt+letter; the letter underlined, the text as it was); a
-    // label's key moves the focus to the control it names.
-    for (int i = 1; i < ControlCount; ++i) {
-        const Control control = ControlAt(i);
-        const QString caption = Utf8(CaptionWithAccessKey(control));
-        if (auto* button = qobject_cast<QAbstractButton*>(Widget(control))) {
-            button->setText(caption);
-        } else if (auto* label = qobject_cast<QLabel*>(Widget(control));
-                   label != nullptr && BuddyOf(control) != Control::Dialog) {
-            label->setText(caption);
-            label->setBuddy(Widget(BuddyOf(control)));
-        }
-    }
-    // Each radio pair one exclusive group: the arrow keys move between its two buttons and select, and
-    // Tab reaches it at its set button (Render keeps the other out of the Tab chain).
-    for (const auto& pair : RadioPairs()) {
-        auto* group = new QButtonGroup(this);
-        for (Control radio : {pair.first, pair.second}) {
-            auto* button = static_cast<QRadioButton*>(Widget(radio));
-            button->setAutoExclusive(true);
-            group->addButton(button);
-        }
-    }
-}
-
 template <typename Handler>
 void TFormDownload::Handle(Handler handler) {
     ReadWidgets();
@@ -131,24 +78,26 @@ void TFormDownload::Handle(Handler handler) {
 }
 
 void TFormDownload::ConnectHandlers() {
-    connect(form_->BtnEvent, &QPushButton::clicked, this, [this] { BtnEventClick(); });
-    connect(form_->BtnAdvanced, &QPushButton::clicked, this,
+    connect(WidgetOf<QPushButton>(Control::BtnEvent), &QPushButton::clicked, this,
+            [this] { BtnEventClick(); });
+    connect(WidgetOf<QPushButton>(Control::BtnAdvanced), &QPushButton::clicked, this,
             [this] { Handle([this] { BtnAdvancedClick(state_); }); });
-    connect(form_->BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
-    connect(form_->BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+    connect(WidgetOf<QPushButton>(Control::BtnOk), &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    connect(WidgetOf<QPushButton>(Control::BtnCancel), &QPushButton::clicked, this,
+            [this] { BtnCancelClick(); });
     for (Control radio : {Control::RadioButtonSerial, Control::RadioButtonNetwork, Control::RadioButtonKAZUR,
                           Control::RadioButtonVORNE}) {
         ConnectRadio(radio);
     }
     // Only a choice made by the user, not a selection set by the program.
-    connect(form_->ComboBoxSerial, &QComboBox::activated, this, [this](int index) {
+    connect(WidgetOf<QComboBox>(Control::ComboBoxSerial), &QComboBox::activated, this, [this](int index) {
         bool focusOtherPort = false;
         Handle([&] { focusOtherPort = ComboBoxSerialChange(state_, index); });
         if (focusOtherPort) {
-            form_->EditOtherPort->setFocus();
+            Widget(Control::EditOtherPort)->setFocus();
         }
     });
-    connect(form_->CheckBoxMaxSpeed, &QCheckBox::toggled, this,
+    connect(WidgetOf<QCheckBox>(Control::CheckBoxMaxSpeed), &QCheckBox::toggled, this,
             [this](bool ticked) { Handle([&] { CheckBoxMaxSpeedClick(state_, ticked); }); });
     // Whatever the user types, ticks or picks reaches the state at once (the view's own changes are
     // made with signals blocked).
@@ -269,7 +218,7 @@ void TFormDownload::BtnOkClick() {
     Render();
     switch (decision.Result) {
         case OkResult::Refused:
-            form_->EditEvent->setFocus();
+            Widget(Control::EditEvent)->setFocus();
             return;
         case OkResult::Ignored:
         case OkResult::NotReplaced:

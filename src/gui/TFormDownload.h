@@ -2,8 +2,9 @@
 // The main window: the user picks the output name, the link to the UPS, the protocol family and the
 // kinds of records, and presses Ok. The download runs on a worker thread while the dialog waits,
 // locked; the dialog then closes, which ends the program. Closing stores the link choices.
-// A view of the portable download form: it copies its widgets into the form's state, lets the form's
-// handlers change the state, and shows the state again; the dialog's rules are all the form's.
+// A view of the portable download form: its widgets are built from the form's design (DialogWidgets.h);
+// it copies them into the form's state, lets the form's handlers change the state, and shows the state
+// again; the dialog's rules are all the form's.
 
 #include <QDialog>
 #include <array>
@@ -13,11 +14,9 @@
 #include "form/DialogTexts.h"
 #include "form/DownloadForm.h"
 #include "form/OkSequence.h"
+#include "gui/DialogWidgets.h"
 #include "gui/DownloadWorker.h"
 
-namespace Ui {
-class TFormDownload;
-}
 class QtDownloadUi;
 
 class TFormDownload : public QDialog {
@@ -50,11 +49,12 @@ class TFormDownload : public QDialog {
 
   private:
     QWidget* Widget(Control control) const { return widgets_[static_cast<size_t>(control)]; }
-    void FindWidgets();
+    template <typename T>
+    T* WidgetOf(Control control) const {
+        return static_cast<T*>(Widget(control));
+    }
     void ConnectHandlers();
     void ConnectRadio(Control radio);
-    // Access keys, label buddies and the radio pairs' groups, from the form's design.
-    void ApplyKeyboardDesign();
     // The widgets' values into the state, before each handler.
     void ReadWidgets();
     // The state onto the widgets, with their change signals blocked.
@@ -70,8 +70,7 @@ class TFormDownload : public QDialog {
     void FormClose();
     void DownloadFinished(DownloadOutcome outcome, bool threw, const QString& failure);
 
-    std::unique_ptr<Ui::TFormDownload> form_;
-    std::array<QWidget*, ControlCount> widgets_ = {};
+    DialogWidgets widgets_ = {};  // by Control, built from the form's design
     FormState state_;
     OkDecision run_;  // the running (or last) download: procedure, choices and base name
     std::unique_ptr<DownloadContext> context_;

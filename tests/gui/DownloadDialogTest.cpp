@@ -100,76 +100,33 @@ class DownloadDialogTest : public QObject {
     }
 
     void controlsSitAtTheirPlacesWithTheirCaptions() {
-        struct Place {
-            const char* name;
-            const char* parent;
-            QRect geometry;
-            const char* caption;
-        } places[] = {
-            {"GroupBoxFileName", "TFormDownload", {8, 8, 476, 57}, " File name "},
-            {"BtnEvent", "GroupBoxFileName", {16, 21, 75, 25}, ""},
-            {"EditEvent", "GroupBoxFileName", {97, 23, 368, 21}, nullptr},
-            {"GroupBoxDownloadType", "TFormDownload", {8, 67, 476, 193}, " Download type "},
-            {"PanelSerial", "GroupBoxDownloadType", {8, 20, 460, 77}, nullptr},
-            {"ImageSerial", "PanelSerial", {16, 24, 32, 32}, nullptr},
-            {"RadioButtonSerial", "PanelSerial", {58, 33, 60, 17}, "Serial"},
-            // The port list, the other-port edit under it and the configuration box are a little wider
-            // than Tahoma alone would need, so that their texts also fit at a font of Arial's widths.
-            {"ComboBoxSerial", "PanelSerial", {172, 18, 109, 21}, nullptr},
-            {"EditOtherPort", "PanelSerial", {172, 49, 109, 21}, nullptr},
-            {"PanelSpeed", "PanelSerial", {283, 18, 169, 52}, nullptr},
-            {"CheckBoxMaxSpeed", "PanelSpeed", {11, 6, 146, 17}, "Maximum speed"},
-            {"ComboBoxBaudrate", "PanelSpeed", {62, 26, 101, 21}, nullptr},
-            {"PanelNetwork", "GroupBoxDownloadType", {8, 106, 460, 77}, nullptr},
-            {"ImageNetwork", "PanelNetwork", {16, 24, 32, 32}, nullptr},
-            {"RadioButtonNetwork", "PanelNetwork", {58, 33, 71, 17}, "Network"},
-            {"EditIpAddress", "PanelNetwork", {205, 15, 121, 21}, nullptr},
-            {"EditPort", "PanelNetwork", {205, 47, 121, 21}, nullptr},
-            {"LabelAdvice",
-             "PanelNetwork",
-             {348, 13, 101, 57},
-             "This function requires Serial Network Tunneling on the Linkar"},
-            {"GroupBoxPrtkCode", "TFormDownload", {8, 262, 476, 208}, " PRTK Code "},
-            {"PanelKazur", "GroupBoxPrtkCode", {8, 20, 460, 99}, nullptr},
-            {"RadioButtonKAZUR", "PanelKazur", {16, 40, 102, 17}, "KAZUR"},
-            {"CheckBoxEvent", "PanelKazur", {130, 12, 177, 17}, "Historical event (.khe / .vhe)"},
-            {"CheckBoxData", "PanelKazur", {130, 42, 169, 17}, "Historical data (.khd / .vhd)"},
-            {"CheckBoxConfig", "PanelKazur", {130, 72, 177, 17}, "Configuration data (.kcf / .vcd)"},
-            {"PanelVorne", "GroupBoxPrtkCode", {8, 129, 460, 69}, nullptr},
-            {"RadioButtonVORNE", "PanelVorne", {16, 26, 78, 17}, "VORNE"},
-            {"CheckBoxDataVorne", "PanelVorne", {130, 12, 169, 17}, "Historical data (.his)"},
-            {"CheckBoxMemoryVorne", "PanelVorne", {130, 42, 177, 17}, "Internal memory (.ram)"},
-            {"BtnAdvanced", "TFormDownload", {8, 475, 82, 25}, "Advanced"},
-            {"BtnOk", "TFormDownload", {314, 475, 82, 25}, "Ok"},
-            {"BtnCancel", "TFormDownload", {402, 475, 82, 25}, "Cancel"},
-        };
-        for (const Place& place : places) {
-            QWidget* widget = h->Get<QWidget>(place.name);
-            QVERIFY2(widget != nullptr, place.name);
-            QCOMPARE(widget->parentWidget()->objectName(), QString(place.parent));
-            QVERIFY2(widget->geometry() == place.geometry, place.name);
-            if (place.caption == nullptr) {
-                continue;
+        // Each control where the form's design puts it, within its parent, showing the design's caption
+        // and picture. The port list, the other-port edit under it and the configuration box are a
+        // little wider than Tahoma alone would need, so that their texts also fit at a font of Arial's
+        // widths; the labels sized to their text are at their places.
+        for (const ControlPlace& place : DialogPlaces()) {
+            const char* name = ControlName(place.Which);
+            QWidget* widget = h->Get<QWidget>(name);
+            QVERIFY2(widget != nullptr, name);
+            QCOMPARE(widget->parentWidget()->objectName(), QString(ControlName(place.Parent)));
+            const QRect geometry(place.Place.Left, place.Place.Top, place.Place.Width, place.Place.Height);
+            if ((place.Style & ControlStyle::SizedToText) != 0) {
+                QCOMPARE(widget->pos(), geometry.topLeft());
+            } else {
+                QVERIFY2(widget->geometry() == geometry, name);
             }
-            QString caption;
+            const QString caption = QString::fromUtf8(place.Caption);
             if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                caption = button->text();
+                QCOMPARE(Shown(button->text()), caption);
+                QVERIFY2(!button->icon().isNull() || place.Glyph == nullptr, name);
             } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-                caption = group->title();
-            } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-                caption = label->text();
+                QCOMPARE(Shown(group->title()), caption);
+            } else if (auto* label = qobject_cast<QLabel*>(widget);
+                       label != nullptr && place.Glyph != nullptr) {
+                QVERIFY2(!label->pixmap().isNull(), name);
+            } else if (label != nullptr) {
+                QCOMPARE(Shown(label->text()), caption);
             }
-            QCOMPARE(Shown(caption), QString(place.caption));
-        }
-        // Labels sized to their text, at their places.
-        QCOMPARE(h->Get<QLabel>("LabelPort")->pos(), QPoint(138, 21));
-        QCOMPARE(h->Get<QLabel>("LabelIpAddress")->pos(), QPoint(138, 18));
-        QCOMPARE(h->Get<QLabel>("LabelIpPort")->pos(), QPoint(138, 50));
-        QCOMPARE(Shown(h->Get<QLabel>("LabelIpAddress")->text()), QString("Ip Address "));
-        QVERIFY(!h->Get<QLabel>("ImageSerial")->pixmap().isNull());
-        QVERIFY(!h->Get<QLabel>("ImageNetwork")->pixmap().isNull());
-        for (const char* name : {"BtnEvent", "BtnAdvanced", "BtnOk", "BtnCancel"}) {
-            QVERIFY2(!h->Button(name)->icon().isNull(), name);
         }
     }
 
@@ -197,7 +154,8 @@ class DownloadDialogTest : public QObject {
     }
 
     void theDesignIsTheForms() {
-        // The window is built from its Qt design; it must be the form's, which the other views build from.
+        // The window is built from the form's design, as the other views are: the same title, size,
+        // places, captions with their access keys, pictures, items and tab order.
         QCOMPARE(h->dialog->windowTitle(), QString::fromStdString(DialogTitle()));
         QCOMPARE(h->dialog->size(), QSize(DialogClientWidth, DialogClientHeight));
         for (const ControlPlace& place : DialogPlaces()) {
