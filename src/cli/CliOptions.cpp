@@ -13,7 +13,8 @@ constexpr int MaxJobs = 1024;
 // Which command an option belongs to.
 enum OptionUse : unsigned { ForDownload = 1, ForFleet = 2 };
 
-bool CheckJobs(const std::string& text, int* jobs, std::string* error) {
+// --jobs N, N from 1 to MaxJobs; `jobs` may be null where the value is only checked.
+bool ParseJobs(const std::string& text, int* jobs, std::string* error) {
     long value = 0;
     bool digits = !text.empty() && text.size() <= 5;
     for (char c : text) {
@@ -34,7 +35,7 @@ bool CheckJobs(const std::string& text, int* jobs, std::string* error) {
 
 // A value refused as soon as it is read, before the arguments after it.
 bool CheckJobsValue(const std::string& text, std::string* error) {
-    return CheckJobs(text, nullptr, error);
+    return ParseJobs(text, nullptr, error);
 }
 
 struct OptionRule {
@@ -204,7 +205,7 @@ bool ApplyFleet(const std::map<std::string, std::string>& given, CliOptions* opt
     options->FleetFile = fleet != given.end() ? fleet->second : std::string();
     const auto jobs = given.find("--jobs");
     if (jobs != given.end()) {
-        CheckJobs(jobs->second, &options->Fleet.Jobs, error);
+        ParseJobs(jobs->second, &options->Fleet.Jobs, error);
     }
     const auto out = given.find("--out");
     if (out != given.end()) {
