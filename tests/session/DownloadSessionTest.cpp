@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,15 +14,9 @@
 
 namespace {
 
-// 5 July 2024, 14:03:09.
 std::tm FixedNow() {
     std::tm now = {};
-    now.tm_year = 124;
-    now.tm_mon = 6;
-    now.tm_mday = 5;
-    now.tm_hour = 14;
-    now.tm_min = 3;
-    now.tm_sec = 9;
+    std::istringstream("2024-07-05 14:03:09") >> std::get_time(&now, "%Y-%m-%d %H:%M:%S");
     return now;
 }
 
