@@ -16,10 +16,10 @@ constexpr const char* EmptyNameText = "Filename cannot be empty!";
 constexpr const char* NotConnectedFormat = "Cannot connect to %s:%s";
 constexpr const char* SameSecondQuestion = "Files of this second exist already: %s. Replace them?";
 
-// The folder part of a name, with its separator; empty for a name without one.
+// The folder part of a name, without its last separator; "." for a name without one.
 std::string FolderOf(const std::string& name) {
     const size_t slash = LastSeparator(name);
-    return slash == std::string::npos ? std::string() : name.substr(0, slash);
+    return slash == std::string::npos ? std::string(".") : name.substr(0, slash);
 }
 
 // The files of this second are met once the stamp is known: kept on No, removed on Yes.
