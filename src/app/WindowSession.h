@@ -1,32 +1,27 @@
 #pragma once
-// The start and end that every window program shares, whatever draws its windows: the single-instance
-// guard and its box, the folders, the trace mode with the debug console and the trace's first and last
-// lines; in between, the front end runs its download dialog until it has closed.
+// The program session of a window program, whatever draws its windows: the start and end every
+// program shares (ProgramSession.h) with a debug run's own console and the data folder's box once the
+// window system is ready; in between, the front end runs its download dialog until it has closed.
 
 #include <exception>
 #include <string>
 
-#include "app/DownloadUi.h"
+#include "app/ProgramSession.h"
 
 // What a window front end does inside the session.
-class WindowFrontEnd {
+class WindowFrontEnd : public ProgramFrontEnd {
   public:
-    virtual ~WindowFrontEnd() = default;
-
-    // A message box without an owner window and an OK button.
-    virtual void ShowBox(const std::string& text, const char* caption, MessageIcon icon) = 0;
-
-    // After the console and before the dialog: what the window system needs first.
-    virtual void Prepare() {}
-
     // Creates the download dialog and runs the message loop until it has closed. An exception that
     // leaves it is shown once in a box with its message.
     virtual void RunDialog() = 0;
+
+    // The dialog, then 0, also when an exception escaped it.
+    int Run() override;
 };
 
 // Runs the program and returns its exit code: ExitAlreadyRunning when another copy runs (after the
-// "already run" box, touching nothing else), else 0, also when an exception escaped the dialog. A data
-// folder that is refused (ReadDataFolderState) is told in a box before the dialog opens.
+// "already run" box, touching nothing else), else 0. A data folder that is refused
+// (ReadDataFolderState) is told in a box before the dialog opens.
 // `debugArgument`: the first command-line argument was "-debug".
 int RunWindowSession(bool debugArgument, WindowFrontEnd& frontEnd);
 

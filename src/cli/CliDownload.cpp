@@ -6,17 +6,17 @@
 #include "app/FileSystem.h"
 #include "app/Folders.h"
 #include "cli/CliExitCodes.h"
-#include "form/OkSequence.h"
 #include "link/PortNames.h"
+#include "session/DownloadSession.h"
 
 namespace {
 
 // The network procedures end silently when the adapter cannot be reached, and a port that cannot be
 // opened is often a matter of permissions: say what went wrong and what to look at.
-void ExplainLinkNotOpened(const CliOptions& options, std::FILE* err) {
+void ExplainLinkNotOpened(const CliOptions& options, const std::string& notConnected, std::FILE* err) {
     const DownloadChoices& choices = options.Choices;
-    if (options.Link == CliLink::Network) {
-        std::fprintf(err, "%s\n", NotConnectedText(choices).c_str());
+    if (!notConnected.empty()) {
+        std::fprintf(err, "%s\n", notConnected.c_str());
         if (!IsDottedQuad(choices.IpAddressText)) {
             std::fprintf(err, "The adapter's address must be numeric, as in 192.168.1.20\n");
         }
@@ -44,29 +44,37 @@ std::string DefaultCliName(CliFamily family) {
 }
 
 int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& context, std::FILE* err) {
-    // The dialog's Ok sequence; the procedure refuses a folder that cannot take the files (exit 2).
-    const std::string name = options.NameGiven ? options.NameTemplate : DefaultCliName(options.Family);
-    if (!CheckNameGiven(name, ui)) {
-        return ExitUsage;
-    }
-    OkDecision run = ConfirmAndStamp(name, options.Link == CliLink::Network,
-                                     options.Family == CliFamily::Kazur, options.Choices, ui);
-    if (run.Result != OkResult::Run) {
-        return ExitNotReplaced;
+    // The session's steps as the dialog's Ok takes them; the procedure refuses a folder that cannot
+    // take the files (exit 2).
+    DownloadRequest request;
+    request.Name = options.NameGiven ? options.NameTemplate : DefaultCliName(options.Family);
+    request.Network = options.Link == CliLink::Network;
+    request.Kazur = options.Family == CliFamily::Kazur;
+    request.Choices = options.Choices;
+    DownloadPlan plan;
+    switch (PlanDownload(request, ui, &plan)) {
+        case PlanResult::Refused:
+            return ExitUsage;
+        case PlanResult::NotReplaced:
+        case PlanResult::NotRemoved:
+            return ExitNotReplaced;
+        case PlanResult::Run:
+            break;
     }
 
-    context.Choices = run.Choices;
-    switch (RunDownloadProcedure(run.Procedure, context, ui, run.BaseName)) {
+    const DownloadOutcome outcome = RunPlannedDownload(plan, context, ui);
+    // How the download ended decides, not the boxes shown on the way: a VORNE memory dump whose new
+    // protocol failed with a box and whose old protocol then completed has downloaded everything. A
+    // file not written whole ends the download as failed, since exit code 0 promises every file.
+    if (DownloadSucceeded(outcome, context)) {
+        return ExitDownloaded;
+    }
+    switch (outcome) {
         case DownloadOutcome::Completed:
-            // How the download ended decides, not the boxes shown on the way: a VORNE memory dump whose
-            // new protocol failed with a box and whose old protocol then completed has downloaded
-            // everything. A file not written whole ends the download as failed; the check stays as a
-            // guard, since exit code 0 promises every file.
-            return context.FilesNotWritten.empty() ? ExitDownloaded : ExitDownloadFailed;
         case DownloadOutcome::Failed:
             return ExitDownloadFailed;
         case DownloadOutcome::LinkNotOpened:
-            ExplainLinkNotOpened(options, err);
+            ExplainLinkNotOpened(options, NotConnectedMessage(plan.Procedure, plan.Choices, outcome), err);
             return ExitDownloadFailed;
         case DownloadOutcome::BadInput:
             return ExitUsage;

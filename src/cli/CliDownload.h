@@ -1,7 +1,6 @@
 #pragma once
-// What Ok does, for the command line: refuse an empty name, ask before replacing existing files,
-// stamp the name, run the download procedure of the chosen link and family, and turn how it ended
-// into the program's exit code.
+// One download from the command line: the download session with the options' name, link, family and
+// choices, and how it ended turned into the program's exit code.
 
 #include <cstdio>
 

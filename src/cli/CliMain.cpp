@@ -1,5 +1,6 @@
-// ondravel-cli: one download from the command line, with the start-up and clean-up of the window
-// program (single instance, folders, "-debug" trace) and an exit code that tells how it went.
+// ondravel-cli: one download from the command line, or a fleet run, inside the start-up and clean-up
+// every program shares (ProgramSession.h: single instance, folders, "-debug" trace), with an exit code
+// that tells how it went.
 
 #include <chrono>
 #include <cstdio>
@@ -7,14 +8,11 @@
 #include <memory>
 
 #include "app/AppGlobals.h"
-#include "app/CommandLine.h"
-#include "app/FileSystem.h"
-#include "app/Folders.h"
 #include "app/ProgramArguments.h"
-#include "app/SingleInstance.h"
-#include "app/Trace.h"
+#include "app/ProgramSession.h"
 #include "cli/CliDownload.h"
 #include "cli/CliExitCodes.h"
+#include "cli/CliFrontEnd.h"
 #include "cli/CliOptions.h"
 #include "cli/Console.h"
 #include "cli/DownloadSummary.h"
@@ -31,13 +29,6 @@ AnswerMode AnswerModeFor(const CliOptions& options) {
     return IsInteractive(stdin) ? AnswerMode::Ask : AnswerMode::AssumeNo;
 }
 
-// Start-up's first trace line comes before the console exists, so it reaches only the trace file.
-void TraceBeforeConsole(const char* text) {
-    SetTraceConsole(false);
-    TraceText(text);
-    SetTraceConsole(true);
-}
-
 // The files go to standard output after the trace has ended, one path a line, so that a script finds
 // them as the last lines even in a debug run (where the trace shares standard output).
 void PrintFilesWritten(const DownloadContext& context) {
@@ -50,39 +41,27 @@ void PrintFilesWritten(const DownloadContext& context) {
     std::fflush(stdout);
 }
 
-int Download(int argc, char** argv, const CliOptions& options) {
-    SingleInstance instance;
-    if (!instance.Acquire()) {
-        std::fprintf(stderr, "%s\n", AlreadyRunningText);
-        return ExitAnotherCopy;
-    }
-    InitProgramFolder();
-    InitCommonDataFolder();
-    if (ReadDataFolderState() == DataFolderState::Refused) {
-        std::fprintf(stderr, "%s\n", DataFolderRefusedText(DataFolder()).c_str());
-    }
-    DebugMode = IsDebugArgument(argc, argv);
-    TraceBeforeConsole("\nAllocate console ...");
-    if (DebugMode) {
-        TraceText("Debug screen\n\r");
-    }
-
-    // The context holds the 84 KB record buffer: on the heap, not the stack.
-    auto context = std::make_unique<DownloadContext>();
+// The download itself, the guard held: on a terminal, progress bars and a last line of what it took.
+int DownloadWithProgress(const CliOptions& options, DownloadContext& context) {
     const bool showProgress = IsInteractive(stderr);
     TerminalUi ui(stderr, stdin, AnswerModeFor(options), showProgress, ConsoleColumns(stderr));
     const auto started = std::chrono::steady_clock::now();
-    const int code = RunCliDownload(options, ui, *context, stderr);
+    const int code = RunCliDownload(options, ui, context, stderr);
     if (showProgress) {
         const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
         std::fprintf(
             stderr, "%s\n",
-            DownloadSummaryLine(context->FilesWritten.size(), context->ReceivedBytes.Value(), taken.count())
+            DownloadSummaryLine(context.FilesWritten.size(), context.ReceivedBytes.Value(), taken.count())
                 .c_str());
     }
+    return code;
+}
 
-    instance.Release();
-    TraceText("\nFree console ...");
+int Download(const CliOptions& options) {
+    // The context holds the 84 KB record buffer: on the heap, not the stack.
+    auto context = std::make_unique<DownloadContext>();
+    CliFrontEnd frontEnd([&] { return DownloadWithProgress(options, *context); });
+    const int code = RunProgramSession(ProgramStartup(), options.Debug, frontEnd);
     PrintFilesWritten(*context);
     return code;
 }
@@ -94,13 +73,9 @@ int main(int narrowCount, char** narrowValues) {
     const int argc = arguments.Count();
     char** argv = arguments.Values();
     PrepareConsole();
-    LetFileSizeLimitFailWrites();
 
     CliOptions options;
     std::string error;
-    if (IsFleetCommand(argc, argv) && ParseCliOptions(argc, argv, &options, &error) != CliCommand::Help) {
-        return RunFleetCommand(argc, argv);
-    }
     switch (ParseCliOptions(argc, argv, &options, &error)) {
         case CliCommand::Help:
             std::fputs(CliUsageText().c_str(), stdout);
@@ -115,11 +90,13 @@ int main(int narrowCount, char** narrowValues) {
             std::fprintf(stderr, "ondravel-cli: %s\nTry 'ondravel-cli --help' for more information.\n",
                          error.c_str());
             return ExitUsage;
+        case CliCommand::Fleet:
+            return RunFleetCommand(options);
         case CliCommand::Download:
             break;
     }
     try {
-        return Download(argc, argv, options);
+        return Download(options);
     } catch (const std::exception& exception) {
         std::fprintf(stderr, "Unexpected error: %s\n", exception.what());
     } catch (...) {

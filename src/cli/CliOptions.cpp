@@ -8,19 +8,55 @@
 
 namespace {
 
+constexpr int MaxJobs = 1024;
+
+// Which command an option belongs to.
+enum OptionUse : unsigned { ForDownload = 1, ForFleet = 2 };
+
+// --jobs N, N from 1 to MaxJobs; `jobs` may be null where the value is only checked.
+bool ParseJobs(const std::string& text, int* jobs, std::string* error) {
+    long value = 0;
+    bool digits = !text.empty() && text.size() <= 5;
+    for (char c : text) {
+        digits = digits && c >= '0' && c <= '9';
+    }
+    if (digits) {
+        value = std::stol(text);
+    }
+    if (!digits || value < 1 || value > MaxJobs) {
+        *error = "--jobs must be a number from 1 to " + std::to_string(MaxJobs) + ", not '" + text + "'";
+        return false;
+    }
+    if (jobs != nullptr) {
+        *jobs = static_cast<int>(value);
+    }
+    return true;
+}
+
+// A value refused as soon as it is read, before the arguments after it.
+bool CheckJobsValue(const std::string& text, std::string* error) {
+    return ParseJobs(text, nullptr, error);
+}
+
 struct OptionRule {
     const char* name;
     bool takesValue;
+    unsigned use;
+    bool (*check)(const std::string& value, std::string* error);
 };
 
 const OptionRule Options[] = {
-    {"--serial", true}, {"--max-speed", true}, {"--network", true}, {"--kazur", false},
-    {"--vorne", false}, {"--records", true},   {"--name", true},    {"--yes", false},
+    {"--serial", true, ForDownload, nullptr},  {"--max-speed", true, ForDownload, nullptr},
+    {"--network", true, ForDownload, nullptr}, {"--kazur", false, ForDownload, nullptr},
+    {"--vorne", false, ForDownload, nullptr},  {"--records", true, ForDownload, nullptr},
+    {"--name", true, ForDownload, nullptr},    {"--yes", false, ForDownload | ForFleet, nullptr},
+    {"--fleet", true, ForFleet, nullptr},      {"--jobs", true, ForFleet, &CheckJobsValue},
+    {"--out", true, ForFleet, nullptr},
 };
 
-const OptionRule* FindOption(const std::string& name) {
+const OptionRule* FindOption(const std::string& name, OptionUse use) {
     for (const OptionRule& rule : Options) {
-        if (name == rule.name) {
+        if (name == rule.name && (rule.use & use) != 0) {
             return &rule;
         }
     }
@@ -31,9 +67,33 @@ bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-// Collects "--option value" and "--option=value" pairs; every option at most once.
-bool CollectOptions(int argc, char** argv, int first, std::map<std::string, std::string>* given,
-                    std::string* error) {
+bool IsFleetArgument(const std::string& arg) {
+    return arg == "--fleet" || StartsWith(arg, "--fleet=");
+}
+
+// Any argument "--fleet" or "--fleet=FILE" makes it a fleet run.
+bool IsFleetCommand(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (IsFleetArgument(argv[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An argument that is no option of the command, in the command's words.
+std::string NotAnOption(const std::string& arg, OptionUse use) {
+    if (arg == "-debug") {
+        return "-debug must be the first argument";
+    }
+    return use == ForFleet ? "'" + arg + "' does not go with --fleet (--jobs, --out and --yes do)"
+                           : "unknown argument '" + arg + "'";
+}
+
+// Collects "--option value" and "--option=value" pairs of the command's options. Every option at most
+// once; a fleet's --yes may be repeated, as it says the same each time.
+bool CollectOptions(int argc, char** argv, int first, OptionUse use,
+                    std::map<std::string, std::string>* given, std::string* error) {
     for (int i = first; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string name = arg;
@@ -45,12 +105,12 @@ bool CollectOptions(int argc, char** argv, int first, std::map<std::string, std:
             value = arg.substr(equals + 1);
             inlineValue = true;
         }
-        const OptionRule* rule = FindOption(name);
-        if (rule == nullptr) {
-            *error = arg == "-debug" ? "-debug must be the first argument" : "unknown argument '" + arg + "'";
+        const OptionRule* rule = FindOption(name, use);
+        if (rule == nullptr || (use == ForFleet && !rule->takesValue && inlineValue)) {
+            *error = NotAnOption(arg, use);
             return false;
         }
-        if (given->count(name) != 0) {
+        if (given->count(name) != 0 && (use == ForDownload || rule->takesValue)) {
             *error = name + " given twice";
             return false;
         }
@@ -62,6 +122,9 @@ bool CollectOptions(int argc, char** argv, int first, std::map<std::string, std:
             value = argv[++i];
         } else if (!rule->takesValue && inlineValue) {
             *error = name + " takes no value";
+            return false;
+        }
+        if (rule->check != nullptr && !rule->check(value, error)) {
             return false;
         }
         (*given)[name] = value;
@@ -136,6 +199,44 @@ bool ApplyFamily(const std::map<std::string, std::string>& given, CliOptions* op
            ApplyRecords(records->second, options->Family == CliFamily::Kazur, &options->Choices, error);
 }
 
+// The fleet's options; the fleet file is read by the run.
+bool ApplyFleet(const std::map<std::string, std::string>& given, CliOptions* options, std::string* error) {
+    const auto fleet = given.find("--fleet");
+    options->FleetFile = fleet != given.end() ? fleet->second : std::string();
+    const auto jobs = given.find("--jobs");
+    if (jobs != given.end()) {
+        ParseJobs(jobs->second, &options->Fleet.Jobs, error);
+    }
+    const auto out = given.find("--out");
+    if (out != given.end()) {
+        options->Fleet.OutFolder = out->second;
+    }
+    if (options->Fleet.OutFolder.empty()) {
+        *error = "--out needs a folder";
+        return false;
+    }
+    options->Fleet.Debug = options->Debug;
+    options->Fleet.ReplaceExisting = options->AssumeYes;
+    return true;
+}
+
+// --help wins wherever it stands; --version and --list-ports as well, but in a fleet run they are
+// arguments that do not go with --fleet.
+bool FindInfoCommand(int argc, char** argv, int first, bool fleet, CliCommand* command) {
+    for (int i = first; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            *command = CliCommand::Help;
+            return true;
+        }
+        if (arg == "--version" || arg == "--list-ports") {
+            *command = arg == "--version" ? CliCommand::Version : CliCommand::ListPorts;
+            return !fleet;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::string* error) {
@@ -145,21 +246,20 @@ CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::stri
         options->Debug = true;
         first = 2;
     }
-    for (int i = first; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            return CliCommand::Help;
-        }
-        if (arg == "--version") {
-            return CliCommand::Version;
-        }
-        if (arg == "--list-ports") {
-            return CliCommand::ListPorts;
-        }
+    const bool fleet = IsFleetCommand(argc, argv);
+    CliCommand info = CliCommand::Help;
+    if (FindInfoCommand(argc, argv, first, fleet, &info)) {
+        return info;
     }
     std::map<std::string, std::string> given;
-    if (!CollectOptions(argc, argv, first, &given, error) || !ApplyLink(given, options, error) ||
-        !ApplyFamily(given, options, error)) {
+    if (!CollectOptions(argc, argv, first, fleet ? ForFleet : ForDownload, &given, error)) {
+        return CliCommand::UsageError;
+    }
+    options->AssumeYes = given.count("--yes") != 0;
+    if (fleet) {
+        return ApplyFleet(given, options, error) ? CliCommand::Fleet : CliCommand::UsageError;
+    }
+    if (!ApplyLink(given, options, error) || !ApplyFamily(given, options, error)) {
         return CliCommand::UsageError;
     }
     const auto name = given.find("--name");
@@ -167,7 +267,6 @@ CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::stri
         options->NameGiven = true;
         options->NameTemplate = name->second;
     }
-    options->AssumeYes = given.count("--yes") != 0;
     return CliCommand::Download;
 }
 

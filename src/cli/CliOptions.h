@@ -1,14 +1,18 @@
 #pragma once
-// The command line of ondravel-cli: which link, which family, which records, which name. Parsing
-// touches nothing outside the result, so a usage error leaves every file and lock alone.
+// The command line of ondravel-cli, read once for every command: a single download (which link,
+// which family, which records, which name), a fleet run (which fleet file, how many at once, into
+// which folder), or --help, --version, --list-ports. Any argument "--fleet" or "--fleet=FILE" makes it a
+// fleet run, whose options are its own. Parsing touches nothing outside the result, so a usage error
+// leaves every file and lock alone.
 
 #include <string>
 
 #include "app/DownloadContext.h"
+#include "fleet/FleetRun.h"
 
 enum class CliLink { None, Serial, Network };
 enum class CliFamily { None, Kazur, Vorne };
-enum class CliCommand { Download, Help, Version, ListPorts, UsageError };
+enum class CliCommand { Download, Fleet, Help, Version, ListPorts, UsageError };
 
 struct CliOptions {
     bool Debug = false;  // "-debug" as the first argument
@@ -17,7 +21,9 @@ struct CliOptions {
     DownloadChoices Choices;  // link and record choices, as the dialog would hold them
     bool NameGiven = false;
     std::string NameTemplate;
-    bool AssumeYes = false;
+    bool AssumeYes = false;  // --yes, for either command
+    std::string FleetFile;   // --fleet
+    FleetOptions Fleet;      // --jobs, --out; its Debug and ReplaceExisting follow -debug and --yes
 };
 
 // Fills `options` from the arguments. UsageError leaves the reason in `error`.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -11,14 +10,11 @@
 #include "app/FileNaming.h"
 #include "app/FileSystem.h"
 #include "app/Folders.h"
-#include "app/LocalTime.h"
 #include "app/PathText.h"
 #include "app/Trace.h"
 #include "fleet/FleetSiteUi.h"
-#include "fleet/SiteFiles.h"
-#include "kazur/KazurDownload.h"
 #include "link/PortNames.h"
-#include "vorne/VorneDownload.h"
+#include "session/DownloadSession.h"
 
 namespace {
 
@@ -61,16 +57,6 @@ std::string AdapterKey(const FleetSite& site) {
     return key + ":" + std::to_string(std::stol(site.Choices.PortText));
 }
 
-DownloadOutcome RunProcedure(const FleetSite& site, DownloadContext& context, DownloadUi& ui,
-                             char* baseName) {
-    if (site.Serial) {
-        return site.Kazur ? DownloadKazurSerial(context, ui, baseName)
-                          : DownloadVorneSerial(context, ui, baseName);
-    }
-    return site.Kazur ? DownloadKazurNetwork(context, ui, baseName)
-                      : DownloadVorneNetwork(context, ui, baseName);
-}
-
 // The files' names without their folder, for a message.
 std::string FileNames(const std::vector<std::string>& paths) {
     std::string names;
@@ -94,6 +80,30 @@ std::string Joined(const std::vector<std::string>& lines) {
         text += (text.empty() ? "" : "; ") + line;
     }
     return text;
+}
+
+// The existing-file rule's end for a site that is not downloaded: its files of this second were kept
+// (no --yes), or one could not be removed. True when the site goes on.
+bool NoteExistingFiles(PlanResult planned, const DownloadPlan& plan, const FleetSiteUi& ui,
+                       FleetSiteResult* result) {
+    switch (planned) {
+        case PlanResult::Run:
+            return true;
+        case PlanResult::NotReplaced:
+            result->State = FleetSiteState::NotReplaced;
+            result->Message =
+                "Existing files not replaced (--yes replaces them): " + FileNames(plan.Existing);
+            return false;
+        case PlanResult::NotRemoved:
+            result->State = FleetSiteState::Failed;
+            result->Message = "Cannot replace " + plan.NotRemoved;
+            return false;
+        case PlanResult::Refused:
+            break;  // a site's name is never empty; the box would be the site's message
+    }
+    result->State = FleetSiteState::Failed;
+    result->Message = Joined(ui.Messages());
+    return false;
 }
 
 }  // namespace
@@ -211,31 +221,6 @@ void FleetRun::Work() {
     }
 }
 
-// The single download's existing-file rule without its questions: the files this site would write in
-// this second (an earlier run in the same second wrote them) are kept, and the site not downloaded,
-// unless --yes was given; then they are removed first, so the download never appends to them.
-bool FleetRun::ClearSiteFiles(const FleetSite& site, const std::string& folder, const std::string& stamped,
-                              FleetSiteResult* result) const {
-    // The stamped name's part after the serial number's marker "(SN)" or "(QTV)".
-    const std::string tail = stamped.substr(stamped.rfind(')') + 1);
-    const std::vector<std::string> existing = ExistingSiteFiles(folder, tail, site.Kazur);
-    if (existing.empty()) {
-        return true;
-    }
-    if (!options_.ReplaceExisting) {
-        result->State = FleetSiteState::NotReplaced;
-        result->Message = "Existing files not replaced (--yes replaces them): " + FileNames(existing);
-        return false;
-    }
-    std::string failed;
-    if (!RemoveSiteFiles(existing, &failed)) {
-        result->State = FleetSiteState::Failed;
-        result->Message = "Cannot replace " + failed;
-        return false;
-    }
-    return true;
-}
-
 // Runs outside the lock: the slot's context and window are this thread's until it marks the site done.
 FleetSiteResult FleetRun::RunSite(size_t index) {
     const FleetSite& site = sites_[index];
@@ -258,11 +243,16 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
         result.Message = "Cannot make folder " + folder;
         return result;
     }
-    const std::string name = folder + PathSeparator + (site.Kazur ? KazurTemplate : VorneTemplate);
-    char baseName[BaseNameSize] = {};
-    const std::string stamped = StampBaseName(name, LocalNow());
-    std::strncpy(baseName, stamped.c_str(), sizeof(baseName) - 1);
-    if (!ClearSiteFiles(site, folder, stamped, &result)) {
+    // The single download's session; of the files already there only those of this second count (the
+    // site's folder is its own), and the run's one answer (--yes or not) decides for them.
+    DownloadRequest request;
+    request.Name = folder + PathSeparator + (site.Kazur ? KazurTemplate : VorneTemplate);
+    request.Network = !site.Serial;
+    request.Kazur = site.Kazur;
+    request.Choices = site.Choices;
+    request.Existing = ExistingFileRule::SameSecond;
+    DownloadPlan plan;
+    if (!NoteExistingFiles(PlanDownload(request, *ui, &plan), plan, *ui, &result)) {
         result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
         return result;
     }
@@ -270,24 +260,18 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
     Trace trace(folder + PathSeparator + "debugdown.log", options_.Debug);
     context->Tracer = &trace;
     context->Cancel = &cancel_;
-    context->Choices = site.Choices;
     context->ReceiveLimitMs = options_.ReceiveLimitMs;
     context->SerialBlockPauseMs = options_.SerialBlockPauseMs;
     if (cancel_.Requested()) {
         return result;  // interrupted while it was being prepared: not started
     }
-    const DownloadOutcome outcome = RunProcedure(site, *context, *ui, baseName);
-    std::vector<std::string> extra;
-    if (outcome == DownloadOutcome::LinkNotOpened && !site.Serial) {
-        // The network procedures end silently when the adapter cannot be reached.
-        extra.push_back("Cannot connect to " + site.Choices.IpAddressText + ":" + site.Choices.PortText);
-    }
-
+    const DownloadOutcome outcome = RunPlannedDownload(plan, *context, *ui);
     std::vector<std::string> messages = ui->Messages();
-    messages.insert(messages.end(), extra.begin(), extra.end());
-    result.State = outcome == DownloadOutcome::Completed && context->FilesNotWritten.empty()
-                       ? FleetSiteState::Ok
-                       : FleetSiteState::Failed;
+    const std::string notConnected = NotConnectedMessage(plan.Procedure, plan.Choices, outcome);
+    if (!notConnected.empty()) {
+        messages.push_back(notConnected);
+    }
+    result.State = DownloadSucceeded(outcome, *context) ? FleetSiteState::Ok : FleetSiteState::Failed;
     result.Files = static_cast<int>(context->FilesWritten.size());
     result.Paths = context->FilesWritten;
     result.Bytes = context->ReceivedBytes.Value();

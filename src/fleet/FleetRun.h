@@ -86,8 +86,6 @@ class FleetRun {
     void Work();
     int NextRunnable() const;  // index of a site that may start now, or -1
     FleetSiteResult RunSite(size_t index);
-    bool ClearSiteFiles(const FleetSite& site, const std::string& folder, const std::string& stamped,
-                        FleetSiteResult* result) const;
 
     const std::vector<FleetSite> sites_;
     const FleetOptions options_;

@@ -4,10 +4,7 @@
 #include "app/PortText.h"
 
 const char* const DefaultIpPort = "34000";
-const char* const EmptyNameText = "Filename cannot be empty!";
 const char* const FileDialogTitle = "Open Kazur History Event";
-// The network procedures end without a word when the adapter cannot be reached.
-const char* const NotConnectedFormat = "Cannot connect to %s:%s";
 
 std::string VersionText() {
     return std::string("Version ") + ONDRAVEL_VERSION;

@@ -17,10 +17,8 @@ const std::vector<std::string>& SerialPortItems();
 // ComboBoxBaudrate: "19200", "115200".
 const std::vector<std::string>& BaudrateItems();
 
-extern const char* const DefaultIpPort;       // "34000": EditPort in network mode
-extern const char* const EmptyNameText;       // "Filename cannot be empty!"
-extern const char* const FileDialogTitle;     // "Open Kazur History Event"
-extern const char* const NotConnectedFormat;  // "Cannot connect to %s:%s"
+extern const char* const DefaultIpPort;    // "34000": EditPort in network mode
+extern const char* const FileDialogTitle;  // "Open Kazur History Event"
 
 // How the dialog ended, as its modal result.
 constexpr int ModalResultNone = 0;  // closed by its close box

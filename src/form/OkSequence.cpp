@@ -1,50 +1,36 @@
 #include "form/OkSequence.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "app/DownloadUi.h"
-#include "app/FileNaming.h"
-#include "app/Format.h"
-#include "app/LocalTime.h"
 #include "app/PortText.h"
-#include "form/DialogTexts.h"
 
-bool CheckNameGiven(const std::string& name, DownloadUi& ui) {
-    if (!name.empty()) {
-        return true;
+namespace {
+
+OkResult OkResultOf(PlanResult result) {
+    switch (result) {
+        case PlanResult::Refused:
+            return OkResult::Refused;
+        case PlanResult::Run:
+            return OkResult::Run;
+        case PlanResult::NotReplaced:
+        case PlanResult::NotRemoved:
+            break;
     }
-    ui.MessageBox(EmptyNameText, DownloadCaption, MessageIcon::Error);
-    return false;
+    return OkResult::NotReplaced;
 }
 
-OkDecision ConfirmAndStamp(const std::string& name, bool network, bool kazur, const DownloadChoices& choices,
-                           DownloadUi& ui, StampClock clock) {
-    OkDecision decision;
-    if (!ConfirmReplaceExisting(name, kazur, ui)) {
-        decision.Result = OkResult::NotReplaced;
-        return decision;
-    }
-    // The stamp is the time the last question was answered.
-    const std::string stamped = StampBaseName(name, clock != nullptr ? clock() : LocalNow());
-    std::memcpy(decision.BaseName, stamped.data(), std::min(stamped.size(), sizeof decision.BaseName - 1));
-    decision.Procedure = ChooseProcedure(network, kazur);
-    decision.Choices = choices;
-    decision.Result = OkResult::Run;
-    return decision;
-}
+}  // namespace
 
 OkDecision BtnOkClick(FormState& form, DownloadUi& ui, StampClock clock) {
     OkDecision decision;
     if (form.Locked) {
         return decision;  // Ignored
     }
-    if (!CheckNameGiven(form.Name, ui)) {
-        decision.Result = OkResult::Refused;
-        return decision;
-    }
-    decision = ConfirmAndStamp(form.Name, form.Link == FormLink::Network, form.Family == FormFamily::Kazur,
-                               ChoicesFromForm(form), ui, clock);
+    DownloadRequest request;
+    request.Name = form.Name;
+    request.Network = form.Link == FormLink::Network;
+    request.Kazur = form.Family == FormFamily::Kazur;
+    request.Choices = ChoicesFromForm(form);
+    decision.Result = OkResultOf(PlanDownload(request, ui, &decision, clock));
     form.Locked = decision.Result == OkResult::Run;
     return decision;
 }
@@ -65,14 +51,10 @@ AfterDownload DecideAfterDownload(FormState& form, const OkDecision& run, Downlo
         after.Close = false;  // the procedure has said what was wrong; the user may correct it
         return after;
     }
-    if (outcome == DownloadOutcome::LinkNotOpened && IsNetworkProcedure(run.Procedure)) {
+    after.BoxText = NotConnectedMessage(run.Procedure, run.Choices, outcome);
+    if (!after.BoxText.empty()) {
         after.ShowBox = true;
-        after.BoxText = NotConnectedText(run.Choices);
         after.BoxCaption = DownloadCaption;
     }
     return after;
-}
-
-std::string NotConnectedText(const DownloadChoices& choices) {
-    return Format(NotConnectedFormat, choices.IpAddressText.c_str(), choices.PortText.c_str());
 }

@@ -1,15 +1,14 @@
 #pragma once
-// What Ok does before a download and what the dialog does after it, for every front end: refuse an
-// empty name, ask before replacing each existing output file of the family, stamp the name, choose
-// the procedure; afterwards, report an adapter that could not be reached and close, or stay open
-// after a refused input.
+// What Ok does in the dialog and what the dialog does after the download, for every window front end:
+// the download session's steps (DownloadSession.h) with the form's name, link, family and choices,
+// the form locked while the download runs; afterwards, report an adapter that could not be reached and
+// close, or stay open after a refused input.
 
-#include <ctime>
 #include <string>
 
 #include "app/DownloadContext.h"
 #include "form/DownloadForm.h"
-#include "form/DownloadProcedures.h"
+#include "session/DownloadSession.h"
 
 class DownloadUi;
 
@@ -20,25 +19,12 @@ enum class OkResult {
     Run,          // run Procedure with Choices and BaseName, the form locked until it ends
 };
 
-struct OkDecision {
+struct OkDecision : DownloadPlan {
     OkResult Result = OkResult::Ignored;
-    DownloadProcedureId Procedure = DownloadProcedureId::KazurSerial;
-    DownloadChoices Choices;
-    char BaseName[BaseNameSize] = {};  // the stamped name; the procedure completes it in place
 };
 
-// The clock read for the stamp, once the questions are answered; tests fix it.
-using StampClock = std::tm (*)();
-
-// Step 1: false, after the box "Filename cannot be empty!", when `name` is empty.
-bool CheckNameGiven(const std::string& name, DownloadUi& ui);
-// Steps 2 to 4 for a given name: the existing-file questions (AskYesNo, one per extension of the
-// family in order), the stamp, the procedure. Result NotReplaced or Run.
-OkDecision ConfirmAndStamp(const std::string& name, bool network, bool kazur, const DownloadChoices& choices,
-                           DownloadUi& ui, StampClock clock = nullptr);
-
-// Ok in the dialog: all the steps with the form's name, link, family and choices; a decision to run
-// locks the form.
+// Ok in the dialog: the session's steps with the form's name, link, family and choices (the
+// existing-file questions one per extension of the family); a decision to run locks the form.
 OkDecision BtnOkClick(FormState& form, DownloadUi& ui, StampClock clock = nullptr);
 
 // What the view does when the download has ended. The form is unlocked.
@@ -51,6 +37,3 @@ struct AfterDownload {
 // `threw`: an exception ended the procedure, with the message `failure`: shown, the dialog stays open.
 AfterDownload DecideAfterDownload(FormState& form, const OkDecision& run, DownloadOutcome outcome,
                                   bool threw = false, const std::string& failure = std::string());
-
-// "Cannot connect to %s:%s" with the address and port texts.
-std::string NotConnectedText(const DownloadChoices& choices);

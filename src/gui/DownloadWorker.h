@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/DownloadContext.h"
-#include "form/DownloadProcedures.h"
+#include "session/DownloadProcedures.h"
 
 class DownloadUi;
 

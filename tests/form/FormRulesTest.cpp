@@ -7,7 +7,7 @@
 
 #include "form/DialogTexts.h"
 #include "form/DownloadForm.h"
-#include "form/DownloadProcedures.h"
+#include "session/DownloadProcedures.h"
 #include "form/FormSettings.h"
 #include "kazur/KazurDownload.h"
 #include "vorne/VorneDownload.h"

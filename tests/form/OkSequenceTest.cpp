@@ -200,10 +200,15 @@ TEST_F(OkSequenceTest, TheCommandLinesStepsAskAndStampAlike) {
     EXPECT_TRUE(CheckNameGiven(base, ui_));
     EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Filename cannot be empty!"});
 
-    EXPECT_EQ(ConfirmAndStamp(base, true, false, choices, ui_, &FixedNow).Result, OkResult::NotReplaced);
+    DownloadRequest request;
+    request.Name = base;
+    request.Network = true;
+    request.Kazur = false;
+    request.Choices = choices;
+    DownloadPlan run;
+    EXPECT_EQ(PlanDownload(request, ui_, &run, &FixedNow), PlanResult::NotReplaced);
     ui_.answers = {true};
-    const OkDecision run = ConfirmAndStamp(base, true, false, choices, ui_, &FixedNow);
-    EXPECT_EQ(run.Result, OkResult::Run);
+    EXPECT_EQ(PlanDownload(request, ui_, &run, &FixedNow), PlanResult::Run);
     EXPECT_EQ(run.Procedure, DownloadProcedureId::VorneNetwork);
     EXPECT_EQ(run.Choices.IpAddressText, "10.0.0.7");
     EXPECT_STREQ(run.BaseName, (base + "__240705_14h03m09").c_str());

@@ -1,4 +1,4 @@
-#include "fleet/SiteFiles.h"
+#include "session/SameSecondFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,7 +23,8 @@ bool IsOutputName(const std::string& name, const std::string& tail, bool kazur) 
 
 }  // namespace
 
-std::vector<std::string> ExistingSiteFiles(const std::string& folder, const std::string& tail, bool kazur) {
+std::vector<std::string> ExistingSameSecondFiles(const std::string& folder, const std::string& tail,
+                                                 bool kazur) {
     std::vector<std::string> found;
     std::error_code error;
     std::filesystem::directory_iterator entries(PathFromText(folder), error);
@@ -42,7 +43,7 @@ std::vector<std::string> ExistingSiteFiles(const std::string& folder, const std:
     return found;
 }
 
-bool RemoveSiteFiles(const std::vector<std::string>& paths, std::string* failed) {
+bool RemoveSameSecondFiles(const std::vector<std::string>& paths, std::string* failed) {
     for (const std::string& path : paths) {
         std::error_code error;
         std::filesystem::remove(PathFromText(path), error);

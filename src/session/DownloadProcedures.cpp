@@ -1,4 +1,4 @@
-#include "form/DownloadProcedures.h"
+#include "session/DownloadProcedures.h"
 
 #include "kazur/KazurDownload.h"
 #include "vorne/VorneDownload.h"

@@ -1,0 +1,72 @@
+#include "app/ProgramSession.h"
+
+#include "app/AppGlobals.h"
+#include "app/DebugConsole.h"
+#include "app/FileSystem.h"
+#include "app/Folders.h"
+#include "app/PortText.h"
+#include "app/SingleInstance.h"
+#include "app/Trace.h"
+
+namespace {
+
+constexpr const char* ErrorCaption = "Error";
+
+// Said once, at the start: otherwise the settings and the trace would be lost without a word.
+void TellRefusedDataFolder(ProgramFrontEnd& frontEnd) {
+    if (ReadDataFolderState() == DataFolderState::Refused) {
+        frontEnd.ShowBox(DataFolderRefusedText(DataFolder()), ApplicationTitle, MessageIcon::Error);
+    }
+}
+
+void StartTrace(bool debugArgument, bool debugConsole) {
+    DebugMode = debugArgument;
+    // This first line comes before the console exists, so it reaches only the trace file.
+    SetTraceConsole(false);
+    TraceText("\nAllocate console ...");
+    SetTraceConsole(true);
+    if (DebugMode) {
+        if (debugConsole) {
+            OpenDebugConsole();
+        }
+        TraceText("Debug screen\n\r");
+    }
+}
+
+void EndTrace(bool debugConsole) {
+    TraceText("\nFree console ...");
+    if (DebugMode && debugConsole) {
+        CloseDebugConsole();
+    }
+}
+
+}  // namespace
+
+int RunProgramSession(const ProgramStartup& startup, bool debugArgument, ProgramFrontEnd& frontEnd) {
+    SingleInstance instance;
+    if (!instance.Acquire()) {
+        frontEnd.ShowBox(AlreadyRunningText, ErrorCaption, MessageIcon::Error);
+        return ExitAlreadyRunning;
+    }
+    InitProgramFolder();
+    InitCommonDataFolder();
+    LetFileSizeLimitFailWrites();
+    if (startup.Notice == DataFolderNotice::BeforeTrace) {
+        TellRefusedDataFolder(frontEnd);
+    }
+    if (startup.Trace) {
+        StartTrace(debugArgument, startup.DebugConsole);
+    }
+    frontEnd.Prepare();
+    if (startup.Notice == DataFolderNotice::AfterPrepare) {
+        TellRefusedDataFolder(frontEnd);
+    }
+
+    const int code = frontEnd.Run();
+
+    instance.Release();
+    if (startup.Trace) {
+        EndTrace(startup.DebugConsole);
+    }
+    return code;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// One download's session, the same for every front end (the window programs' Ok, the single
+// command-line download, each site of a fleet): the name check, the existing-file rule, the stamp, the
+// choice of the procedure, the run, and how its end reads for the front end.
+// Errors are values here (PlanResult, DownloadOutcome, an empty text where there is nothing to say);
+// what the user must see goes through the DownloadUi's boxes and questions; nothing is thrown.
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/DownloadContext.h"
+#include "session/DownloadProcedures.h"
+
+class DownloadUi;
+
+// Which files count as existing ones before a download, and how the user is asked about them (the
+// answers are the DownloadUi's: a question on a screen, --yes, or No where nobody can answer).
+enum class ExistingFileRule {
+    // The name as given with each extension of the family (KAZUR .khd .khe .kcf, VORNE .his .ram), one
+    // question each, before the stamp; No stops the session. The window programs and the single
+    // command-line download.
+    AskEach,
+    // The files of the stamped name under any serial number (an earlier run in the same second wrote
+    // them), one question for them all, after the stamp; Yes removes them first, since the download
+    // appends and must write them anew. A fleet's site, in a folder of its own.
+    SameSecond,
+};
+
+struct DownloadRequest {
+    std::string Name;  // the base-name template, as typed, given by --name, or the default
+    bool Network = false;
+    bool Kazur = true;
+    DownloadChoices Choices;
+    ExistingFileRule Existing = ExistingFileRule::AskEach;
+};
+
+enum class PlanResult {
+    Refused,      // the name is empty: the box "Filename cannot be empty!" has been shown
+    NotReplaced,  // an existing file is to be kept: nothing is downloaded
+    NotRemoved,   // SameSecond: a file to be replaced could not be removed
+    Run,          // run the plan
+};
+
+struct DownloadPlan {
+    DownloadProcedureId Procedure = DownloadProcedureId::KazurSerial;
+    DownloadChoices Choices;
+    char BaseName[BaseNameSize] = {};   // the stamped name; the procedure completes it in place
+    std::vector<std::string> Existing;  // SameSecond: the files met, in name order
+    std::string NotRemoved;             // SameSecond: the file that could not be removed
+};
+
+// The clock read for the stamp, once the questions are answered; tests fix it.
+using StampClock = std::tm (*)();
+
+// False, after the box "Filename cannot be empty!", when `name` is empty.
+bool CheckNameGiven(const std::string& name, DownloadUi& ui);
+
+// Every step before the download: the name check, the existing-file rule, the stamp (the time the last
+// question was answered), the procedure of the link and family. `plan` is filled for Run, and holds
+// what the existing-file rule met otherwise.
+PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, DownloadPlan* plan,
+                        StampClock clock = nullptr);
+
+// Runs the planned procedure with the plan's choices, on the calling thread.
+DownloadOutcome RunPlannedDownload(DownloadPlan& plan, DownloadContext& context, DownloadUi& ui);
+
+// True when the download ended as it should and every file it set out to write is whole on disk.
+bool DownloadSucceeded(DownloadOutcome outcome, const DownloadContext& context);
+
+// "Cannot connect to %s:%s" with the address and port texts.
+std::string NotConnectedText(const DownloadChoices& choices);
+
+// That text when a network procedure ended without reaching its adapter (the network procedures end
+// silently then, so the front end says it); empty for every other end.
+std::string NotConnectedMessage(DownloadProcedureId procedure, const DownloadChoices& choices,
+                                DownloadOutcome outcome);
