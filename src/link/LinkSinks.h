@@ -10,6 +10,7 @@
 #include "app/ByteCount.h"
 #include "app/CancelFlag.h"
 #include "app/Trace.h"
+#include "link/LinkClock.h"
 
 class LinkSinks {
   public:
@@ -19,6 +20,9 @@ class LinkSinks {
     ByteCount* ReceivedCounter = nullptr;
     // The download's request to stop; null: never asked.
     const CancelFlag* Cancel = nullptr;
+
+    // What the link's waits read the time from.
+    LinkClock Clock;
 
     // A wait for bytes looks at Cancel at least this often when there is one.
     static constexpr int CancelPollMs = 100;

@@ -162,7 +162,7 @@ int NetworkPortParameter::Receive(uint8_t* buffer, int* count) {
 }
 
 int NetworkPortParameter::ReceiveWithin(uint8_t* buffer, int* count, int limitMs) {
-    const Deadline limit(limitMs);
+    const Deadline limit(Clock, limitMs);
     for (;;) {
         TraceText("@");
         if (Socket < 0) {
@@ -237,6 +237,26 @@ void NetworkPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) cons
 void NetworkPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar,
                                           int address) const {
     ::BuildGwRequest(frame, countChar, areaChar, address);
+}
+
+bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs, const CancelFlag* cancel,
+                   int pollMs) {
+    int state = BeginConnect(socket, address);
+    if (state == 0) {
+        const Deadline limit(limitMs);
+        for (;;) {
+            const int remaining = limit.RemainingMs();
+            const int slice = cancel != nullptr ? std::min(remaining, pollMs) : remaining;
+            state = WaitConnected(socket, slice);
+            // A slice that ends early, or a wait that was interrupted, is not the end of the limit.
+            const bool waitAgain = state == -2 || (state == 0 && slice < remaining);
+            if (!waitAgain || limit.Expired() || (cancel != nullptr && cancel->Requested())) {
+                break;
+            }
+        }
+    }
+    EndConnect(socket);
+    return state == 1;
 }
 
 bool LookUpHost(const char* text, uint32_t* address) {

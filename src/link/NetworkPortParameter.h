@@ -82,6 +82,11 @@ bool LookUpHost(const char* text, uint32_t* address);
 // thread, shared by every caller on it: copy the text at once.
 const char* DottedText(uint32_t address);
 
+// Connects within `limitMs`; the socket is left in blocking mode either way. With `cancel`, the wait
+// looks at it every `pollMs` and gives up (false) once it is requested.
+bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs,
+                   const CancelFlag* cancel = nullptr, int pollMs = 100);
+
 // --- provided by NetworkPortParameter_<platform>.cpp: the sockets calls, each bounded in time ---
 
 // What the sockets library says of itself once started.
@@ -109,10 +114,14 @@ constexpr uint32_t AddressNone = 0xFFFFFFFFu;
 uint16_t PortToNetwork(uint16_t port);
 // A new TCP stream socket with Nagle's delay off, or -1 (the reason, as text, goes to `error`).
 intptr_t OpenStreamSocket(char* error, size_t errorSize);
-// Connects within `limitMs`; the socket is left in blocking mode either way. With `cancel`, the wait
-// looks at it every `pollMs` and gives up (false) once it is requested.
-bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs,
-                   const CancelFlag* cancel = nullptr, int pollMs = 100);
+// Starts a connection without waiting for it (the socket is made non-blocking): 1 connected at once,
+// 0 under way, -1 refused or failed.
+int BeginConnect(intptr_t socket, const Ipv4SocketAddress& address);
+// Waits up to `ms` for a connection under way: 1 connected, 0 not yet, -1 failed, -2 the wait was
+// interrupted before it ended.
+int WaitConnected(intptr_t socket, int ms);
+// Puts the socket back into blocking mode after BeginConnect.
+void EndConnect(intptr_t socket);
 // Sends every byte within `limitMs`; false with the system's error code in `error`.
 bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs, unsigned* error);
 // Waits up to `limitMs` for bytes and takes those waiting (at most `capacity`), with their source.
