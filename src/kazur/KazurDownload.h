@@ -6,6 +6,10 @@
 #include "app/DownloadContext.h"
 
 class DownloadUi;
+class Link;
 
 DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, char* baseName);
 DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, char* baseName);
+
+// The one KAZUR procedure, over a link made from the user's choices but not opened yet.
+DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* baseName, Link& link);

@@ -2,12 +2,10 @@
 // Checks made before a download, shared by both families: the user's link choices become link
 // parameters, and a choice that cannot be used is refused with a box before anything is sent.
 
-#include <string>
-
 #include "app/DownloadContext.h"
 
 class DownloadUi;
-class SerialPortParameter;
+class SerialLink;
 class NetworkPortParameter;
 class LinkSinks;
 
@@ -15,10 +13,9 @@ extern const char* const CannotOpenSerialText;  // "Cannot open serial port"
 extern const char* const NameTooLongText;       // "File name too long: %s"
 extern const char* const AddressTooLongText;    // "Address too long (at most 19 characters): %s"
 
-// Sets PortName and BaudrateIndex and the "Local port" trace line. A port text that is neither a
-// decimal number nor a device path: the conversion error box, false.
-bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, SerialPortParameter* link,
-                           std::string* traceLine);
+// Sets the port's PortName and BaudrateIndex and the link's "Local port" trace line. A port text that
+// is neither a decimal number nor a device path: the conversion error box, false.
+bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, SerialLink* link);
 
 // Sets Port and IpAddress. A port text that is not a decimal number: the conversion error box; an
 // address longer than 19 characters, or one with a part that begins with 0 (HasLeadingZeroPart): its

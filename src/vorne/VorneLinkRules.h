@@ -1,0 +1,36 @@
+#pragma once
+// What a VORNE download does differently on each kind of link, as one table: the boxes of each step's
+// failed exchanges and of a link that cannot be opened, and the few steps whose order differs.
+//
+// Error convention of the VORNE layer: the procedures return a DownloadOutcome (app/DownloadContext.h);
+// the history step returns false after its box, a memory dump 0, 1 or MemoryNotWritten
+// (VorneMemoryDump.h). Every box text of a failed exchange comes from this table. Nothing throws.
+
+#include "link/Link.h"
+
+// The boxes of one step's failed exchanges, by what failed.
+struct VorneFailureTexts {
+    const char* notPurged;
+    const char* notSent;
+    const char* noAnswer;  // also an answer of a length the step cannot use
+
+    const char* For(LinkResult result) const;
+};
+
+struct VorneLinkRules {
+    VorneFailureTexts history;
+    VorneFailureTexts memoryNew;
+    VorneFailureTexts memoryOld;
+    // The box when the link cannot be opened; null: none (the link has traced why).
+    const char* openFailureText;
+    // A failed history exchange takes the progress window down before its box.
+    bool releasesWindowBeforeHistoryBox;
+    // The UPS is given SerialBlockPauseMs between two memory block requests.
+    bool pausesBetweenBlocks;
+    // The link is finished before the summary box rather than after it.
+    bool finishesBeforeSummary;
+    // "Errors in records donwloaded!" carries the error icon (else both summaries the information icon).
+    bool errorSummaryIcon;
+};
+
+const VorneLinkRules& VorneRulesFor(LinkKind kind);
