@@ -60,18 +60,3 @@ bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial) {
     ui.MessageBox(Format(NameTooLongText, baseName).c_str(), DownloadCaption, MessageIcon::Error);
     return false;
 }
-
-bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs) {
-    link->ReceiveLimitMs = receiveLimitMs;
-    if (link->Startup() != 0 || !link->Connect()) {
-        link->Cleanup();
-        return false;
-    }
-    return true;
-}
-
-void AttachToDownload(LinkSinks* link, DownloadContext& context) {
-    link->Tracer = &context.TraceSink();
-    link->ReceivedCounter = &context.ReceivedBytes;
-    link->Cancel = context.Cancel;
-}

@@ -7,7 +7,6 @@
 class DownloadUi;
 class SerialLink;
 class NetworkPortParameter;
-class LinkSinks;
 
 extern const char* const CannotOpenSerialText;  // "Cannot open serial port"
 extern const char* const NameTooLongText;       // "File name too long: %s"
@@ -25,10 +24,3 @@ bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Netw
 // False, after a box, when the stamped base name leaves no room in the output file name for the
 // serial number and an extension.
 bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial = true);
-
-// Starts the sockets library and connects to the adapter, with `receiveLimitMs` as the wait for an
-// answer. On failure the library is released again and nothing stays open; the link has traced why.
-bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs);
-
-// Points the link's trace, its count of received bytes and its request to stop at the download's own.
-void AttachToDownload(LinkSinks* link, DownloadContext& context);

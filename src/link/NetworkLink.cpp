@@ -1,19 +1,26 @@
 #include "link/NetworkLink.h"
 
 #include "app/DownloadContext.h"
-#include "link/LinkChoices.h"
 #include "link/NetworkExchange.h"
 
-NetworkLink::NetworkLink(DownloadContext& context) : receiveLimitMs_(context.ReceiveLimitMs) {
-    AttachToDownload(&port_, context);
+NetworkLink::NetworkLink(DownloadContext& context)
+    : port_(context.TraceSink()), receiveLimitMs_(context.ReceiveLimitMs) {
+    port_.ReceivedCounter = &context.ReceivedBytes;
+    port_.Cancel = context.Cancel;
 }
 
 NetworkLink::~NetworkLink() {
     port_.Close();
 }
 
+// On failure the sockets library is released again and nothing stays open; the link has traced why.
 bool NetworkLink::Open() {
-    return StartNetworkLink(&port_, receiveLimitMs_);
+    port_.ReceiveLimitMs = receiveLimitMs_;
+    if (port_.Startup() != 0 || !port_.Connect()) {
+        port_.Cleanup();
+        return false;
+    }
+    return true;
 }
 
 LinkResult NetworkLink::Exchange(const LinkRequest& request, uint8_t* answer, int* count) {

@@ -24,7 +24,8 @@ struct Ipv4SocketAddress {
 
 class NetworkPortParameter : public LinkSinks {
   public:
-    NetworkPortParameter();
+    // Traces into `trace`.
+    explicit NetworkPortParameter(Trace& trace);
     ~NetworkPortParameter() = default;  // releases nothing: the owner calls Close first
     NetworkPortParameter(const NetworkPortParameter&) = delete;
     NetworkPortParameter& operator=(const NetworkPortParameter&) = delete;
@@ -58,7 +59,9 @@ class NetworkPortParameter : public LinkSinks {
     int Receive(uint8_t* buffer, int* count);
     // Receive with its own limit.
     int ReceiveWithin(uint8_t* buffer, int* count, int limitMs);
-    int Close();
+    // Closes the connection and releases this link's start of the sockets library. True when there
+    // was no socket or the system closed it without an error.
+    bool Close();
     // Releases the sockets library (WSACleanup on Windows; nothing to do on POSIX), once for each start
     // this link made: the library counts starts for the whole process, so a release beyond the link's
     // own would take the library from the downloads that run beside it. A second call, as after Close,
@@ -128,5 +131,6 @@ bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs,
 // Returns the count (> 0), 0 when nothing came within the limit, -1 when the reception failed or the
 // connection was closed, -2 when the wait was interrupted before anything came.
 int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs, Ipv4SocketAddress* source);
-// Closes a socket; `shutDown` first ends the connection in both directions.
-void CloseSocket(intptr_t socket, bool shutDown);
+// Closes a socket; `shutDown` first ends the connection in both directions. False when the system
+// reported an error closing it (it is gone either way).
+bool CloseSocket(intptr_t socket, bool shutDown);

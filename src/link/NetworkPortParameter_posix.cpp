@@ -195,9 +195,9 @@ int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs,
     return -2;  // woken without data: wait again while time is left
 }
 
-void CloseSocket(intptr_t socket, bool shutDown) {
+bool CloseSocket(intptr_t socket, bool shutDown) {
     if (shutDown) {
         shutdown(Fd(socket), SHUT_RDWR);
     }
-    close(Fd(socket));
+    return close(Fd(socket)) == 0;
 }

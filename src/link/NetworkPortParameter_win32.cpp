@@ -218,9 +218,9 @@ int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs,
     return error == WSAEWOULDBLOCK || error == WSAEINTR ? -2 : -1;
 }
 
-void CloseSocket(intptr_t socket, bool shutDown) {
+bool CloseSocket(intptr_t socket, bool shutDown) {
     if (shutDown) {
         shutdown(AsSocket(socket), SD_BOTH);
     }
-    closesocket(AsSocket(socket));
+    return closesocket(AsSocket(socket)) == 0;
 }

@@ -1,10 +1,11 @@
 #include "link/SerialLink.h"
 
 #include "app/DownloadContext.h"
-#include "link/LinkChoices.h"
 
-SerialLink::SerialLink(DownloadContext& context, SerialOpening opening) : opening_(opening) {
-    AttachToDownload(&port_, context);
+SerialLink::SerialLink(DownloadContext& context, SerialOpening opening)
+    : port_(context.TraceSink()), opening_(opening) {
+    port_.ReceivedCounter = &context.ReceivedBytes;
+    port_.Cancel = context.Cancel;
 }
 
 SerialLink::~SerialLink() {

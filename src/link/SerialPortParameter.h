@@ -35,7 +35,8 @@ int SerialGuardMs(int baud);
 
 class SerialPortParameter : public LinkSinks {
   public:
-    SerialPortParameter() = default;
+    // Traces into `trace`.
+    explicit SerialPortParameter(Trace& trace) : LinkSinks(trace) {}
     ~SerialPortParameter() = default;  // releases nothing: the owner calls Close first
     SerialPortParameter(const SerialPortParameter&) = delete;
     SerialPortParameter& operator=(const SerialPortParameter&) = delete;
@@ -54,7 +55,8 @@ class SerialPortParameter : public LinkSinks {
     // empty, RTS and DTR asserted. False when the port is not open; a failed system call leaves the
     // line "Serial Error Open <path>: <reason>" in the trace.
     bool Open(int speedIndex);
-    // Closes the port if open; closing a closed link does nothing.
+    // Closes the port if open. True when the system let the port go without an error, and for a link
+    // that was closed already; false when it reported one (the port counts as closed either way).
     bool Close();
     // Purges both directions; on failure traces "Serial Error: Free Buffer %u" and closes the port.
     bool FreeBuffer();

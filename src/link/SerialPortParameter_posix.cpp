@@ -63,9 +63,9 @@ void AskLowLatency(int fd) {
 
 // The exclusive lock is dropped before closing so that reopening at another speed is not refused
 // to a user without CAP_SYS_ADMIN while the last reference is still going away.
-void ReleasePort(int fd) {
+bool ReleasePort(int fd) {
     ioctl(fd, TIOCNXCL);
-    close(fd);
+    return close(fd) == 0;
 }
 
 bool FailOpen(Trace& trace, const std::string& path, int fd) {
@@ -131,18 +131,19 @@ bool SerialPortParameter::Open(int speedIndex) {
 }
 
 bool SerialPortParameter::Close() {
-    if (PortHandle >= 0) {
-        ReleasePort(PortHandle);
-        PortHandle = -1;
+    if (PortHandle == ClosedPort) {
+        return true;
     }
-    return true;
+    const bool released = ReleasePort(static_cast<int>(PortHandle));
+    PortHandle = ClosedPort;
+    return released;
 }
 
 bool SerialPortParameter::FreeBuffer() {
     if (tcflush(PortHandle, TCIOFLUSH) == 0) {
         return true;
     }
-    TraceFormat("Serial Error: Free Buffer %u", static_cast<unsigned>(errno));
+    LogFormat("Serial Error: Free Buffer %u", static_cast<unsigned>(errno));
     Close();
     return false;
 }
@@ -159,13 +160,13 @@ long SerialPortParameter::WriteAll(const uint8_t* bytes, unsigned count) {
         pollfd pfd{static_cast<int>(PortHandle), POLLOUT, 0};
         const int ready = poll(&pfd, 1, limit.RemainingMs());
         if (ready < 0 && errno != EINTR) {
-            TraceFormat("Serial Error Timeout WriteFile: %u", static_cast<unsigned>(errno));
+            LogFormat("Serial Error Timeout WriteFile: %u", static_cast<unsigned>(errno));
             tcflush(PortHandle, TCOFLUSH);
             return -1;
         }
         if (ready <= 0) {
             if (limit.Expired()) {
-                TraceFormat("Serial Error Timeout WriteFile: %u", 0u);
+                LogFormat("Serial Error Timeout WriteFile: %u", 0u);
                 tcflush(PortHandle, TCOFLUSH);
                 return -1;
             }
@@ -178,7 +179,7 @@ long SerialPortParameter::WriteAll(const uint8_t* bytes, unsigned count) {
             stalled = true;
         } else if ((errno != EAGAIN && errno != EINTR) || HungUp(pfd.revents)) {
             const int error = (errno == EAGAIN || errno == EINTR) ? EIO : errno;
-            TraceFormat("Serial Error WriteFile: %u", static_cast<unsigned>(error));
+            LogFormat("Serial Error WriteFile: %u", static_cast<unsigned>(error));
             tcflush(PortHandle, TCOFLUSH);
             return -1;
         }
@@ -187,7 +188,7 @@ long SerialPortParameter::WriteAll(const uint8_t* bytes, unsigned count) {
         return static_cast<long>(written);
     }
     if (!WaitUntilSent(static_cast<int>(PortHandle), currentBaud_ > 0 ? currentBaud_ : 1200, limit)) {
-        TraceFormat("Serial Error Timeout WriteFile: %u", 0u);
+        LogFormat("Serial Error Timeout WriteFile: %u", 0u);
         tcflush(PortHandle, TCOFLUSH);
         return -1;
     }
@@ -199,7 +200,7 @@ int SerialPortParameter::WaitForBytes(uint8_t* buffer, int capacity, int waitMs,
     pollfd pfd{static_cast<int>(PortHandle), POLLIN, 0};
     const int ready = poll(&pfd, 1, waitMs);
     if (ready < 0 && errno != EINTR) {
-        TraceFormat("Serial Error Timeout ReadFile: %u", static_cast<unsigned>(errno));
+        LogFormat("Serial Error Timeout ReadFile: %u", static_cast<unsigned>(errno));
         tcflush(PortHandle, TCIFLUSH);
         return -1;
     }
@@ -212,7 +213,7 @@ int SerialPortParameter::WaitForBytes(uint8_t* buffer, int capacity, int waitMs,
     }
     if ((n < 0 && errno != EAGAIN && errno != EINTR) || HungUp(pfd.revents)) {
         const int error = (n < 0 && errno != EAGAIN && errno != EINTR) ? errno : EIO;
-        TraceFormat("Serial Error ReadFile: %u", static_cast<unsigned>(error));
+        LogFormat("Serial Error ReadFile: %u", static_cast<unsigned>(error));
         return -1;
     }
     return 0;

@@ -42,11 +42,14 @@ intptr_t AsValue(HANDLE handle) {
     return reinterpret_cast<intptr_t>(handle);
 }
 
-void Release(intptr_t* handle) {
+// True when there was nothing to close or the system closed it without an error.
+bool Release(intptr_t* handle) {
+    bool released = true;
     if (*handle != NoHandle && *handle != 0) {
-        CloseHandle(AsHandle(*handle));
+        released = CloseHandle(AsHandle(*handle)) != 0;
     }
     *handle = NoHandle;
+    return released;
 }
 
 // A port keeps the line settings the last program left on it (a terminal starts with XON/XOFF on), and
@@ -225,14 +228,14 @@ bool SerialPortParameter::Open(int speedIndex) {
     // starts and signals its end.
     const HANDLE event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     if (event == nullptr) {
-        TraceFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
+        LogFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
         return false;
     }
     IoEvent = AsValue(event);
     const HANDLE port = CreateFileW(Wide(PortName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
-        TraceFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
+        LogFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
         Release(&IoEvent);
         return false;
     }
@@ -241,7 +244,7 @@ bool SerialPortParameter::Open(int speedIndex) {
                        SetupComm(port, QueueSize, QueueSize) && PurgeComm(port, PurgeAll) &&
                        SetTimeouts(port);
     if (!ready) {
-        TraceFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
+        LogFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
         CloseHandle(port);
         Release(&IoEvent);
         return false;
@@ -256,17 +259,17 @@ bool SerialPortParameter::Open(int speedIndex) {
 }
 
 bool SerialPortParameter::Close() {
-    Release(&IoEvent);
-    Release(&PortHandle);
-    return true;
+    const bool event = Release(&IoEvent);
+    const bool port = Release(&PortHandle);
+    return event && port;
 }
 
 bool SerialPortParameter::FreeBuffer() {
     if (PortHandle != NoHandle && PurgeComm(AsHandle(PortHandle), PurgeAll)) {
         return true;
     }
-    TraceFormat("Serial Error: Free Buffer %u",
-                static_cast<unsigned>(PortHandle == NoHandle ? ERROR_INVALID_HANDLE : GetLastError()));
+    LogFormat("Serial Error: Free Buffer %u",
+              static_cast<unsigned>(PortHandle == NoHandle ? ERROR_INVALID_HANDLE : GetLastError()));
     // The port goes; the event stays until Close.
     Release(&PortHandle);
     return false;
@@ -294,7 +297,7 @@ long SerialPortParameter::WriteAll(const uint8_t* bytes, unsigned count) {
 int SerialPortParameter::WaitForBytes(uint8_t* buffer, int capacity, int waitMs, int abandonMs) {
     const HANDLE port = AsHandle(PortHandle);
     if (!SetStepTimeouts(port, std::max<DWORD>(static_cast<DWORD>(waitMs), 1))) {
-        TraceFormat("Serial Error ReadFile: %u", static_cast<unsigned>(GetLastError()));
+        LogFormat("Serial Error ReadFile: %u", static_cast<unsigned>(GetLastError()));
         PurgeComm(port, PURGE_RXCLEAR);
         return -1;
     }

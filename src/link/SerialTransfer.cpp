@@ -10,7 +10,7 @@
 
 bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
     if (PortHandle == ClosedPort) {
-        TraceFormat("Serial Error WriteFile: %u", NoPortCode());
+        LogFormat("Serial Error WriteFile: %u", NoPortCode());
         return false;
     }
     const long written = WriteAll(bytes, count);
@@ -21,9 +21,9 @@ bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
         // The dump shows the first six bytes of the request; bytes past its end read as 0.
         uint8_t head[6] = {};
         std::memcpy(head, bytes, std::min(count, 6u));
-        TraceFormat(
-            "Serial Error: Number of writed byte %u <> Number of written bytes %u [%X %X %X %X %X %X]",
-            static_cast<unsigned>(written), count, head[0], head[1], head[2], head[3], head[4], head[5]);
+        LogFormat("Serial Error: Number of writed byte %u <> Number of written bytes %u [%X %X %X %X %X %X]",
+                  static_cast<unsigned>(written), count, head[0], head[1], head[2], head[3], head[4],
+                  head[5]);
         return false;
     }
     return true;
@@ -31,7 +31,7 @@ bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
 
 int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const AnswerCompletion& completion) {
     if (PortHandle == ClosedPort) {
-        TraceFormat("Serial Error ReadFile: %u", NoPortCode());
+        LogFormat("Serial Error ReadFile: %u", NoPortCode());
         return -1;
     }
     using Milliseconds = std::chrono::milliseconds;
@@ -53,7 +53,7 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
             return got;  // a shorter answer, complete after its pause
         }
         if (Cancelled()) {
-            TraceFormat("Serial Error ReadFile: download interrupted");
+            LogFormat("Serial Error ReadFile: download interrupted");
             FlushInput();
             return -1;
         }
@@ -61,7 +61,7 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
             if (totalEndsFirst) {
                 return got;
             }
-            TraceFormat("Serial Error Timeout ReadFile: %u", timeoutCode_);
+            LogFormat("Serial Error Timeout ReadFile: %u", timeoutCode_);
             FlushInput();
             return -1;
         }
