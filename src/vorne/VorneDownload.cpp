@@ -23,13 +23,13 @@ void ComposeVorneName(char* baseName) {
     ComposeFileName(baseName, noIdent, false);
 }
 
-// The memory step's result: 0 all blocks in the file, anything else errors.
-const char* SummaryText(int memoryResult) {
-    return memoryResult != 0 ? "Errors in records donwloaded!" : "All records donwloaded!";
+// The memory step's result: all blocks in the file, or errors.
+const char* SummaryText(MemoryDumpResult memory) {
+    return memory != MemoryDumpResult::Written ? "Errors in records donwloaded!" : "All records donwloaded!";
 }
 
-DownloadOutcome OutcomeOf(int memoryResult) {
-    return memoryResult != 0 ? DownloadOutcome::Failed : DownloadOutcome::Completed;
+DownloadOutcome OutcomeOf(MemoryDumpResult memory) {
+    return memory != MemoryDumpResult::Written ? DownloadOutcome::Failed : DownloadOutcome::Completed;
 }
 
 // A file not written whole ends the download at once: its window goes, then the box names the file.
@@ -65,7 +65,7 @@ DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* ba
             return DownloadOutcome::Failed;
         }
     }
-    int memory = 0;
+    MemoryDumpResult memory = MemoryDumpResult::Written;
     if (context.Choices.MemoryVorne) {
         memory = RunVorneMemoryStep(
             context, progress, baseName, [&] { return MemoryDumpNew(link, context, ui, progress); },
@@ -76,13 +76,13 @@ DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* ba
         link.Finish();
     }
     // Success is reported only once the files are on the disk itself.
-    if (memory == 0 && !context.SyncFilesWritten()) {
-        memory = MemoryNotWritten;
+    if (memory == MemoryDumpResult::Written && !context.SyncFilesWritten()) {
+        memory = MemoryDumpResult::NotWritten;
     }
-    if (memory == MemoryNotWritten) {
+    if (memory == MemoryDumpResult::NotWritten) {
         ShowWriteFailure(context, ui, progress);
     } else {
-        const bool error = memory != 0 && rules.errorSummaryIcon;
+        const bool error = memory != MemoryDumpResult::Written && rules.errorSummaryIcon;
         ui.MessageBox(SummaryText(memory), DownloadCaption,
                       error ? MessageIcon::Error : MessageIcon::Information);
     }

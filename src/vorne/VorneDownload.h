@@ -1,6 +1,9 @@
 #pragma once
 // The VORNE download: history records into the ".his" file and the internal memory into the ".ram"
 // file, over the serial link or the network link.
+//
+// Each returns how the download ended (DownloadOutcome); every box of a failed exchange has its text
+// from VorneLinkRules (the layer's convention, stated in vorne/VorneLinkRules.h).
 
 #include "app/DownloadContext.h"
 

@@ -3,8 +3,9 @@
 // failed exchanges and of a link that cannot be opened, and the few steps whose order differs.
 //
 // Error convention of the VORNE layer: the procedures return a DownloadOutcome (app/DownloadContext.h);
-// the history step returns false after its box, a memory dump 0, 1 or MemoryNotWritten
-// (VorneMemoryDump.h). Every box text of a failed exchange comes from this table. Nothing throws.
+// within them the history step returns false after its box, a memory dump a MemoryDumpResult
+// (VorneMemoryDump.h), and the writer AppendRecords its file codes. Every box text of a failed exchange
+// comes from this table. Nothing throws.
 
 #include "link/Link.h"
 

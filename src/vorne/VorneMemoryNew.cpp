@@ -12,14 +12,14 @@
 
 namespace {
 
-int Fail(DownloadUi& ui, const char* text) {
+MemoryDumpResult Fail(DownloadUi& ui, const char* text) {
     ShowMemoryError(ui, text);
-    return 1;
+    return MemoryDumpResult::Failed;
 }
 
 }  // namespace
 
-int MemoryDumpNew(Link& link, DownloadContext& context, DownloadUi& ui, Progress& progress) {
+MemoryDumpResult MemoryDumpNew(Link& link, DownloadContext& context, DownloadUi& ui, Progress& progress) {
     const VorneLinkRules& rules = VorneRulesFor(link.Kind());
     uint8_t request[NewBlockRequestSize];
     uint8_t answer[MemoryAnswerBufferSize];
@@ -42,5 +42,5 @@ int MemoryDumpNew(Link& link, DownloadContext& context, DownloadUi& ui, Progress
         StoreMemoryBlock(context, progress, block, answer);
         PauseBetweenBlocks(context, rules);
     }
-    return WriteMemoryDump(context) ? 0 : MemoryNotWritten;
+    return WriteMemoryDump(context) ? MemoryDumpResult::Written : MemoryDumpResult::NotWritten;
 }

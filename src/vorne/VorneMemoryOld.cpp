@@ -37,11 +37,11 @@ const char* OpenOldDump(Link& link, const VorneLinkRules& rules) {
 
 }  // namespace
 
-int MemoryDumpOld(Link& link, DownloadContext& context, DownloadUi& ui, Progress& progress) {
+MemoryDumpResult MemoryDumpOld(Link& link, DownloadContext& context, DownloadUi& ui, Progress& progress) {
     const VorneLinkRules& rules = VorneRulesFor(link.Kind());
     if (const char* failure = OpenOldDump(link, rules)) {
         CloseAfterFailure(ui, failure, link, progress);
-        return 1;
+        return MemoryDumpResult::Failed;
     }
     uint8_t request[OldRequestSize];
     uint8_t answer[MemoryAnswerBufferSize];
@@ -54,23 +54,23 @@ int MemoryDumpOld(Link& link, DownloadContext& context, DownloadUi& ui, Progress
         const LinkResult result = link.Exchange(read, answer, &count);
         if (result == LinkResult::NotPurged || result == LinkResult::NotSent) {
             CloseAfterFailure(ui, rules.memoryOld.For(result), link, progress);
-            return 1;
+            return MemoryDumpResult::Failed;
         }
         // A 12-byte answer would fill the block mostly from bytes that never came: a failed read.
         if (result != LinkResult::Done || count != AddressReadAnswerSize) {
-            return 1;
+            return MemoryDumpResult::Failed;
         }
         StoreMemoryBlock(context, progress, block, answer);
         PauseBetweenBlocks(context, rules);
     }
     // The closing request confirms blocks that are in the file; without them the download ends here.
     if (!WriteMemoryDump(context)) {
-        return MemoryNotWritten;
+        return MemoryDumpResult::NotWritten;
     }
     const LinkResult closed = link.Send(ClosingRequest, OldRequestSize);
     if (closed != LinkResult::Done) {
         // The blocks are already in the file: the dump stands.
         CloseAfterFailure(ui, rules.memoryOld.For(closed), link, progress);
     }
-    return 0;
+    return MemoryDumpResult::Written;
 }
