@@ -16,7 +16,7 @@ bool KazurExchange::Exchange(const uint8_t* request, int length, int expected, i
     int count = 0;
     const LinkResult result = link_.Exchange(exchange, answer_, &count);
     if (result != LinkResult::Done) {
-        error_ = rules_.FailureText(result);
+        error_ = rules_.failures.For(result);
         return false;
     }
     count_ = count;

@@ -20,7 +20,7 @@ class KazurExchange {
     bool Exchange(const uint8_t* request, int length, int expected, int alternative);
 
     // Turns a received answer that cannot be used into a failed exchange (the link's reception error).
-    void RejectAnswer() { error_ = rules_.noAnswerText; }
+    void RejectAnswer() { error_ = rules_.failures.noAnswer; }
 
     // Ends the download as failed for a reason of the records rather than the link; `text` is the box.
     void FailWith(const char* text) { error_ = text; }

@@ -7,9 +7,8 @@ namespace {
 const char* const NetworkErrorText = "Error in Network connection";
 
 const KazurLinkRules SerialRules = {
-    "Error in FreeBuffer serial port",
-    "Error in WriteBuffer serial port",
-    "Error in ReadBuffer serial port",
+    {"Error in FreeBuffer serial port", "Error in WriteBuffer serial port",
+     "Error in ReadBuffer serial port"},
     CannotOpenSerialText,
     false,
     false,
@@ -19,21 +18,10 @@ const KazurLinkRules SerialRules = {
 
 // The network link neither purges nor reports a failed send: every failure is the connection's.
 const KazurLinkRules NetworkRules = {
-    NetworkErrorText, NetworkErrorText, NetworkErrorText, nullptr, true, true, false, true,
+    {NetworkErrorText, NetworkErrorText, NetworkErrorText}, nullptr, true, true, false, true,
 };
 
 }  // namespace
-
-const char* KazurLinkRules::FailureText(LinkResult result) const {
-    switch (result) {
-        case LinkResult::NotPurged:
-            return notPurgedText;
-        case LinkResult::NotSent:
-            return notSentText;
-        default:
-            return noAnswerText;
-    }
-}
 
 const KazurLinkRules& KazurRulesFor(LinkKind kind) {
     return kind == LinkKind::Serial ? SerialRules : NetworkRules;

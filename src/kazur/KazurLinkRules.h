@@ -10,9 +10,7 @@
 
 struct KazurLinkRules {
     // The box of a failed exchange, by what failed (the receive text also refuses an unusable answer).
-    const char* notPurgedText;
-    const char* notSentText;
-    const char* noAnswerText;
+    LinkFailureTexts failures;
     // The box when the link cannot be opened; null: none (the caller says the adapter was not reached).
     const char* openFailureText;
     // Block-protocol data: the bar restarts and steps at once with its new step number.
@@ -23,9 +21,6 @@ struct KazurLinkRules {
     bool summaryOnlyWithConfig;
     // The link is finished before the summary box rather than after it.
     bool finishesBeforeSummary;
-
-    // The box text of a failed exchange's result.
-    const char* FailureText(LinkResult result) const;
 };
 
 const KazurLinkRules& KazurRulesFor(LinkKind kind);

@@ -39,6 +39,15 @@ struct LinkRequest {
     ShortAnswerForm shortAnswer;
 };
 
+// The texts a family shows for each way an exchange can fail (its boxes; Done has none).
+struct LinkFailureTexts {
+    const char* notPurged;
+    const char* notSent;
+    const char* noAnswer;  // also an answer the family cannot use although the link took it
+
+    const char* For(LinkResult result) const;
+};
+
 // Room every answer buffer given to Exchange must have: a network reception may bring this many bytes.
 constexpr int LinkAnswerCapacity = 2500;
 

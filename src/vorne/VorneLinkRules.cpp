@@ -21,23 +21,12 @@ const VorneLinkRules SerialRules = {
 };
 
 // The network link neither purges nor reports a failed send: every failure is the connection's.
-const VorneFailureTexts NetworkTexts = {NetworkErrorText, NetworkErrorText, NetworkErrorText};
+const LinkFailureTexts NetworkTexts = {NetworkErrorText, NetworkErrorText, NetworkErrorText};
 const VorneLinkRules NetworkRules = {
     NetworkTexts, NetworkTexts, NetworkTexts, nullptr, true, false, true, false,
 };
 
 }  // namespace
-
-const char* VorneFailureTexts::For(LinkResult result) const {
-    switch (result) {
-        case LinkResult::NotPurged:
-            return notPurged;
-        case LinkResult::NotSent:
-            return notSent;
-        default:
-            return noAnswer;
-    }
-}
 
 const VorneLinkRules& VorneRulesFor(LinkKind kind) {
     return kind == LinkKind::Serial ? SerialRules : NetworkRules;

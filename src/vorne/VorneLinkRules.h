@@ -9,19 +9,11 @@
 
 #include "link/Link.h"
 
-// The boxes of one step's failed exchanges, by what failed.
-struct VorneFailureTexts {
-    const char* notPurged;
-    const char* notSent;
-    const char* noAnswer;  // also an answer of a length the step cannot use
-
-    const char* For(LinkResult result) const;
-};
-
 struct VorneLinkRules {
-    VorneFailureTexts history;
-    VorneFailureTexts memoryNew;
-    VorneFailureTexts memoryOld;
+    // The boxes of each step's failed exchanges, by what failed.
+    LinkFailureTexts history;
+    LinkFailureTexts memoryNew;
+    LinkFailureTexts memoryOld;
     // The box when the link cannot be opened; null: none (the link has traced why).
     const char* openFailureText;
     // A failed history exchange takes the progress window down before its box.
