@@ -32,7 +32,7 @@ class SourceLink : public Link {
         const int got = static_cast<int>(std::min(bytes.size(), static_cast<size_t>(LinkAnswerCapacity)));
         std::memcpy(answer, bytes.data(), static_cast<size_t>(got));
         if (serialRules_ && ((got != request.expected && got != request.alternative) ||
-                             !CheckAnswer(answer, got, CheckKazur, ProcessTrace()))) {
+                             !CheckAnswer(answer, got, CheckKazur, ProcessTrace(), "Serial Error"))) {
             return LinkResult::NoAnswer;
         }
         *count = got;
