@@ -77,7 +77,7 @@ int SerialFigures(int exchanges) {
         std::fprintf(stderr, "the simulator's pseudo-terminal did not start\n");
         return 1;
     }
-    SerialPortParameter link;
+    SerialPortParameter link{ProcessTrace()};
     link.PortName = simulator.DevicePath();
     if (!link.Open(1)) {
         std::fprintf(stderr, "cannot open %s\n", link.PortName.c_str());
@@ -124,7 +124,7 @@ int NetworkFigures(int waitMs) {
         std::fprintf(stderr, "no loopback listener\n");
         return 1;
     }
-    NetworkPortParameter link;
+    NetworkPortParameter link{ProcessTrace()};
     link.Port = ntohs(address.sin_port);
     std::strcpy(link.IpAddress, "127.0.0.1");
     link.ReceiveLimitMs = waitMs;

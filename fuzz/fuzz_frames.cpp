@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> frame(data + 3, data + size);
     const int count = std::min(wanted, static_cast<int>(frame.size()));
 
-    CheckAnswer(frame.data(), count, kind);
-    VerifyFrame(frame.data(), count, static_cast<int>(kind % 5) - 1);
+    CheckAnswer(frame.data(), count, kind, ProcessTrace(), "Serial Error");
+    VerifyFrame(frame.data(), count, static_cast<int>(kind % 5) - 1, ProcessTrace());
     // The read of a short answer asks the same bytes whether they are a whole frame.
     if (count > 0) {
         ShortAnswerForm::KazurFrame(count).IsWhole(frame.data(), count);

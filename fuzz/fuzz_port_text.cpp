@@ -58,7 +58,7 @@ void CheckNetworkLink(const std::string& port, const std::string& address) {
     choices.PortText = port;
     choices.IpAddressText = address;
     FuzzUi ui;
-    NetworkPortParameter link;
+    NetworkPortParameter link{ProcessTrace()};
     const bool ok = NetworkLinkFromChoices(choices, ui, &link);
     if (ok != ui.boxes.empty() || strnlen(link.IpAddress, sizeof link.IpAddress) >= sizeof link.IpAddress) {
         std::abort();

@@ -2,8 +2,8 @@
 // buffer and the first one also says how many follow. Runs RunVorneHistory through its link seam into a
 // scratch folder; the ".his" file always holds the 122 slots of 104 bytes.
 //
-// Input: answers (FuzzAnswers.h), each used as far as 103 bytes go (the rest of the block zero), as the
-// network link uses a short answer.
+// Input: answers (FuzzAnswers.h), each used as far as 103 bytes go (the rest of the block zero), handed
+// to the history step through a link of its own.
 
 #include <sys/stat.h>
 
@@ -16,26 +16,36 @@
 
 #include "app/DownloadContext.h"
 #include "app/Progress.h"
+#include "link/Link.h"
 #include "support/FuzzAnswers.h"
 #include "support/FuzzUi.h"
 #include "support/ScratchFolder.h"
 #include "vorne/VorneHistory.h"
+#include "vorne/VorneHistoryExchange.h"
 
 namespace {
 
-class SourceHistoryLink : public VorneHistoryLink {
+// Every answer passes as a whole block, as far as its bytes go.
+class SourceLink : public Link {
   public:
-    explicit SourceHistoryLink(AnswerSource& source) : source_(source) {}
+    explicit SourceLink(AnswerSource& source) : source_(source) {}
 
-    bool Exchange(uint8_t request, uint8_t* answer) override {
+    LinkKind Kind() const override { return LinkKind::Network; }
+    bool Open() override { return true; }
+    LinkResult Exchange(const LinkRequest& request, uint8_t* answer, int* count) override {
         AnswerBytes bytes;
-        if (!source_.Next(&request, 1, VorneAnswerSize, &bytes) || bytes.empty()) {
-            return false;
+        if (!source_.Next(request.bytes, request.length, VorneAnswerSize, &bytes) || bytes.empty()) {
+            return LinkResult::NoAnswer;
         }
         std::memset(answer, 0, VorneAnswerSize);
         std::memcpy(answer, bytes.data(), std::min(bytes.size(), static_cast<size_t>(VorneAnswerSize)));
-        return true;
+        *count = VorneAnswerSize;
+        return LinkResult::Done;
     }
+    LinkResult Send(const uint8_t*, int) override { return LinkResult::Done; }
+    void Finish() override {}
+    void Close() override {}
+    void TraceUnusableLength(int, int) override {}
 
   private:
     AnswerSource& source_;
@@ -57,12 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string base = EmptyScratchFolder() + "/QTV_200101_10h20m30";
 
     FuzzAnswers answers(data, size);
-    SourceHistoryLink link(answers);
+    SourceLink link(answers);
     FuzzUi ui;
     bool done = false;
     {
         Progress progress(ui);
-        done = RunVorneHistory(context, progress, link, base.c_str());
+        VorneHistoryExchange exchange(link, ui, progress);
+        done = RunVorneHistory(context, progress, exchange, base.c_str());
     }
     if (ui.openWindows != 0) {
         std::abort();

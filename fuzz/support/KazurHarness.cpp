@@ -10,50 +10,38 @@
 #include "kazur/KazurExchange.h"
 #include "kazur/KazurRecords.h"
 #include "link/Frames.h"
+#include "link/Link.h"
 
 namespace {
-
-const char* const NoAnswerText = "Error in Network connection";
-const char* const SerialReadText = "Error in ReadBuffer serial port";
 
 // Each answer comes from the source as the link would deliver it. Under the serial rules only an
 // answer of the expected or the alternative length that passes its check gets through, as
 // SerialPortParameter::ReadBuffer lets it; otherwise the answer is used as received, as over the
-// network link. The data bar and the nominal-data trace follow the chosen link too.
-class SourceExchange : public KazurExchange {
+// network link. The link's kind picks the data bar and the nominal-data trace of that link too.
+class SourceLink : public Link {
   public:
-    SourceExchange(AnswerSource& source, bool serialRules)
-        : KazurExchange(serialRules ? SerialReadText : NoAnswerText),
-          source_(source),
-          serialRules_(serialRules) {}
+    SourceLink(AnswerSource& source, bool serialRules) : source_(source), serialRules_(serialRules) {}
 
-    bool Exchange(const uint8_t* request, int length, int expected, int alternative) override {
-        std::memset(answer_, 0, sizeof(answer_));
-        count_ = 0;
-        AnswerBytes answer;
-        if (!source_.Next(request, length, expected, &answer) || answer.empty()) {
-            error_ = serialRules_ ? SerialReadText : NoAnswerText;
-            return false;
+    LinkKind Kind() const override { return serialRules_ ? LinkKind::Serial : LinkKind::Network; }
+    bool Open() override { return true; }
+    LinkResult Exchange(const LinkRequest& request, uint8_t* answer, int* count) override {
+        AnswerBytes bytes;
+        if (!source_.Next(request.bytes, request.length, request.expected, &bytes) || bytes.empty()) {
+            return LinkResult::NoAnswer;
         }
-        const int count = static_cast<int>(std::min(answer.size(), sizeof(answer_)));
-        std::memcpy(answer_, answer.data(), static_cast<size_t>(count));
-        if (serialRules_ &&
-            ((count != expected && count != alternative) || !CheckAnswer(answer_, count, CheckKazur))) {
-            error_ = SerialReadText;
-            return false;
+        const int got = static_cast<int>(std::min(bytes.size(), static_cast<size_t>(LinkAnswerCapacity)));
+        std::memcpy(answer, bytes.data(), static_cast<size_t>(got));
+        if (serialRules_ && ((got != request.expected && got != request.alternative) ||
+                             !CheckAnswer(answer, got, CheckKazur, ProcessTrace(), "Serial Error"))) {
+            return LinkResult::NoAnswer;
         }
-        count_ = count;
-        return true;
+        *count = got;
+        return LinkResult::Done;
     }
-
-    void RestartDataBar(Progress& progress, const char* text, int maximum) override {
-        progress.Reset(text, maximum);
-        if (!serialRules_) {
-            progress.Step(text);
-        }
-    }
-
-    bool TracesNominalRequest() const override { return !serialRules_; }
+    LinkResult Send(const uint8_t*, int) override { return LinkResult::Done; }
+    void Finish() override {}
+    void Close() override {}
+    void TraceUnusableLength(int, int) override {}
 
   private:
     AnswerSource& source_;
@@ -81,7 +69,8 @@ void RunKazurRecords(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     std::snprintf(baseName, sizeof baseName, "%s/(SN)_200101_10h20m30", folder.c_str());
     {
         Progress progress(ui);
-        SourceExchange exchange(source, (choices & KazurSerialRulesBit) != 0);
+        SourceLink link(source, (choices & KazurSerialRulesBit) != 0);
+        KazurExchange exchange(link);
         KazurRecords records(context, progress, exchange);
         if (!records.Run(baseName) && std::strlen(exchange.ErrorText()) == 0) {
             std::abort();  // a failure always says which box to show

@@ -1,17 +1,13 @@
 #include "kazur/KazurDownload.h"
 
-#include <string>
-
 #include "app/DownloadUi.h"
 #include "app/OutputFolder.h"
 #include "app/Progress.h"
-#include "app/Trace.h"
-#include "kazur/KazurNetworkExchange.h"
+#include "kazur/KazurExchange.h"
 #include "kazur/KazurRecords.h"
-#include "kazur/KazurSerialExchange.h"
 #include "link/LinkChoices.h"
-#include "link/NetworkPortParameter.h"
-#include "link/SerialPortParameter.h"
+#include "link/NetworkLink.h"
+#include "link/SerialLink.h"
 
 namespace {
 
@@ -19,21 +15,19 @@ const char* const AllRecordsText = "All records donwloaded!";
 
 }  // namespace
 
-DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    SerialPortParameter link;
-    std::string portLine;
-    if (!SerialLinkFromChoices(context.Choices, ui, &link, &portLine) || !CheckBaseNameFits(baseName, ui) ||
-        !CheckOutputFolder(baseName, ui, context.TraceSink())) {
+DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* baseName, Link& link) {
+    if (!CheckBaseNameFits(baseName, ui) || !CheckOutputFolder(baseName, ui, context.TraceSink())) {
         return DownloadOutcome::BadInput;
     }
-    AttachToDownload(&link, context);
-    context.TraceSink().Text(portLine.c_str());
-    if (!link.Connect(context.Choices.MaxSpeed)) {
-        ui.MessageBox(CannotOpenSerialText, DownloadCaption, MessageIcon::Error);
+    const KazurLinkRules& rules = KazurRulesFor(link.Kind());
+    if (!link.Open()) {
+        if (rules.openFailureText != nullptr) {
+            ui.MessageBox(rules.openFailureText, DownloadCaption, MessageIcon::Error);
+        }
         return DownloadOutcome::LinkNotOpened;
     }
     Progress progress(ui);
-    KazurSerialExchange exchange(link);
+    KazurExchange exchange(link);
     KazurRecords records(context, progress, exchange);
     if (!records.Run(baseName)) {
         ui.MessageBox(exchange.ErrorText(), DownloadCaption, MessageIcon::Error);
@@ -41,37 +35,31 @@ DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, ch
         progress.Release();
         return DownloadOutcome::Failed;
     }
-    if (context.Choices.Config) {
+    if (rules.finishesBeforeSummary) {
+        link.Finish();
+    }
+    if (context.Choices.Config || !rules.summaryOnlyWithConfig) {
         ui.MessageBox(AllRecordsText, DownloadCaption, MessageIcon::Information);
     }
-    // Only a download that went through asks the UPS back to 1200 baud.
-    link.ResetSpeed();
-    link.DropLateAnswer();  // so that the next user of the port does not read it
-    link.Close();
+    if (!rules.finishesBeforeSummary) {
+        link.Finish();
+    }
     return DownloadOutcome::Completed;
 }
 
-DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    NetworkPortParameter link;
-    if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui) ||
-        !CheckOutputFolder(baseName, ui, context.TraceSink())) {
+DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
+    // The speed is agreed with the UPS, and only a download that went through asks it back to 1200 baud.
+    SerialLink link(context, SerialOpening::Negotiated(context.Choices.MaxSpeed));
+    if (!SerialLinkFromChoices(context.Choices, ui, &link)) {
         return DownloadOutcome::BadInput;
     }
-    AttachToDownload(&link, context);
-    // No box here: the caller tells the user that the adapter could not be reached.
-    if (!StartNetworkLink(&link, context.ReceiveLimitMs)) {
-        return DownloadOutcome::LinkNotOpened;
+    return DownloadKazur(context, ui, baseName, link);
+}
+
+DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
+    NetworkLink link(context);
+    if (!NetworkLinkFromChoices(context.Choices, ui, &link.Port())) {
+        return DownloadOutcome::BadInput;
     }
-    Progress progress(ui);
-    KazurNetworkExchange exchange(link);
-    KazurRecords records(context, progress, exchange);
-    if (!records.Run(baseName)) {
-        ui.MessageBox(exchange.ErrorText(), DownloadCaption, MessageIcon::Error);
-        link.Close();
-        progress.Release();
-        return DownloadOutcome::Failed;
-    }
-    link.Close();
-    ui.MessageBox(AllRecordsText, DownloadCaption, MessageIcon::Information);
-    return DownloadOutcome::Completed;
+    return DownloadKazur(context, ui, baseName, link);
 }

@@ -1,21 +1,22 @@
 #pragma once
-// A point in time on the monotonic clock, for blocking calls with time limits.
+// A point in time on a link's clock, for blocking calls with time limits.
 
 #include <chrono>
 
+#include "link/LinkClock.h"
+
 class Deadline {
   public:
-    explicit Deadline(int milliseconds)
-        : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds)) {}
-    bool Expired() const { return std::chrono::steady_clock::now() >= end_; }
+    Deadline(const LinkClock& clock, int milliseconds)
+        : clock_(clock), end_(clock.Now() + std::chrono::milliseconds(milliseconds)) {}
+    // For the platform's sockets calls, which have no link at hand: the same monotonic clock.
+    explicit Deadline(int milliseconds) : Deadline(LinkClock(), milliseconds) {}
+
+    bool Expired() const { return clock_.Now() >= end_; }
     // Milliseconds left, rounded up, never negative.
-    int RemainingMs() const {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::microseconds>(end_ - std::chrono::steady_clock::now())
-                .count();
-        return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
-    }
+    int RemainingMs() const { return clock_.MsUntil(end_); }
 
   private:
-    std::chrono::steady_clock::time_point end_;
+    LinkClock clock_;
+    LinkClock::TimePoint end_;
 };

@@ -22,15 +22,14 @@ uint16_t ComputeCrc(const uint8_t* frame, int n);
 char HexDigitChar(char c);
 
 // 0 when the check of `method` holds (0 CRC, 1 payload sum of bytes 7..134, 2 VORNE block sum,
-// other: no test), 1 when not (after one trace line, into `trace`).
-int VerifyFrame(const uint8_t* frame, int length, int method, Trace& trace = ProcessTrace());
+// other: no test), 1 when not (after one trace line, into `trace`, the caller's own).
+int VerifyFrame(const uint8_t* frame, int length, int method, Trace& trace);
 
 // Judges a received answer by its length and check kind; false after its trace lines. Under check
 // kind 2 an answer shorter than the 103-byte block is refused: its sum would cover bytes it never sent.
 // Under check kind 1 an answer shorter than 12 bytes has no check word and is refused as a bad CRC.
 // `link` begins the line that says which check failed ("Serial Error: bad CRC").
-bool CheckAnswer(const uint8_t* frame, int count, uint8_t checkKind, Trace& trace = ProcessTrace(),
-                 const char* link = "Serial Error");
+bool CheckAnswer(const uint8_t* frame, int count, uint8_t checkKind, Trace& trace, const char* link);
 
 // Writes the four wire digits of `value` at p[0..3], most significant nibble first.
 void WriteWireWord(uint8_t* p, uint16_t value);

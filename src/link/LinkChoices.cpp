@@ -1,6 +1,8 @@
 #include "link/LinkChoices.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "app/ChoiceText.h"
 #include "app/DownloadUi.h"
@@ -9,22 +11,23 @@
 #include "app/PortText.h"
 #include "link/NetworkPortParameter.h"
 #include "link/PortNames.h"
-#include "link/SerialPortParameter.h"
+#include "link/SerialLink.h"
 
 const char* const CannotOpenSerialText = "Cannot open serial port";
 const char* const NameTooLongText = "File name too long: %s";
 const char* const AddressTooLongText = "Address too long (at most 19 characters): %s";
 
-bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, SerialPortParameter* link,
-                           std::string* traceLine) {
+bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, SerialLink* link) {
     std::string device;
-    if (!ResolveSerialPort(choices.SerialIndex, choices.OtherPortText, &device, traceLine)) {
+    std::string traceLine;
+    if (!ResolveSerialPort(choices.SerialIndex, choices.OtherPortText, &device, &traceLine)) {
         ui.MessageBox(InvalidIntegerText(choices.OtherPortText).c_str(), ApplicationTitle,
                       MessageIcon::Error);
         return false;
     }
-    link->PortName = device;
-    link->BaudrateIndex = choices.BaudrateIndex;
+    link->Port().PortName = device;
+    link->Port().BaudrateIndex = choices.BaudrateIndex;
+    link->SetPortLine(std::move(traceLine));
     return true;
 }
 
@@ -56,19 +59,4 @@ bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial) {
     }
     ui.MessageBox(Format(NameTooLongText, baseName).c_str(), DownloadCaption, MessageIcon::Error);
     return false;
-}
-
-bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs) {
-    link->ReceiveLimitMs = receiveLimitMs;
-    if (link->Startup() != 0 || !link->Connect()) {
-        link->Cleanup();
-        return false;
-    }
-    return true;
-}
-
-void AttachToDownload(LinkSinks* link, DownloadContext& context) {
-    link->Tracer = &context.TraceSink();
-    link->ReceivedCounter = &context.ReceivedBytes;
-    link->Cancel = context.Cancel;
 }

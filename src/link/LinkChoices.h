@@ -2,23 +2,19 @@
 // Checks made before a download, shared by both families: the user's link choices become link
 // parameters, and a choice that cannot be used is refused with a box before anything is sent.
 
-#include <string>
-
 #include "app/DownloadContext.h"
 
 class DownloadUi;
-class SerialPortParameter;
+class SerialLink;
 class NetworkPortParameter;
-class LinkSinks;
 
 extern const char* const CannotOpenSerialText;  // "Cannot open serial port"
 extern const char* const NameTooLongText;       // "File name too long: %s"
 extern const char* const AddressTooLongText;    // "Address too long (at most 19 characters): %s"
 
-// Sets PortName and BaudrateIndex and the "Local port" trace line. A port text that is neither a
-// decimal number nor a device path: the conversion error box, false.
-bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, SerialPortParameter* link,
-                           std::string* traceLine);
+// Sets the port's PortName and BaudrateIndex and the link's "Local port" trace line. A port text that
+// is neither a decimal number nor a device path: the conversion error box, false.
+bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, SerialLink* link);
 
 // Sets Port and IpAddress. A port text that is not a decimal number: the conversion error box; an
 // address longer than 19 characters, or one with a part that begins with 0 (HasLeadingZeroPart): its
@@ -28,10 +24,3 @@ bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Netw
 // False, after a box, when the stamped base name leaves no room in the output file name for the
 // serial number and an extension.
 bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial = true);
-
-// Starts the sockets library and connects to the adapter, with `receiveLimitMs` as the wait for an
-// answer. On failure the library is released again and nothing stays open; the link has traced why.
-bool StartNetworkLink(NetworkPortParameter* link, int receiveLimitMs);
-
-// Points the link's trace, its count of received bytes and its request to stop at the download's own.
-void AttachToDownload(LinkSinks* link, DownloadContext& context);

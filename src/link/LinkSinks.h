@@ -1,7 +1,9 @@
 #pragma once
-// Where a link's trace lines, frame dumps and count of received bytes go: the program's own trace
-// for a single download, a download's own trace and counter when several run side by side. Both
-// links take this as their base, so their code traces and counts the same way.
+// Where a link's trace lines, frame dumps and count of received bytes go: the trace its owner gives it
+// (the one of the download it serves; there is no default), and the download's counter. Both port
+// classes take this as their base, so their code traces and counts the same way. The link's own lines
+// go through the Log* members, whose names differ from the program trace's free functions (Trace.h),
+// so that no line of a link can reach the program's trace by a missing qualifier.
 
 #include <chrono>
 #include <cstdarg>
@@ -10,15 +12,21 @@
 #include "app/ByteCount.h"
 #include "app/CancelFlag.h"
 #include "app/Trace.h"
+#include "link/LinkClock.h"
 
 class LinkSinks {
   public:
-    // Where the link's trace lines and frame dumps go; a download points it at its own trace.
-    Trace* Tracer = &ProcessTrace();
+    explicit LinkSinks(Trace& trace) : Tracer(&trace) {}
+
+    // Where the link's trace lines and frame dumps go; never null.
+    Trace* Tracer;
     // Where the count of received bytes goes; null: not counted.
     ByteCount* ReceivedCounter = nullptr;
     // The download's request to stop; null: never asked.
     const CancelFlag* Cancel = nullptr;
+
+    // What the link's waits read the time from.
+    LinkClock Clock;
 
     // A wait for bytes looks at Cancel at least this often when there is one.
     static constexpr int CancelPollMs = 100;
@@ -32,10 +40,10 @@ class LinkSinks {
     }
 
     // The link's own code traces through these, so every line goes to its Tracer.
-    void TraceText(const char* text) { Tracer->Text(text); }
-    void TraceByte(uint8_t value, uint8_t code) { Tracer->Byte(value, code); }
-    void TraceHeader(const char* text) { Tracer->Header(text); }
-    void TraceFormat(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    void LogText(const char* text) { Tracer->Text(text); }
+    void LogByte(uint8_t value, uint8_t code) { Tracer->Byte(value, code); }
+    void LogHeader(const char* text) { Tracer->Header(text); }
+    void LogFormat(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         va_list args;
         va_start(args, format);
         Tracer->FormatList(format, args);

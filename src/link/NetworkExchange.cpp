@@ -9,7 +9,7 @@
 
 int ReceiveAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected,
                   const ShortAnswerForm& shortAnswer) {
-    const Deadline total(link.ReceiveLimitMs);
+    const Deadline total(link.Clock, link.ReceiveLimitMs);
     const AnswerCompletion completion{shortAnswer, NetworkGatherIntervalMs, NetworkGuardMs};
     int gathered = 0;
     const int first = link.Receive(buffer, &gathered);

@@ -30,39 +30,39 @@ Ipv4SocketAddress AdapterAddress(int32_t port, uint32_t address) {
 
 }  // namespace
 
-NetworkPortParameter::NetworkPortParameter() = default;
+NetworkPortParameter::NetworkPortParameter(Trace& trace) : LinkSinks(trace) {}
 
 int NetworkPortParameter::Startup() {
     if (StartupState == 2) {
         return 0;
     }
     StartupState = 1;
-    TraceText("\nOpen WINSOCK.DLL ... ");
+    LogText("\nOpen WINSOCK.DLL ... ");
     SocketLibraryInfo info;
     if (!StartSocketLibrary(&info)) {
         return 1;
     }
     ++libraryStarts_;
-    TraceFormat("   \nVersion: %u.%u", info.VersionHigh, info.VersionLow);
-    TraceFormat("   \nStatus: %s", info.Status);
-    TraceFormat("   \nMax.sockets: %u", info.MaxSockets);
-    TraceFormat("   \nMax.UDP datagram size: %u", info.MaxUdpDatagram);
-    TraceText("   \nLocal IP address: ");
+    LogFormat("   \nVersion: %u.%u", info.VersionHigh, info.VersionLow);
+    LogFormat("   \nStatus: %s", info.Status);
+    LogFormat("   \nMax.sockets: %u", info.MaxSockets);
+    LogFormat("   \nMax.UDP datagram size: %u", info.MaxUdpDatagram);
+    LogText("   \nLocal IP address: ");
     char name[201];
     LocalHostName(name, sizeof(name));
     uint32_t local = 0;
     if (LookUpHost(name, &local)) {
-        TraceText(DottedText(local));
+        LogText(DottedText(local));
     }
-    TraceText("  ");
-    TraceText(name);
+    LogText("  ");
+    LogText(name);
     const bool usable = info.VersionHigh > 1 || (info.VersionHigh == 1 && info.VersionLow >= 1);
     if (!usable) {
-        TraceText("\nBad WINSOCK.DLL version !");
+        LogText("\nBad WINSOCK.DLL version !");
         Cleanup();
         return 1;
     }
-    TraceText("\n\n");
+    LogText("\n\n");
     StartupState = 2;
     return 0;
 }
@@ -75,7 +75,7 @@ bool NetworkPortParameter::Connect() {
     char error[256] = {};
     const intptr_t socket = OpenStreamSocket(error, sizeof(error));
     if (socket < 0) {
-        std::fprintf(stderr, "TCP socket: %s\n", error);
+        LogFormat("TCP socket: %s\n", error);
         return false;
     }
     const std::string address(IpAddress, strnlen(IpAddress, sizeof(IpAddress)));
@@ -88,7 +88,7 @@ bool NetworkPortParameter::Connect() {
         std::snprintf(LocalAddressText, sizeof(LocalAddressText), "%s", DottedText(local));
     }
     std::snprintf(TextBuffer, sizeof(TextBuffer), "%.200s [%s] ... ", HostName, LocalAddressText);
-    TraceText(TextBuffer);
+    LogText(TextBuffer);
 
     // An address text that is not dotted numbers converts to all ones: nothing to connect to.
     if (adapter.Address != AddressNone &&
@@ -98,7 +98,7 @@ bool NetworkPortParameter::Connect() {
     }
     std::snprintf(TextBuffer, sizeof(TextBuffer), "\n\rBind UDP socket on port %u error %u [%X] !",
                   static_cast<unsigned>(Port), ConnectFailedCode, ConnectFailedCode);
-    TraceText(TextBuffer);
+    LogText(TextBuffer);
     CloseSocket(socket, false);
     Socket = -1;
     return false;
@@ -110,7 +110,7 @@ int NetworkPortParameter::Send(const uint8_t* bytes, int count) {
     }
     if (Cancelled()) {
         // A request is sent whole or not at all: none begins once the download is to stop.
-        TraceHeader("ERROR  : download interrupted");
+        LogHeader("ERROR  : download interrupted");
         return 1;
     }
     char address[sizeof(IpAddress) + 1] = {};
@@ -123,13 +123,13 @@ int NetworkPortParameter::Send(const uint8_t* bytes, int count) {
     const uint32_t destination = ParseDottedAddress(address);
     if (destination == AddressNone) {
         std::snprintf(TextBuffer, sizeof(TextBuffer), "ERROR  : Bad request IP address [%s]", address);
-        TraceHeader(TextBuffer);
+        LogHeader(TextBuffer);
         return 1;
     }
     if (count < 0 || count > NetworkBufferSize) {
         // Nothing beyond the request buffer is ever read or sent.
         std::snprintf(TextBuffer, sizeof(TextBuffer), "ERROR  : Bad request length [%d]", count);
-        TraceHeader(TextBuffer);
+        LogHeader(TextBuffer);
         return 1;
     }
     Destination = AdapterAddress(Port, destination);
@@ -139,20 +139,20 @@ int NetworkPortParameter::Send(const uint8_t* bytes, int count) {
 
     std::snprintf(TextBuffer, sizeof(TextBuffer), "UDP  : Send REQUEST packet to [%s] ... OK ",
                   DestinationText);
-    TraceHeader(TextBuffer);
+    LogHeader(TextBuffer);
     std::snprintf(TextBuffer, sizeof(TextBuffer), "sent %d bytes to %s: \n", SendLength, DestinationText);
-    TraceHeader(TextBuffer);
+    LogHeader(TextBuffer);
     const int dumped = std::min(SendLength, SendDumpLimit);
     for (int i = 0; i < dumped; ++i) {
-        TraceByte(SendBuffer[i], TraceSent);
+        LogByte(SendBuffer[i], TraceSent);
     }
-    TraceByte(0, SendLength > SendDumpLimit ? TraceEndContinued : TraceEnd);
+    LogByte(0, SendLength > SendDumpLimit ? TraceEndContinued : TraceEnd);
 
     // The socket is connected: the bytes go to the adapter whatever Destination says.
     unsigned error = 0;
     if (!SendOnSocket(Socket, SendBuffer, SendLength, ConnectLimitMs, &error)) {
         std::snprintf(TextBuffer, sizeof(TextBuffer), " Function: sendto Error: %u ", error);
-        TraceText(TextBuffer);
+        LogText(TextBuffer);
     }
     return 0;
 }
@@ -162,9 +162,9 @@ int NetworkPortParameter::Receive(uint8_t* buffer, int* count) {
 }
 
 int NetworkPortParameter::ReceiveWithin(uint8_t* buffer, int* count, int limitMs) {
-    const Deadline limit(limitMs);
+    const Deadline limit(Clock, limitMs);
     for (;;) {
-        TraceText("@");
+        LogText("@");
         if (Socket < 0) {
             return 2;
         }
@@ -176,11 +176,11 @@ int NetworkPortParameter::ReceiveWithin(uint8_t* buffer, int* count, int limitMs
             CountReceivedBytes(n);
             std::snprintf(TextBuffer, sizeof(TextBuffer), "received %d bytes from %s: \n", n,
                           DestinationText);
-            TraceHeader(TextBuffer);
+            LogHeader(TextBuffer);
             for (int i = 0; i < n; ++i) {
-                TraceByte(buffer[i], TraceReceived);
+                LogByte(buffer[i], TraceReceived);
             }
-            TraceByte(0, TraceEnd);
+            LogByte(0, TraceEnd);
             *count = n;
             return 0;
         }
@@ -198,7 +198,7 @@ int NetworkPortParameter::ReceiveWithin(uint8_t* buffer, int* count, int limitMs
 int NetworkPortParameter::ReceiveInSlices(uint8_t* buffer, const Deadline& limit) {
     for (;;) {
         if (Cancelled()) {
-            TraceHeader("ERROR  : download interrupted");
+            LogHeader("ERROR  : download interrupted");
             return 0;
         }
         const int remaining = limit.RemainingMs();
@@ -210,13 +210,14 @@ int NetworkPortParameter::ReceiveInSlices(uint8_t* buffer, const Deadline& limit
     }
 }
 
-int NetworkPortParameter::Close() {
+bool NetworkPortParameter::Close() {
+    bool closed = true;
     if (Socket >= 0) {
-        CloseSocket(Socket, true);
+        closed = CloseSocket(Socket, true);
         Socket = -1;
     }
     Cleanup();
-    return 0;
+    return closed;
 }
 
 // One release per successful start: Close and the owners' own clean-up may both come here, and a
@@ -237,6 +238,26 @@ void NetworkPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) cons
 void NetworkPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar,
                                           int address) const {
     ::BuildGwRequest(frame, countChar, areaChar, address);
+}
+
+bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs, const CancelFlag* cancel,
+                   int pollMs) {
+    int state = BeginConnect(socket, address);
+    if (state == 0) {
+        const Deadline limit(limitMs);
+        for (;;) {
+            const int remaining = limit.RemainingMs();
+            const int slice = cancel != nullptr ? std::min(remaining, pollMs) : remaining;
+            state = WaitConnected(socket, slice);
+            // A slice that ends early, or a wait that was interrupted, is not the end of the limit.
+            const bool waitAgain = state == -2 || (state == 0 && slice < remaining);
+            if (!waitAgain || limit.Expired() || (cancel != nullptr && cancel->Requested())) {
+                break;
+            }
+        }
+    }
+    EndConnect(socket);
+    return state == 1;
 }
 
 bool LookUpHost(const char* text, uint32_t* address) {

@@ -24,7 +24,8 @@ struct Ipv4SocketAddress {
 
 class NetworkPortParameter : public LinkSinks {
   public:
-    NetworkPortParameter();
+    // Traces into `trace`.
+    explicit NetworkPortParameter(Trace& trace);
     ~NetworkPortParameter() = default;  // releases nothing: the owner calls Close first
     NetworkPortParameter(const NetworkPortParameter&) = delete;
     NetworkPortParameter& operator=(const NetworkPortParameter&) = delete;
@@ -58,7 +59,9 @@ class NetworkPortParameter : public LinkSinks {
     int Receive(uint8_t* buffer, int* count);
     // Receive with its own limit.
     int ReceiveWithin(uint8_t* buffer, int* count, int limitMs);
-    int Close();
+    // Closes the connection and releases this link's start of the sockets library. True when there
+    // was no socket or the system closed it without an error.
+    bool Close();
     // Releases the sockets library (WSACleanup on Windows; nothing to do on POSIX), once for each start
     // this link made: the library counts starts for the whole process, so a release beyond the link's
     // own would take the library from the downloads that run beside it. A second call, as after Close,
@@ -81,6 +84,11 @@ bool LookUpHost(const char* text, uint32_t* address);
 // "%d.%d.%d.%d" of an IPv4 address as stored (network byte order), first byte first. One buffer per
 // thread, shared by every caller on it: copy the text at once.
 const char* DottedText(uint32_t address);
+
+// Connects within `limitMs`; the socket is left in blocking mode either way. With `cancel`, the wait
+// looks at it every `pollMs` and gives up (false) once it is requested.
+bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs,
+                   const CancelFlag* cancel = nullptr, int pollMs = 100);
 
 // --- provided by NetworkPortParameter_<platform>.cpp: the sockets calls, each bounded in time ---
 
@@ -109,15 +117,20 @@ constexpr uint32_t AddressNone = 0xFFFFFFFFu;
 uint16_t PortToNetwork(uint16_t port);
 // A new TCP stream socket with Nagle's delay off, or -1 (the reason, as text, goes to `error`).
 intptr_t OpenStreamSocket(char* error, size_t errorSize);
-// Connects within `limitMs`; the socket is left in blocking mode either way. With `cancel`, the wait
-// looks at it every `pollMs` and gives up (false) once it is requested.
-bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs,
-                   const CancelFlag* cancel = nullptr, int pollMs = 100);
+// Starts a connection without waiting for it (the socket is made non-blocking): 1 connected at once,
+// 0 under way, -1 refused or failed.
+int BeginConnect(intptr_t socket, const Ipv4SocketAddress& address);
+// Waits up to `ms` for a connection under way: 1 connected, 0 not yet, -1 failed, -2 the wait was
+// interrupted before it ended.
+int WaitConnected(intptr_t socket, int ms);
+// Puts the socket back into blocking mode after BeginConnect.
+void EndConnect(intptr_t socket);
 // Sends every byte within `limitMs`; false with the system's error code in `error`.
 bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs, unsigned* error);
 // Waits up to `limitMs` for bytes and takes those waiting (at most `capacity`), with their source.
 // Returns the count (> 0), 0 when nothing came within the limit, -1 when the reception failed or the
 // connection was closed, -2 when the wait was interrupted before anything came.
 int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs, Ipv4SocketAddress* source);
-// Closes a socket; `shutDown` first ends the connection in both directions.
-void CloseSocket(intptr_t socket, bool shutDown);
+// Closes a socket; `shutDown` first ends the connection in both directions. False when the system
+// reported an error closing it (it is gone either way).
+bool CloseSocket(intptr_t socket, bool shutDown);

@@ -110,34 +110,34 @@ intptr_t OpenStreamSocket(char* error, size_t errorSize) {
     return fd;
 }
 
-bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs, const CancelFlag* cancel,
-                   int pollMs) {
+int BeginConnect(intptr_t socket, const Ipv4SocketAddress& address) {
     const int fd = Fd(socket);
     const sockaddr_in system = ToSystem(address);
-    const int flags = fcntl(fd, F_GETFL);
-    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&system), sizeof(system)) == 0;
-    if (!connected && errno == EINPROGRESS) {
-        const Deadline limit(limitMs);
-        for (;;) {
-            pollfd pfd{fd, POLLOUT, 0};
-            const int remaining = limit.RemainingMs();
-            const int slice = cancel != nullptr ? std::min(remaining, pollMs) : remaining;
-            const int ready = poll(&pfd, 1, slice);
-            const bool sliceOver = ready == 0 && slice < remaining;
-            if (((ready < 0 && errno == EINTR) || sliceOver) && !limit.Expired() &&
-                (cancel == nullptr || !cancel->Requested())) {
-                continue;
-            }
-            int result = 0;
-            socklen_t length = sizeof(result);
-            connected =
-                ready > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) == 0 && result == 0;
-            break;
-        }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&system), sizeof(system)) == 0) {
+        return 1;
     }
-    fcntl(fd, F_SETFL, flags);
-    return connected;
+    return errno == EINPROGRESS ? 0 : -1;
+}
+
+int WaitConnected(intptr_t socket, int ms) {
+    const int fd = Fd(socket);
+    pollfd pfd{fd, POLLOUT, 0};
+    const int ready = poll(&pfd, 1, ms);
+    if (ready == 0) {
+        return 0;
+    }
+    if (ready < 0) {
+        return errno == EINTR ? -2 : -1;
+    }
+    int result = 0;
+    socklen_t length = sizeof(result);
+    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) == 0 && result == 0 ? 1 : -1;
+}
+
+void EndConnect(intptr_t socket) {
+    const int fd = Fd(socket);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 // MSG_NOSIGNAL: a peer that has gone away gives an error here instead of SIGPIPE ending the program.
@@ -195,9 +195,9 @@ int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs,
     return -2;  // woken without data: wait again while time is left
 }
 
-void CloseSocket(intptr_t socket, bool shutDown) {
+bool CloseSocket(intptr_t socket, bool shutDown) {
     if (shutDown) {
         shutdown(Fd(socket), SHUT_RDWR);
     }
-    close(Fd(socket));
+    return close(Fd(socket)) == 0;
 }

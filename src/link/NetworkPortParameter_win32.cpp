@@ -132,33 +132,33 @@ intptr_t OpenStreamSocket(char* error, size_t errorSize) {
     return static_cast<intptr_t>(socket);
 }
 
-bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs, const CancelFlag* cancel,
-                   int pollMs) {
+int BeginConnect(intptr_t socket, const Ipv4SocketAddress& address) {
     const SOCKET s = AsSocket(socket);
     const sockaddr_in system = ToSystem(address);
     SetBlocking(s, false);
-    bool connected = connect(s, reinterpret_cast<const sockaddr*>(&system), sizeof(system)) == 0;
-    if (!connected && WSAGetLastError() == WSAEWOULDBLOCK) {
-        bool failed = false;
-        int result = 0;
-        int length = sizeof(result);
-        const Deadline limit(limitMs);
-        int ready = 0;
-        for (;;) {
-            const int remaining = limit.RemainingMs();
-            const int slice = cancel != nullptr ? std::min(remaining, pollMs) : remaining;
-            ready = WaitFor(s, true, slice, &failed);
-            if (ready != 0 || slice >= remaining || limit.Expired() ||
-                (cancel != nullptr && cancel->Requested())) {
-                break;
-            }
-        }
-        connected = ready == 1 && !failed &&
-                    getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&result), &length) == 0 &&
-                    result == 0;
+    if (connect(s, reinterpret_cast<const sockaddr*>(&system), sizeof(system)) == 0) {
+        return 1;
     }
-    SetBlocking(s, true);
-    return connected;
+    return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+}
+
+int WaitConnected(intptr_t socket, int ms) {
+    const SOCKET s = AsSocket(socket);
+    bool failed = false;
+    const int ready = WaitFor(s, true, ms, &failed);
+    if (ready <= 0) {
+        return ready;
+    }
+    int result = 0;
+    int length = sizeof(result);
+    return !failed && getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&result), &length) == 0 &&
+                   result == 0
+               ? 1
+               : -1;
+}
+
+void EndConnect(intptr_t socket) {
+    SetBlocking(AsSocket(socket), true);
 }
 
 bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs, unsigned* error) {
@@ -218,9 +218,9 @@ int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs,
     return error == WSAEWOULDBLOCK || error == WSAEINTR ? -2 : -1;
 }
 
-void CloseSocket(intptr_t socket, bool shutDown) {
+bool CloseSocket(intptr_t socket, bool shutDown) {
     if (shutDown) {
         shutdown(AsSocket(socket), SD_BOTH);
     }
-    closesocket(AsSocket(socket));
+    return closesocket(AsSocket(socket)) == 0;
 }

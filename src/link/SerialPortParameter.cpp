@@ -44,16 +44,16 @@ int SerialPortParameter::BaudForSpeedIndex(int speedIndex, int32_t baudrateIndex
 bool SerialPortParameter::WriteBuffer(const uint8_t* bytes, unsigned count) {
     if (Cancelled()) {
         // A request is sent whole or not at all: none begins once the download is to stop.
-        TraceFormat("Serial Error WriteFile: download interrupted");
+        LogFormat("Serial Error WriteFile: download interrupted");
         return false;
     }
     char header[64];
     std::snprintf(header, sizeof(header), "sent %d bytes: \n", static_cast<int>(count));
-    TraceHeader(header);
+    LogHeader(header);
     for (unsigned i = 0; i < count; ++i) {
-        TraceByte(bytes[i], TraceSent);
+        LogByte(bytes[i], TraceSent);
     }
-    TraceByte(0, TraceEnd);
+    LogByte(0, TraceEnd);
     return SendBytes(bytes, count);
 }
 
@@ -82,18 +82,18 @@ bool SerialPortParameter::ReadBuffer(uint8_t* buffer, int* count, int expected, 
     }
     CountReceivedBytes(got);
     if (got != expected && got != alternative) {
-        TraceFormat("Serial Error: Number of readed byte %u [%u]", static_cast<unsigned>(got),
-                    static_cast<unsigned>(expected));
+        LogFormat("Serial Error: Number of readed byte %u [%u]", static_cast<unsigned>(got),
+                  static_cast<unsigned>(expected));
         return false;
     }
     char header[64];
     std::snprintf(header, sizeof(header), "received %d bytes: \n", got);
-    TraceHeader(header);
+    LogHeader(header);
     for (int i = 0; i < got; ++i) {
-        TraceByte(buffer[i], TraceReceived);
+        LogByte(buffer[i], TraceReceived);
     }
-    TraceByte(0, TraceEndContinued);
-    if (!CheckAnswer(buffer, got, checkKind, *Tracer)) {
+    LogByte(0, TraceEndContinued);
+    if (!CheckAnswer(buffer, got, checkKind, *Tracer, "Serial Error")) {
         return false;
     }
     *count = got;

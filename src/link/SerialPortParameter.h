@@ -9,8 +9,9 @@
 // A read whose bytes form a whole short answer (AnswerCompletion.h) ends after a guard of a few
 // character times instead of the 1000 ms, unless a further byte comes within the guard.
 //
-// The platform calls live in SerialPortParameter_<platform>.cpp; the negotiation, the answer checks and
-// the trace of frames in SerialPortParameter.cpp.
+// The platform calls live in SerialPortParameter_<platform>.cpp as a few primitives; the read rule and
+// its trace lines in SerialTransfer.cpp over them; the negotiation, the answer checks and the trace of
+// frames in SerialPortParameter.cpp.
 
 #include <cstdint>
 #include <string>
@@ -34,15 +35,17 @@ int SerialGuardMs(int baud);
 
 class SerialPortParameter : public LinkSinks {
   public:
-    SerialPortParameter() = default;
+    // Traces into `trace`.
+    explicit SerialPortParameter(Trace& trace) : LinkSinks(trace) {}
     ~SerialPortParameter() = default;  // releases nothing: the owner calls Close first
     SerialPortParameter(const SerialPortParameter&) = delete;
     SerialPortParameter& operator=(const SerialPortParameter&) = delete;
 
     // Device path; empty means no port chosen (Open fails).
     std::string PortName;
-    // The open port: a descriptor (POSIX) or a handle (Windows); -1 when closed.
-    intptr_t PortHandle = -1;
+    // The open port: a descriptor (POSIX) or a handle (Windows); ClosedPort when closed.
+    static constexpr intptr_t ClosedPort = -1;
+    intptr_t PortHandle = ClosedPort;
     // The event an overlapped transfer signals when it ends (Windows); -1 when there is none.
     intptr_t IoEvent = -1;
     // 0 selects 19200 baud as the fast speed, any other value 115200.
@@ -52,7 +55,8 @@ class SerialPortParameter : public LinkSinks {
     // empty, RTS and DTR asserted. False when the port is not open; a failed system call leaves the
     // line "Serial Error Open <path>: <reason>" in the trace.
     bool Open(int speedIndex);
-    // Closes the port if open; closing a closed link does nothing.
+    // Closes the port if open. True when the system let the port go without an error, and for a link
+    // that was closed already; false when it reported one (the port counts as closed either way).
     bool Close();
     // Purges both directions; on failure traces "Serial Error: Free Buffer %u" and closes the port.
     bool FreeBuffer();
@@ -87,19 +91,37 @@ class SerialPortParameter : public LinkSinks {
     int CurrentBaud() const { return currentBaud_; }
 
   private:
-    // Platform part of WriteBuffer: all bytes out within the transfer limit; false after a trace line.
+    // The serial rules over the platform's primitives (SerialTransfer.cpp), the same on every platform.
+    // SendBytes: all bytes out within the transfer limit; false after a trace line. ReceiveBytes: the
+    // number of bytes received under the read rule (0..expected), or -1 after a trace line (read error,
+    // or abandoned at the transfer limit with the input flushed). It asks `completion` when to stop:
+    // after every arrival of bytes, with `got` the bytes in the buffer so far, the read ends once no
+    // further byte comes within completion.WaitForMoreMs(buffer, got) (instead of a fixed
+    // SerialByteGapMs), provided that pause ends before the total and transfer limits; otherwise those
+    // limits rule as before.
     bool SendBytes(const uint8_t* bytes, unsigned count);
-    // Platform part of ReadBuffer: the number of bytes received under the read rule (0..expected), or
-    // -1 after a trace line (read error, or abandoned at the transfer limit with the input flushed).
-    // It only waits; when to stop is asked of `completion`: after every arrival of bytes, with `got`
-    // the bytes in the buffer so far, the read ends once no further byte comes within
-    // completion.WaitForMoreMs(buffer, got) (instead of a fixed SerialByteGapMs), provided that pause
-    // ends before the total and transfer limits; otherwise those limits rule as before.
     int ReceiveBytes(uint8_t* buffer, int expected, const AnswerCompletion& completion);
+
+    // --- the platform's primitives, in SerialPortParameter_<platform>.cpp; each runs on an open port ---
+
+    // The system's code for "no port open", in the lines "Serial Error ReadFile: %u" / "... WriteFile".
+    static unsigned NoPortCode();
+    // Sends the bytes and waits until they have left the port, all within SerialTransferLimitMs: the
+    // number of bytes sent (fewer than `count` when the line took no more), or -1 after a trace line.
+    long WriteAll(const uint8_t* bytes, unsigned count);
+    // Waits up to `waitMs` for bytes and takes those waiting, at most `capacity`: their number, 0 when
+    // none came, -1 after a trace line (the input flushed, or the port let go, as the failure needs). A
+    // driver transfer not back `abandonMs` from now is abandoned. Leaves in timeoutCode_ the code the
+    // line "Serial Error Timeout ReadFile: %u" carries if the read then ends at the transfer limit.
+    int WaitForBytes(uint8_t* buffer, int capacity, int waitMs, int abandonMs);
+    // Drops the bytes in the input queue, so that those of an abandoned answer are not taken for the next.
+    void FlushInput();
+
     // One negotiation attempt: open at `speedIndex`, purge, send `request`, read the answer.
     // Returns 1 when the answer was read, 0 when it was not (port still open), -1 when the port could
     // not be opened or used (port closed).
     int Attempt(int speedIndex, const uint8_t* request, unsigned length, uint8_t* answer, int expected);
 
     int currentBaud_ = 0;
+    unsigned timeoutCode_ = 0;
 };

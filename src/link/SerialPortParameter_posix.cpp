@@ -1,5 +1,6 @@
 // The serial link's platform calls on POSIX: termios in raw mode with VMIN = VTIME = 0, and every wait
-// done here with poll() against the link's own deadlines, so no call can block past its limit.
+// done here with poll() against the link's own deadlines, so no call can block past its limit. The read
+// rule itself is SerialTransfer.cpp's.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #ifdef __linux__
@@ -21,8 +21,6 @@
 #include "link/SerialPortParameter.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 speed_t SpeedConstant(int baud) {
     switch (baud) {
@@ -65,9 +63,9 @@ void AskLowLatency(int fd) {
 
 // The exclusive lock is dropped before closing so that reopening at another speed is not refused
 // to a user without CAP_SYS_ADMIN while the last reference is still going away.
-void ReleasePort(int fd) {
+bool ReleasePort(int fd) {
     ioctl(fd, TIOCNXCL);
-    close(fd);
+    return close(fd) == 0;
 }
 
 bool FailOpen(Trace& trace, const std::string& path, int fd) {
@@ -78,13 +76,24 @@ bool FailOpen(Trace& trace, const std::string& path, int fd) {
     return false;
 }
 
-int MsUntil(Clock::time_point end) {
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now()).count();
-    return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
-}
-
 bool HungUp(short revents) {
     return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Done only when the bytes have left the port, as an overlapped write completes; the answer's time-out
+// then starts from the end of the request. False when they have not by the limit.
+bool WaitUntilSent(int fd, int baud, const Deadline& limit) {
+    for (;;) {
+        int pending = 0;
+        if (ioctl(fd, TIOCOUTQ, &pending) != 0 || pending <= 0) {
+            return true;
+        }
+        if (limit.Expired()) {
+            return false;
+        }
+        const int wireMs = std::max(1, pending * 10 * 1000 / baud);
+        poll(nullptr, 0, std::min(wireMs, std::max(1, limit.RemainingMs())));
+    }
 }
 
 }  // namespace
@@ -122,43 +131,44 @@ bool SerialPortParameter::Open(int speedIndex) {
 }
 
 bool SerialPortParameter::Close() {
-    if (PortHandle >= 0) {
-        ReleasePort(PortHandle);
-        PortHandle = -1;
+    if (PortHandle == ClosedPort) {
+        return true;
     }
-    return true;
+    const bool released = ReleasePort(static_cast<int>(PortHandle));
+    PortHandle = ClosedPort;
+    return released;
 }
 
 bool SerialPortParameter::FreeBuffer() {
     if (tcflush(PortHandle, TCIOFLUSH) == 0) {
         return true;
     }
-    TraceFormat("Serial Error: Free Buffer %u", static_cast<unsigned>(errno));
+    LogFormat("Serial Error: Free Buffer %u", static_cast<unsigned>(errno));
     Close();
     return false;
 }
 
-bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
-    if (PortHandle < 0) {
-        TraceFormat("Serial Error WriteFile: %u", static_cast<unsigned>(EBADF));
-        return false;
-    }
-    const Deadline limit(SerialTransferLimitMs);
+unsigned SerialPortParameter::NoPortCode() {
+    return static_cast<unsigned>(EBADF);
+}
+
+long SerialPortParameter::WriteAll(const uint8_t* bytes, unsigned count) {
+    const Deadline limit(Clock, SerialTransferLimitMs);
     unsigned written = 0;
     bool stalled = false;
     while (written < count && !stalled) {
         pollfd pfd{static_cast<int>(PortHandle), POLLOUT, 0};
         const int ready = poll(&pfd, 1, limit.RemainingMs());
         if (ready < 0 && errno != EINTR) {
-            TraceFormat("Serial Error Timeout WriteFile: %u", static_cast<unsigned>(errno));
+            LogFormat("Serial Error Timeout WriteFile: %u", static_cast<unsigned>(errno));
             tcflush(PortHandle, TCOFLUSH);
-            return false;
+            return -1;
         }
         if (ready <= 0) {
             if (limit.Expired()) {
-                TraceFormat("Serial Error Timeout WriteFile: %u", 0u);
+                LogFormat("Serial Error Timeout WriteFile: %u", 0u);
                 tcflush(PortHandle, TCOFLUSH);
-                return false;
+                return -1;
             }
             continue;
         }
@@ -169,91 +179,46 @@ bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
             stalled = true;
         } else if ((errno != EAGAIN && errno != EINTR) || HungUp(pfd.revents)) {
             const int error = (errno == EAGAIN || errno == EINTR) ? EIO : errno;
-            TraceFormat("Serial Error WriteFile: %u", static_cast<unsigned>(error));
+            LogFormat("Serial Error WriteFile: %u", static_cast<unsigned>(error));
             tcflush(PortHandle, TCOFLUSH);
-            return false;
+            return -1;
         }
     }
     if (written != count) {
-        // The dump shows the first six bytes of the request; bytes past its end read as 0.
-        uint8_t head[6] = {};
-        std::memcpy(head, bytes, std::min(count, 6u));
-        TraceFormat(
-            "Serial Error: Number of writed byte %u <> Number of written bytes %u [%X %X %X %X %X %X]",
-            written, count, head[0], head[1], head[2], head[3], head[4], head[5]);
-        return false;
+        return static_cast<long>(written);
     }
-    // Done only when the bytes have left the port, as an overlapped write completes; the answer's
-    // time-out then starts from the end of the request.
-    const int baud = currentBaud_ > 0 ? currentBaud_ : 1200;
-    for (;;) {
-        int pending = 0;
-        if (ioctl(PortHandle, TIOCOUTQ, &pending) != 0 || pending <= 0) {
-            return true;
-        }
-        if (limit.Expired()) {
-            TraceFormat("Serial Error Timeout WriteFile: %u", 0u);
-            tcflush(PortHandle, TCOFLUSH);
-            return false;
-        }
-        const int wireMs = std::max(1, pending * 10 * 1000 / baud);
-        poll(nullptr, 0, std::min(wireMs, std::max(1, limit.RemainingMs())));
-    }
-}
-
-int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const AnswerCompletion& completion) {
-    if (PortHandle < 0) {
-        TraceFormat("Serial Error ReadFile: %u", static_cast<unsigned>(EBADF));
+    if (!WaitUntilSent(static_cast<int>(PortHandle), currentBaud_ > 0 ? currentBaud_ : 1200, limit)) {
+        LogFormat("Serial Error Timeout WriteFile: %u", 0u);
+        tcflush(PortHandle, TCOFLUSH);
         return -1;
     }
-    const int wanted = std::max(expected, 0);
-    const auto start = Clock::now();
-    // The total limit of the read rule ends the read normally only when it comes before the transfer
-    // limit (a 1-byte read ends after 2000 ms); otherwise the read is abandoned at the transfer limit.
-    const long long totalMs = static_cast<long long>(SerialPerByteMs) * wanted + SerialReadConstantMs;
-    const bool totalEndsFirst = totalMs < SerialTransferLimitMs;
-    const auto end = start + std::chrono::milliseconds(totalEndsFirst ? totalMs : SerialTransferLimitMs);
-    auto gapEnd = Clock::time_point::max();
+    return static_cast<long>(written);
+}
 
-    int got = 0;
-    while (got < wanted) {
-        const auto now = Clock::now();
-        if (gapEnd <= end && now >= gapEnd) {
-            return got;  // a shorter answer, complete after its pause
-        }
-        if (Cancelled()) {
-            TraceFormat("Serial Error ReadFile: download interrupted");
-            tcflush(PortHandle, TCIFLUSH);
-            return -1;
-        }
-        if (now >= end) {
-            if (totalEndsFirst) {
-                return got;
-            }
-            TraceFormat("Serial Error Timeout ReadFile: %u", 0u);
-            // Bytes of the abandoned answer must not be taken for the next one.
-            tcflush(PortHandle, TCIFLUSH);
-            return -1;
-        }
-        pollfd pfd{static_cast<int>(PortHandle), POLLIN, 0};
-        const int ready = poll(&pfd, 1, MsUntil(std::min({end, gapEnd, NextCancelCheck(now)})));
-        if (ready < 0 && errno != EINTR) {
-            TraceFormat("Serial Error Timeout ReadFile: %u", static_cast<unsigned>(errno));
-            tcflush(PortHandle, TCIFLUSH);
-            return -1;
-        }
-        if (ready <= 0) {
-            continue;
-        }
-        const ssize_t n = read(PortHandle, buffer + got, static_cast<size_t>(wanted - got));
-        if (n > 0) {
-            got += static_cast<int>(n);
-            gapEnd = Clock::now() + std::chrono::milliseconds(completion.WaitForMoreMs(buffer, got));
-        } else if ((n < 0 && errno != EAGAIN && errno != EINTR) || HungUp(pfd.revents)) {
-            const int error = (n < 0 && errno != EAGAIN && errno != EINTR) ? errno : EIO;
-            TraceFormat("Serial Error ReadFile: %u", static_cast<unsigned>(error));
-            return -1;
-        }
+int SerialPortParameter::WaitForBytes(uint8_t* buffer, int capacity, int waitMs, int /*abandonMs*/) {
+    // poll() keeps its limit: nothing here can overrun the transfer limit.
+    pollfd pfd{static_cast<int>(PortHandle), POLLIN, 0};
+    const int ready = poll(&pfd, 1, waitMs);
+    if (ready < 0 && errno != EINTR) {
+        LogFormat("Serial Error Timeout ReadFile: %u", static_cast<unsigned>(errno));
+        tcflush(PortHandle, TCIFLUSH);
+        return -1;
     }
-    return got;
+    if (ready <= 0) {
+        return 0;
+    }
+    const ssize_t n = read(PortHandle, buffer, static_cast<size_t>(capacity));
+    if (n > 0) {
+        return static_cast<int>(n);
+    }
+    if ((n < 0 && errno != EAGAIN && errno != EINTR) || HungUp(pfd.revents)) {
+        const int error = (n < 0 && errno != EAGAIN && errno != EINTR) ? errno : EIO;
+        LogFormat("Serial Error ReadFile: %u", static_cast<unsigned>(error));
+        return -1;
+    }
+    return 0;
+}
+
+void SerialPortParameter::FlushInput() {
+    tcflush(PortHandle, TCIFLUSH);
 }

@@ -1,9 +1,7 @@
 // The serial link's platform calls on Windows: the communications driver in overlapped mode. A read is
-// a loop of driver reads, each of which returns soon after bytes came or after a wait that the loop
-// chooses, so the loop itself keeps the read rule (the pause after the last byte, the total limit
-// SerialPerByteMs * n + SerialReadConstantMs and the transfer limit SerialTransferLimitMs) by the
-// monotonic clock, as the POSIX read does. A transfer that is still pending at the transfer limit is
-// cancelled here.
+// a loop of driver reads (SerialTransfer.cpp keeps the read rule by the link's clock), each of which
+// returns soon after bytes came or after a wait that the loop chooses. A transfer that is still pending
+// at the transfer limit is cancelled here.
 //
 // Windows 95, 98 and Me, which could only do these transfers without overlapped mode, are no longer a
 // platform this program runs on, so there is no non-overlapped branch.
@@ -11,7 +9,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -45,11 +42,14 @@ intptr_t AsValue(HANDLE handle) {
     return reinterpret_cast<intptr_t>(handle);
 }
 
-void Release(intptr_t* handle) {
+// True when there was nothing to close or the system closed it without an error.
+bool Release(intptr_t* handle) {
+    bool released = true;
     if (*handle != NoHandle && *handle != 0) {
-        CloseHandle(AsHandle(*handle));
+        released = CloseHandle(AsHandle(*handle)) != 0;
     }
     *handle = NoHandle;
+    return released;
 }
 
 // A port keeps the line settings the last program left on it (a terminal starts with XON/XOFF on), and
@@ -124,14 +124,6 @@ bool SetStepTimeouts(HANDLE port, DWORD waitMs) {
     timeouts.WriteTotalTimeoutMultiplier = WriteMsPerByte;
     timeouts.WriteTotalTimeoutConstant = 0;
     return SetCommTimeouts(port, &timeouts) != 0;
-}
-
-using Clock = std::chrono::steady_clock;
-
-// Milliseconds from now until `end`, rounded up, never negative.
-DWORD MsUntil(Clock::time_point end) {
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now()).count();
-    return left <= 0 ? 0 : static_cast<DWORD>((left + 999) / 1000);
 }
 
 // The record and the bytes of one overlapped transfer. They live on the heap, not in the caller's frame:
@@ -236,14 +228,14 @@ bool SerialPortParameter::Open(int speedIndex) {
     // starts and signals its end.
     const HANDLE event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     if (event == nullptr) {
-        TraceFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
+        LogFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
         return false;
     }
     IoEvent = AsValue(event);
     const HANDLE port = CreateFileW(Wide(PortName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
-        TraceFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
+        LogFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
         Release(&IoEvent);
         return false;
     }
@@ -252,7 +244,7 @@ bool SerialPortParameter::Open(int speedIndex) {
                        SetupComm(port, QueueSize, QueueSize) && PurgeComm(port, PurgeAll) &&
                        SetTimeouts(port);
     if (!ready) {
-        TraceFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
+        LogFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
         CloseHandle(port);
         Release(&IoEvent);
         return false;
@@ -267,27 +259,27 @@ bool SerialPortParameter::Open(int speedIndex) {
 }
 
 bool SerialPortParameter::Close() {
-    Release(&IoEvent);
-    Release(&PortHandle);
-    return true;
+    const bool event = Release(&IoEvent);
+    const bool port = Release(&PortHandle);
+    return event && port;
 }
 
 bool SerialPortParameter::FreeBuffer() {
     if (PortHandle != NoHandle && PurgeComm(AsHandle(PortHandle), PurgeAll)) {
         return true;
     }
-    TraceFormat("Serial Error: Free Buffer %u",
-                static_cast<unsigned>(PortHandle == NoHandle ? ERROR_INVALID_HANDLE : GetLastError()));
+    LogFormat("Serial Error: Free Buffer %u",
+              static_cast<unsigned>(PortHandle == NoHandle ? ERROR_INVALID_HANDLE : GetLastError()));
     // The port goes; the event stays until Close.
     Release(&PortHandle);
     return false;
 }
 
-bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
-    if (PortHandle == NoHandle) {
-        TraceFormat("Serial Error WriteFile: %u", static_cast<unsigned>(ERROR_INVALID_HANDLE));
-        return false;
-    }
+unsigned SerialPortParameter::NoPortCode() {
+    return static_cast<unsigned>(ERROR_INVALID_HANDLE);
+}
+
+long SerialPortParameter::WriteAll(const uint8_t* bytes, unsigned count) {
     const HANDLE port = AsHandle(PortHandle);
     std::unique_ptr<TransferBlock> block = NewTransfer(IoEvent, count);
     std::memcpy(block->bytes.data(), bytes, count);
@@ -297,91 +289,39 @@ bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
     if (written == TransferStuck) {
         Release(&PortHandle);  // the event stays until Close, as after a failed purge
     }
-    if (written < 0) {
-        return false;
-    }
-    if (static_cast<unsigned long>(written) != count) {
-        // The dump shows the first six bytes of the request; bytes past its end read as 0.
-        uint8_t head[6] = {};
-        std::memcpy(head, bytes, std::min(count, 6u));
-        TraceFormat(
-            "Serial Error: Number of writed byte %u <> Number of written bytes %u [%X %X %X %X %X %X]",
-            static_cast<unsigned>(written), count, head[0], head[1], head[2], head[3], head[4], head[5]);
-        return false;
-    }
-    return true;
+    return written < 0 ? -1 : written;
 }
 
-// The read rule by the clock, as in the POSIX read: each driver read returns soon after bytes came, or
-// empty at the earlier of the pause's end and the read's limit, and after every read that brought
-// bytes `completion` says how long the pause after them may be. A driver read that has not come back
-// DriverLateMs after the transfer limit is abandoned.
-int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const AnswerCompletion& completion) {
-    if (PortHandle == NoHandle) {
-        TraceFormat("Serial Error ReadFile: %u", static_cast<unsigned>(ERROR_INVALID_HANDLE));
+// One driver read: it returns soon after bytes came, or empty after `waitMs` (at least 1). A driver
+// read that has not come back DriverLateMs after `abandonMs` is abandoned.
+int SerialPortParameter::WaitForBytes(uint8_t* buffer, int capacity, int waitMs, int abandonMs) {
+    const HANDLE port = AsHandle(PortHandle);
+    if (!SetStepTimeouts(port, std::max<DWORD>(static_cast<DWORD>(waitMs), 1))) {
+        LogFormat("Serial Error ReadFile: %u", static_cast<unsigned>(GetLastError()));
+        PurgeComm(port, PURGE_RXCLEAR);
         return -1;
     }
-    const HANDLE port = AsHandle(PortHandle);
-    const int wanted = std::max(expected, 0);
-    const auto start = Clock::now();
-    // The total limit of the read rule ends the read normally only when it comes before the transfer
-    // limit (a 1-byte read ends after 2000 ms); otherwise the read is abandoned at the transfer limit.
-    const long long totalMs = static_cast<long long>(SerialPerByteMs) * wanted + SerialReadConstantMs;
-    const bool totalEndsFirst = totalMs < SerialTransferLimitMs;
-    const auto end = start + std::chrono::milliseconds(totalEndsFirst ? totalMs : SerialTransferLimitMs);
-    const auto transferEnd = start + std::chrono::milliseconds(SerialTransferLimitMs);
-    auto gapEnd = Clock::time_point::max();
-    // The error code the last driver read was left with when it started (ERROR_IO_PENDING when it had
-    // to wait): the code of the time-out line, as when a wait for a pending read runs out.
-    DWORD pendingError = ERROR_SUCCESS;
-
-    int got = 0;
-    while (got < wanted) {
-        const auto now = Clock::now();
-        if (gapEnd <= end && now >= gapEnd) {
-            return got;  // a shorter answer, complete after its pause
-        }
-        if (Cancelled()) {
-            TraceFormat("Serial Error ReadFile: download interrupted");
-            PurgeComm(port, PURGE_RXCLEAR);
-            return -1;
-        }
-        if (now >= end) {
-            if (totalEndsFirst) {
-                return got;
-            }
-            TraceFormat("Serial Error Timeout ReadFile: %u", static_cast<unsigned>(pendingError));
-            // Bytes of the abandoned answer must not be taken for the next one.
-            PurgeComm(port, PURGE_RXCLEAR);
-            return -1;
-        }
-        if (!SetStepTimeouts(port,
-                             std::max<DWORD>(MsUntil(std::min({end, gapEnd, NextCancelCheck(now)})), 1))) {
-            TraceFormat("Serial Error ReadFile: %u", static_cast<unsigned>(GetLastError()));
-            PurgeComm(port, PURGE_RXCLEAR);
-            return -1;
-        }
-        std::unique_ptr<TransferBlock> block = NewTransfer(IoEvent, static_cast<size_t>(wanted - got));
-        const BOOL started = ReadFile(port, block->bytes.data(), static_cast<DWORD>(wanted - got), nullptr,
-                                      &block->overlapped);
-        pendingError = started ? ERROR_SUCCESS : GetLastError();
-        const long n = Finish(*Tracer, port, &block, started, ReadWords, MsUntil(transferEnd) + DriverLateMs,
-                              DriverTimeOut::EndsTransfer);
-        if (n == TransferStuck) {
-            Release(&PortHandle);  // the link fails; the event stays until Close
-            return -1;
-        }
-        if (n < 0) {
-            // Bytes of an abandoned answer must not be taken for the next one.
-            PurgeComm(port, PURGE_RXCLEAR);
-            return -1;
-        }
-        if (n > 0) {
-            const int taken = static_cast<int>(std::min<long>(n, wanted - got));
-            std::memcpy(buffer + got, block->bytes.data(), static_cast<size_t>(taken));
-            got += taken;
-            gapEnd = Clock::now() + std::chrono::milliseconds(completion.WaitForMoreMs(buffer, got));
-        }
+    std::unique_ptr<TransferBlock> block = NewTransfer(IoEvent, static_cast<size_t>(capacity));
+    const BOOL started =
+        ReadFile(port, block->bytes.data(), static_cast<DWORD>(capacity), nullptr, &block->overlapped);
+    // The code the read was left with when it started (ERROR_IO_PENDING when it had to wait): the code
+    // of the time-out line, as when a wait for a pending read runs out.
+    timeoutCode_ = started ? ERROR_SUCCESS : static_cast<unsigned>(GetLastError());
+    const long n = Finish(*Tracer, port, &block, started, ReadWords,
+                          static_cast<DWORD>(abandonMs) + DriverLateMs, DriverTimeOut::EndsTransfer);
+    if (n == TransferStuck) {
+        Release(&PortHandle);  // the link fails; the event stays until Close
+        return -1;
     }
-    return got;
+    if (n < 0) {
+        FlushInput();
+        return -1;
+    }
+    const int taken = static_cast<int>(std::min<long>(n, capacity));
+    std::memcpy(buffer, block->bytes.data(), static_cast<size_t>(taken));
+    return taken;
+}
+
+void SerialPortParameter::FlushInput() {
+    PurgeComm(AsHandle(PortHandle), PURGE_RXCLEAR);
 }

@@ -1,16 +1,15 @@
 #include "vorne/VorneDownload.h"
 
-#include <string>
-
 #include "app/DownloadUi.h"
 #include "app/FileNaming.h"
 #include "app/OutputFolder.h"
 #include "app/Progress.h"
-#include "app/Trace.h"
 #include "link/LinkChoices.h"
-#include "link/NetworkPortParameter.h"
-#include "link/SerialPortParameter.h"
-#include "vorne/VorneHistoryLinks.h"
+#include "link/NetworkLink.h"
+#include "link/SerialLink.h"
+#include "vorne/VorneHistory.h"
+#include "vorne/VorneHistoryExchange.h"
+#include "vorne/VorneLinkRules.h"
 #include "vorne/VorneMemoryDump.h"
 #include "vorne/VorneMemoryStep.h"
 
@@ -24,13 +23,13 @@ void ComposeVorneName(char* baseName) {
     ComposeFileName(baseName, noIdent, false);
 }
 
-// The memory step's result: 0 all blocks in the file, anything else errors.
-const char* SummaryText(int memoryResult) {
-    return memoryResult != 0 ? "Errors in records donwloaded!" : "All records donwloaded!";
+// The memory step's result: all blocks in the file, or errors.
+const char* SummaryText(MemoryDumpResult memory) {
+    return memory != MemoryDumpResult::Written ? "Errors in records donwloaded!" : "All records donwloaded!";
 }
 
-DownloadOutcome OutcomeOf(int memoryResult) {
-    return memoryResult != 0 ? DownloadOutcome::Failed : DownloadOutcome::Completed;
+DownloadOutcome OutcomeOf(MemoryDumpResult memory) {
+    return memory != MemoryDumpResult::Written ? DownloadOutcome::Failed : DownloadOutcome::Completed;
 }
 
 // A file not written whole ends the download at once: its window goes, then the box names the file.
@@ -41,24 +40,22 @@ void ShowWriteFailure(const DownloadContext& context, DownloadUi& ui, Progress& 
 
 }  // namespace
 
-DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    SerialPortParameter link;
-    std::string traceLine;
-    if (!SerialLinkFromChoices(context.Choices, ui, &link, &traceLine) ||
-        !CheckBaseNameFits(baseName, ui, false) || !CheckOutputFolder(baseName, ui, context.TraceSink())) {
+DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* baseName, Link& link) {
+    if (!CheckBaseNameFits(baseName, ui, false) || !CheckOutputFolder(baseName, ui, context.TraceSink())) {
         return DownloadOutcome::BadInput;
     }
-    AttachToDownload(&link, context);
-    context.TraceSink().Text(traceLine.c_str());
-    if (!link.Open(VorneSpeedIndex)) {
-        ui.MessageBox(CannotOpenSerialText, DownloadCaption, MessageIcon::Error);
+    const VorneLinkRules& rules = VorneRulesFor(link.Kind());
+    if (!link.Open()) {
+        if (rules.openFailureText != nullptr) {
+            ui.MessageBox(rules.openFailureText, DownloadCaption, MessageIcon::Error);
+        }
         return DownloadOutcome::LinkNotOpened;
     }
     ComposeVorneName(baseName);
 
     Progress progress(ui);
     if (context.Choices.HistoryVorne) {
-        SerialHistoryLink exchange(link, ui);
+        VorneHistoryExchange exchange(link, ui, progress);
         if (!RunVorneHistory(context, progress, exchange, baseName)) {
             if (!context.WriteFailure.empty()) {
                 ShowWriteFailure(context, ui, progress);
@@ -68,74 +65,45 @@ DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, ch
             return DownloadOutcome::Failed;
         }
     }
-    int memory = 0;
+    MemoryDumpResult memory = MemoryDumpResult::Written;
     if (context.Choices.MemoryVorne) {
         memory = RunVorneMemoryStep(
-            context, progress, baseName, [&] { return MemoryDumpNewSerial(link, context, ui, progress); },
-            [&] { return MemoryDumpOldSerial(link, context, ui, progress); });
+            context, progress, baseName, [&] { return MemoryDumpNew(link, context, ui, progress); },
+            [&] { return MemoryDumpOld(link, context, ui, progress); });
+    }
+    // A memory operation that failed may have closed the link already; finishing it again does nothing.
+    if (rules.finishesBeforeSummary) {
+        link.Finish();
     }
     // Success is reported only once the files are on the disk itself.
-    if (memory == 0 && !context.SyncFilesWritten()) {
-        memory = MemoryNotWritten;
+    if (memory == MemoryDumpResult::Written && !context.SyncFilesWritten()) {
+        memory = MemoryDumpResult::NotWritten;
     }
-    if (memory == MemoryNotWritten) {
+    if (memory == MemoryDumpResult::NotWritten) {
         ShowWriteFailure(context, ui, progress);
     } else {
+        const bool error = memory != MemoryDumpResult::Written && rules.errorSummaryIcon;
         ui.MessageBox(SummaryText(memory), DownloadCaption,
-                      memory != 0 ? MessageIcon::Error : MessageIcon::Information);
+                      error ? MessageIcon::Error : MessageIcon::Information);
     }
-    // A memory operation that failed may have closed the port already.
-    if (link.PortHandle >= 0) {
-        link.Close();
+    if (!rules.finishesBeforeSummary) {
+        link.Finish();
     }
     return OutcomeOf(memory);
 }
 
-DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    NetworkPortParameter link;
-    if (!NetworkLinkFromChoices(context.Choices, ui, &link) || !CheckBaseNameFits(baseName, ui, false) ||
-        !CheckOutputFolder(baseName, ui, context.TraceSink())) {
+DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
+    SerialLink link(context, SerialOpening::AtSpeed(VorneSpeedIndex));
+    if (!SerialLinkFromChoices(context.Choices, ui, &link)) {
         return DownloadOutcome::BadInput;
     }
-    AttachToDownload(&link, context);
-    // The link traces why it could not start or connect; the user gets no box.
-    if (!StartNetworkLink(&link, context.ReceiveLimitMs)) {
-        return DownloadOutcome::LinkNotOpened;
-    }
-    ComposeVorneName(baseName);
+    return DownloadVorne(context, ui, baseName, link);
+}
 
-    Progress progress(ui);
-    if (context.Choices.HistoryVorne) {
-        NetworkHistoryLink exchange(link, ui, progress);
-        if (!RunVorneHistory(context, progress, exchange, baseName)) {
-            if (!context.WriteFailure.empty()) {
-                ShowWriteFailure(context, ui, progress);
-            }
-            link.Close();
-            link.Cleanup();
-            return DownloadOutcome::Failed;
-        }
+DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
+    NetworkLink link(context);
+    if (!NetworkLinkFromChoices(context.Choices, ui, &link.Port())) {
+        return DownloadOutcome::BadInput;
     }
-    int memory = 0;
-    if (context.Choices.MemoryVorne) {
-        memory = RunVorneMemoryStep(
-            context, progress, baseName, [&] { return MemoryDumpNewNetwork(link, context, ui, progress); },
-            [&] { return MemoryDumpOldNetwork(link, context, ui, progress); });
-    }
-    // A memory operation that failed may have closed the connection already.
-    if (link.Socket >= 0) {
-        link.Close();
-    }
-    // Success is reported only once the files are on the disk itself.
-    if (memory == 0 && !context.SyncFilesWritten()) {
-        memory = MemoryNotWritten;
-    }
-    if (memory == MemoryNotWritten) {
-        ShowWriteFailure(context, ui, progress);
-    } else {
-        // Over the network both summaries carry the information icon.
-        ui.MessageBox(SummaryText(memory), DownloadCaption, MessageIcon::Information);
-    }
-    link.Cleanup();
-    return OutcomeOf(memory);
+    return DownloadVorne(context, ui, baseName, link);
 }

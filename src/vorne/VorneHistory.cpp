@@ -6,6 +6,7 @@
 #include "app/DownloadContext.h"
 #include "app/Progress.h"
 #include "vorne/VorneDownload.h"
+#include "vorne/VorneHistoryExchange.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void SetVorneOutputName(DownloadContext& context, const char* baseName, const ch
     std::snprintf(context.OutputFileName, sizeof(context.OutputFileName), "%s%s", baseName, extension);
 }
 
-bool RunVorneHistory(DownloadContext& context, Progress& progress, VorneHistoryLink& link,
+bool RunVorneHistory(DownloadContext& context, Progress& progress, VorneHistoryExchange& link,
                      const char* baseName) {
     std::memset(context.RecordBuffer, 0, VorneHistorySlots * RecordSlotSize);
     SetVorneOutputName(context, baseName, ".his");

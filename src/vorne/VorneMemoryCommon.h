@@ -1,5 +1,5 @@
 #pragma once
-// Pieces shared by the four memory dump operations: request and answer sizes, the judgement of a
+// Pieces shared by the two memory dump operations: request and answer sizes, the judgement of a
 // new-protocol block answer, storing a block and writing the dump.
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 struct DownloadContext;
 class DownloadUi;
 class Progress;
+struct VorneLinkRules;
 
 constexpr int MemoryBlockSize = 128;
 constexpr int NewBlockRequestSize = 5;
@@ -32,8 +33,8 @@ const char* JudgeNewBlockAnswer(const uint8_t* answer, int count);
 // Copies the block's data into slot `block` and steps the progress window.
 void StoreMemoryBlock(DownloadContext& context, Progress& progress, int block, const uint8_t* data);
 
-// Gives the UPS time between two serial block requests.
-void PauseBetweenSerialBlocks(const DownloadContext& context);
+// Gives the UPS time between two block requests, on the links whose rules ask for it.
+void PauseBetweenBlocks(const DownloadContext& context, const VorneLinkRules& rules);
 
 // Appends slots 0..33 to the ".ram" file; false when it was not written whole.
 bool WriteMemoryDump(DownloadContext& context);

@@ -8,6 +8,7 @@
 #include "app/DownloadUi.h"
 #include "app/Progress.h"
 #include "vorne/VorneDownload.h"
+#include "vorne/VorneLinkRules.h"
 #include "vorne/VorneMemoryCommon.h"
 
 const uint32_t MemoryAddressTable[MemoryBlocks] = {
@@ -63,8 +64,10 @@ void StoreMemoryBlock(DownloadContext& context, Progress& progress, int block, c
     progress.Step(MemoryProgressText);
 }
 
-void PauseBetweenSerialBlocks(const DownloadContext& context) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(context.SerialBlockPauseMs));
+void PauseBetweenBlocks(const DownloadContext& context, const VorneLinkRules& rules) {
+    if (rules.pausesBetweenBlocks) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(context.SerialBlockPauseMs));
+    }
 }
 
 bool WriteMemoryDump(DownloadContext& context) {

@@ -1,19 +1,23 @@
 #pragma once
 // The VORNE memory dump: 34 blocks of 128 bytes into the ".ram" file, by the new protocol (block by
-// number) or the old one (opening, 34 address reads, closing). Each returns 0 on success, 1 on failure,
-// MemoryNotWritten when every block came but the file was not written whole (the download ends then).
-// They work on the download's open serial or network link and the open progress window.
+// number) or the old one (opening, 34 address reads, closing). They work on the download's open link
+// and the open progress window.
 
 #include <cstdint>
 
 struct DownloadContext;
 class DownloadUi;
 class Progress;
-class SerialPortParameter;
-class NetworkPortParameter;
+class Link;
 
 constexpr int MemoryBlocks = 34;
-constexpr int MemoryNotWritten = 2;
+
+// How a memory dump ended.
+enum class MemoryDumpResult : uint8_t {
+    Written,    // every block is in the file
+    Failed,     // a block did not come (its box, if any, has been shown)
+    NotWritten  // every block came but the file was not written whole: the download ends
+};
 extern const uint32_t MemoryAddressTable[MemoryBlocks];
 
 void BuildMemoryBlockRequest(uint8_t* request, int block);         // 5 bytes
@@ -23,11 +27,6 @@ void BuildAddressReadRequest(uint8_t* request, uint32_t address);  // 13 bytes
 // bytes 0..127.
 bool MemoryBlockSumHolds(const uint8_t* answer);
 
-int MemoryDumpNewSerial(SerialPortParameter& link, DownloadContext& context, DownloadUi& ui,
-                        Progress& progress);
-int MemoryDumpOldSerial(SerialPortParameter& link, DownloadContext& context, DownloadUi& ui,
-                        Progress& progress);
-int MemoryDumpNewNetwork(NetworkPortParameter& link, DownloadContext& context, DownloadUi& ui,
-                         Progress& progress);
-int MemoryDumpOldNetwork(NetworkPortParameter& link, DownloadContext& context, DownloadUi& ui,
-                         Progress& progress);
+// The dumps over the download's open link, with the boxes of the link's row of VorneLinkRules.
+MemoryDumpResult MemoryDumpNew(Link& link, DownloadContext& context, DownloadUi& ui, Progress& progress);
+MemoryDumpResult MemoryDumpOld(Link& link, DownloadContext& context, DownloadUi& ui, Progress& progress);

@@ -15,14 +15,14 @@ constexpr int MemoryProgressSteps = 35;  // the opening step and one per block
 
 }  // namespace
 
-int RunVorneMemoryStep(DownloadContext& context, Progress& progress, const char* baseName,
-                       MemoryDumpOperation newDump, MemoryDumpOperation oldDump) {
+MemoryDumpResult RunVorneMemoryStep(DownloadContext& context, Progress& progress, const char* baseName,
+                                    MemoryDumpOperation newDump, MemoryDumpOperation oldDump) {
     std::memset(context.RecordBuffer, 0, VorneHistorySlots * RecordSlotSize);
     SetVorneOutputName(context, baseName, ".ram");
     progress.Open(MemoryCaption, MemoryProgressSteps);
     progress.Step(MemoryProgressText);
-    int result = newDump();
-    if (result == 1) {
+    MemoryDumpResult result = newDump();
+    if (result == MemoryDumpResult::Failed) {
         result = oldDump();
     }
     progress.Release();

@@ -3,14 +3,15 @@
 
 #include <functional>
 
+#include "vorne/VorneMemoryDump.h"
+
 struct DownloadContext;
 class Progress;
 
-// One memory dump on the download's link: 0 success, 1 failure, MemoryNotWritten (VorneMemoryDump.h)
-// when the blocks came but the file was not written whole.
-using MemoryDumpOperation = std::function<int()>;
+// One memory dump on the download's link.
+using MemoryDumpOperation = std::function<MemoryDumpResult()>;
 
 // Dumps into base name + ".ram". Returns the last protocol's result. A file that could not be written
 // ends the step at once: the old protocol is not tried after the new one's blocks failed to reach it.
-int RunVorneMemoryStep(DownloadContext& context, Progress& progress, const char* baseName,
-                       MemoryDumpOperation newDump, MemoryDumpOperation oldDump);
+MemoryDumpResult RunVorneMemoryStep(DownloadContext& context, Progress& progress, const char* baseName,
+                                    MemoryDumpOperation newDump, MemoryDumpOperation oldDump);

@@ -224,7 +224,7 @@ TEST(ShortAnswerTaken, OverTheSerialLink) {
         SCOPED_TRACE(c.name);
         Simulator simulator(OptionsFor(c, false));
         ASSERT_TRUE(simulator.StartPty());
-        SerialPortParameter link;
+        SerialPortParameter link{ProcessTrace()};
         link.PortName = simulator.DevicePath();
         link.BaudrateIndex = 1;
         ASSERT_TRUE(link.Open(c.paced ? 0 : 2));
@@ -256,7 +256,7 @@ TEST(ShortAnswerTaken, OverTheNetworkLink) {
         SCOPED_TRACE(c.name);
         Simulator simulator(OptionsFor(c, true));
         ASSERT_TRUE(simulator.StartTcp());
-        NetworkPortParameter link;
+        NetworkPortParameter link{ProcessTrace()};
         ASSERT_EQ(link.Startup(), 0);
         link.Port = simulator.TcpPort();
         std::snprintf(link.IpAddress, sizeof(link.IpAddress), "127.0.0.1");

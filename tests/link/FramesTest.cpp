@@ -80,7 +80,7 @@ TEST(Requests, HrSelectorWrapsModulo256) {
     uint8_t frame[13];
     BuildHrRequest(frame, 0xD5);
     EXPECT_EQ(frame[7], 0x05);
-    EXPECT_EQ(VerifyFrame(frame, 13, 0), 0);
+    EXPECT_EQ(VerifyFrame(frame, 13, 0, ProcessTrace()), 0);
 }
 
 TEST(HexDigit, MapsOnlyHexLetters) {
@@ -156,7 +156,7 @@ TEST(CheckAnswer, JudgesByLengthAndKindWithItsTraceLines) {
     };
     for (const AnswerCase& c : cases) {
         TraceCapture capture;
-        const bool accepted = CheckAnswer(c.frame.data(), c.count, c.kind);
+        const bool accepted = CheckAnswer(c.frame.data(), c.count, c.kind, ProcessTrace(), "Serial Error");
         const std::string console = capture.Console();
         capture.Stop();
         EXPECT_EQ(accepted, c.accepted) << c.name;
@@ -167,21 +167,21 @@ TEST(CheckAnswer, JudgesByLengthAndKindWithItsTraceLines) {
 TEST(CheckAnswer, BlockAnswerIsNeverJudgedByItsCrc) {
     Bytes frame = BlockAnswer("0000");
     WriteWireWord(frame.data() + 135, ComputeCrc(frame.data(), 135));
-    EXPECT_FALSE(CheckAnswer(frame.data(), 140, CheckKazur));
+    EXPECT_FALSE(CheckAnswer(frame.data(), 140, CheckKazur, ProcessTrace(), "Serial Error"));
     WriteWireWord(frame.data() + 135, 0x0080);
-    EXPECT_TRUE(CheckAnswer(frame.data(), 140, CheckKazur));
+    EXPECT_TRUE(CheckAnswer(frame.data(), 140, CheckKazur, ProcessTrace(), "Serial Error"));
 }
 
 TEST(CheckAnswer, TooShortForAnEnvelopeIsRejectedWithoutReadingBeforeTheFrame) {
     const Bytes frame = Text(
         "\x02"
         "1");
-    EXPECT_FALSE(CheckAnswer(frame.data(), 2, CheckKazur));
-    EXPECT_EQ(VerifyFrame(frame.data(), 2, 0), 1);
+    EXPECT_FALSE(CheckAnswer(frame.data(), 2, CheckKazur, ProcessTrace(), "Serial Error"));
+    EXPECT_EQ(VerifyFrame(frame.data(), 2, 0, ProcessTrace()), 1);
 }
 
 TEST(VerifyFrame, UnknownMethodReadsNothing) {
-    EXPECT_EQ(VerifyFrame(nullptr, 0, 7), 0);
+    EXPECT_EQ(VerifyFrame(nullptr, 0, 7, ProcessTrace()), 0);
 }
 
 // Found by fuzzing: the payload sum (bytes 7..134) and the VORNE block sum (bytes 0..102) read past a
@@ -195,13 +195,14 @@ TEST(VerifyFrame, SumMethodsRefuseFramesShorterThanTheirSum) {
     const ShortCase cases[] = {{1, 12}, {1, 103}, {1, 134}, {2, 0}, {2, 1}, {2, 100}, {2, 102}};
     for (const ShortCase& c : cases) {
         const std::vector<uint8_t> frame(static_cast<size_t>(c.length), 0);
-        EXPECT_EQ(VerifyFrame(frame.data(), c.length, c.method), 1) << c.method << " " << c.length;
+        EXPECT_EQ(VerifyFrame(frame.data(), c.length, c.method, ProcessTrace()), 1)
+            << c.method << " " << c.length;
     }
     std::vector<uint8_t> block(140, 0);
     WriteWireWord(block.data() + 135, 0);
-    EXPECT_EQ(VerifyFrame(block.data(), 140, 1), 0);
+    EXPECT_EQ(VerifyFrame(block.data(), 140, 1, ProcessTrace()), 0);
     const std::vector<uint8_t> vorne(103, 0);
-    EXPECT_EQ(VerifyFrame(vorne.data(), 103, 2), 0);
+    EXPECT_EQ(VerifyFrame(vorne.data(), 103, 2, ProcessTrace()), 0);
 }
 
 TEST(Words, DecodeHighAndLowBytes) {

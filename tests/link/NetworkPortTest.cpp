@@ -37,7 +37,7 @@ Bytes Counting(int n) {
 
 TEST(NetworkStartup, SecondCallFindsTheLinkReadyAndTracesNothing) {
     TraceCapture trace;
-    NetworkPortParameter link;
+    NetworkPortParameter link{ProcessTrace()};
     EXPECT_EQ(link.Startup(), 0);
     EXPECT_EQ(link.StartupState, 2);
     const std::string first = trace.Console();
@@ -63,7 +63,7 @@ TEST(NetworkStartup, SecondCallFindsTheLinkReadyAndTracesNothing) {
 // and a reused link starts again (tracing its start anew).
 TEST(NetworkStartup, ClosedLinkIsStartedAgainWhenReused) {
     TraceCapture trace;
-    NetworkPortParameter link;
+    NetworkPortParameter link{ProcessTrace()};
     ASSERT_EQ(link.Startup(), 0);
     link.Close();
     EXPECT_EQ(link.StartupState, 0);
@@ -91,7 +91,7 @@ TEST(NetworkConnect, ConnectsOnlyToDottedAddressesAndTheLowSixteenBitsOfThePort)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.address) + ":" + std::to_string(c.port));
         TraceCapture trace;
-        NetworkPortParameter link;
+        NetworkPortParameter link{ProcessTrace()};
         link.Port = c.port;
         std::strcpy(link.IpAddress, c.address);
         ASSERT_EQ(link.Startup(), 0);

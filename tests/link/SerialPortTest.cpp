@@ -76,7 +76,7 @@ class SerialPortTest : public ::testing::Test {
     void TearDown() override { link.Close(); }
 
     PtyPeer peer;
-    SerialPortParameter link;
+    SerialPortParameter link{ProcessTrace()};
 };
 
 TEST_F(SerialPortTest, OpenSetsARawLineAtTheSpeedOfTheIndex) {
@@ -135,7 +135,7 @@ TEST(SerialPortOpen, FailureLeavesNothingOpenAndTracesWhy) {
         SCOPED_TRACE(c.path);
         const int before = OpenDescriptors();
         TraceCapture trace;
-        SerialPortParameter link;
+        SerialPortParameter link{ProcessTrace()};
         link.PortName = c.path;
         EXPECT_FALSE(link.Open(1));
         EXPECT_FALSE(link.Connect(false));
@@ -320,7 +320,7 @@ TEST_F(SerialPortTest, HungUpPeerFailsAtOnceWithTheSystemError) {
 
 TEST(SerialPortClosed, EveryTransferFailsWithItsLineAndCloseIsHarmless) {
     TraceCapture trace;
-    SerialPortParameter link;
+    SerialPortParameter link{ProcessTrace()};
     uint8_t buffer[16] = {};
     int count = 4;
     EXPECT_FALSE(link.FreeBuffer());
@@ -403,7 +403,7 @@ TEST(SerialPortConnect, NegotiatesTheSpeedWithTheUps) {
         SCOPED_TRACE(c.name);
         PtyPeer peer;
         peer.Respond(ListeningUps{c.upsBaud, c.refuse});
-        SerialPortParameter link;
+        SerialPortParameter link{ProcessTrace()};
         link.PortName = peer.DevicePath();
         link.BaudrateIndex = c.baudrateIndex;
         EXPECT_EQ(link.Connect(c.wish), c.ok);
@@ -439,7 +439,7 @@ TEST(SerialPortWithSimulator, MovesTheUpsAndReadsItsIdentification) {
         const Bytes identification = ups->IdentificationAnswer();
         Simulator simulator(std::move(ups), {});
         ASSERT_TRUE(simulator.StartPty());
-        SerialPortParameter link;
+        SerialPortParameter link{ProcessTrace()};
         link.PortName = simulator.DevicePath();
         link.BaudrateIndex = baudrateIndex;
         ASSERT_TRUE(link.Connect(true));

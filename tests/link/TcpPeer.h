@@ -40,6 +40,6 @@ struct ConnectedLink {
     ConnectedLink();
     ~ConnectedLink();
     TcpPeer peer;
-    NetworkPortParameter link;
+    NetworkPortParameter link{ProcessTrace()};
     bool connected = false;
 };

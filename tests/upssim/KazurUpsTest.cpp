@@ -40,7 +40,8 @@ Bytes Gm(int index) {
 }
 
 bool Accepted(const Bytes& answer) {
-    return !answer.empty() && CheckAnswer(answer.data(), static_cast<int>(answer.size()), CheckKazur);
+    return !answer.empty() && CheckAnswer(answer.data(), static_cast<int>(answer.size()), CheckKazur,
+                                          ProcessTrace(), "Serial Error");
 }
 
 std::string Text(const Bytes& bytes, size_t from, size_t count) {

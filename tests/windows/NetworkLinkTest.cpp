@@ -84,7 +84,7 @@ void Aim(NetworkPortParameter* link, int port) {
 
 TEST(NetworkLinkWindows, StartupDescribesTheSocketsLibraryOnce) {
     TraceCapture trace;
-    NetworkPortParameter link;
+    NetworkPortParameter link{ProcessTrace()};
     ASSERT_EQ(link.Startup(), 0);
     EXPECT_EQ(link.StartupState, 2);
     const std::string first = trace.Console();
@@ -104,7 +104,7 @@ TEST(NetworkLinkWindows, StartupDescribesTheSocketsLibraryOnce) {
 
 TEST(NetworkLinkWindows, ExchangesWithTheAdapterUntilItHangsUp) {
     LoopbackAdapter adapter;
-    NetworkPortParameter link;
+    NetworkPortParameter link{ProcessTrace()};
     ASSERT_EQ(link.Startup(), 0);
     Aim(&link, adapter.Port());
     ASSERT_TRUE(link.Connect());
@@ -141,7 +141,7 @@ TEST(NetworkLinkWindows, ExchangesWithTheAdapterUntilItHangsUp) {
 // unblocks the receive, and the result is 0 instead of 3.)
 TEST(NetworkLinkWindows, OutOfBandByteDoesNotEndTheWaitForAnAnswer) {
     LoopbackAdapter adapter;
-    NetworkPortParameter link;
+    NetworkPortParameter link{ProcessTrace()};
     ASSERT_EQ(link.Startup(), 0);
     Aim(&link, adapter.Port());
     ASSERT_TRUE(link.Connect());
@@ -179,7 +179,7 @@ TEST(NetworkLinkWindows, EachStartIsReleasedOnceAndAClosedLinkStartsAgain) {
     WSADATA data{};
     ASSERT_EQ(WSAStartup(0x0202, &data), 0);
     TraceCapture trace;
-    NetworkPortParameter link;
+    NetworkPortParameter link{ProcessTrace()};
     ASSERT_EQ(link.Startup(), 0);
     link.Close();
     link.Cleanup();  // as the download procedures do after Close
@@ -213,7 +213,7 @@ TEST(NetworkLinkWindows, RefusedConnectionIsTracedAndLeavesNoSocket) {
         closedPort = gone.Port();
     }
     TraceCapture trace;
-    NetworkPortParameter link;
+    NetworkPortParameter link{ProcessTrace()};
     ASSERT_EQ(link.Startup(), 0);
     Aim(&link, closedPort);
     EXPECT_FALSE(link.Connect());

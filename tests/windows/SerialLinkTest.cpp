@@ -14,7 +14,7 @@ namespace {
 
 TEST(SerialLinkWindows, PortThatIsNotThereOpensNothing) {
     TraceCapture trace;
-    SerialPortParameter link;
+    SerialPortParameter link{ProcessTrace()};
     link.PortName = "\\\\.\\COM199";
     EXPECT_FALSE(link.Open(1));
     EXPECT_EQ(link.PortHandle, -1);
@@ -30,7 +30,7 @@ TEST(SerialLinkWindows, PortThatIsNotThereOpensNothing) {
 
 TEST(SerialLinkWindows, ClosedLinkRefusesEveryTransferWithInvalidHandle) {
     TraceCapture trace;
-    SerialPortParameter link;
+    SerialPortParameter link{ProcessTrace()};
     uint8_t buffer[140] = {};
     int count = 7;
     EXPECT_FALSE(link.FreeBuffer());
@@ -53,7 +53,7 @@ TEST(SerialLinkWindows, OpenSetsEveryLineSettingWhateverThePortHad) {
         GTEST_SKIP() << "no port named by ONDRAVEL_TEST_PORT";
     }
     TraceCapture trace;
-    SerialPortParameter link;
+    SerialPortParameter link{ProcessTrace()};
     link.PortName = port;
     ASSERT_TRUE(link.Open(1)) << ShowLineEnds(trace.Console());
     DCB dcb{};

@@ -22,7 +22,7 @@ TEST(SocketLibraryCount, ALinkReleasesOnlyItsOwnStart) {
     WSADATA data{};
     ASSERT_EQ(WSAStartup(0x0202, &data), 0);  // another download's start
     {
-        NetworkPortParameter link;
+        NetworkPortParameter link{ProcessTrace()};
         ASSERT_EQ(link.Startup(), 0);
         link.Close();    // releases the link's start
         link.Cleanup();  // the further clean-up of the procedures: nothing left to release

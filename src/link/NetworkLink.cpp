@@ -1,0 +1,51 @@
+#include "link/NetworkLink.h"
+
+#include "app/DownloadContext.h"
+#include "link/NetworkExchange.h"
+
+NetworkLink::NetworkLink(DownloadContext& context)
+    : port_(context.TraceSink()), receiveLimitMs_(context.ReceiveLimitMs) {
+    port_.ReceivedCounter = &context.ReceivedBytes;
+    port_.Cancel = context.Cancel;
+}
+
+NetworkLink::~NetworkLink() {
+    port_.Close();
+}
+
+// On failure the sockets library is released again and nothing stays open; the link has traced why.
+bool NetworkLink::Open() {
+    port_.ReceiveLimitMs = receiveLimitMs_;
+    if (port_.Startup() != 0 || !port_.Connect()) {
+        port_.Cleanup();
+        return false;
+    }
+    return true;
+}
+
+LinkResult NetworkLink::Exchange(const LinkRequest& request, uint8_t* answer, int* count) {
+    Send(request.bytes, request.length);
+    return ReceiveCheckedAnswer(port_, answer, count, request.expected, request.alternative,
+                                request.checkKind, request.shortAnswer) == 0
+               ? LinkResult::Done
+               : LinkResult::NoAnswer;
+}
+
+LinkResult NetworkLink::Send(const uint8_t* bytes, int length) {
+    // What Send reports is already in the trace; an answer that then does not come fails the exchange.
+    port_.Send(bytes, length);
+    return LinkResult::Done;
+}
+
+void NetworkLink::Finish() {
+    port_.Close();
+}
+
+void NetworkLink::Close() {
+    port_.Close();
+}
+
+void NetworkLink::TraceUnusableLength(int count, int expected) {
+    port_.Tracer->Format("Network Error: Number of readed byte %u [%u]", static_cast<unsigned>(count),
+                         static_cast<unsigned>(expected));
+}

@@ -1,0 +1,53 @@
+#include "link/SerialLink.h"
+
+#include "app/DownloadContext.h"
+
+SerialLink::SerialLink(DownloadContext& context, SerialOpening opening)
+    : port_(context.TraceSink()), opening_(opening) {
+    port_.ReceivedCounter = &context.ReceivedBytes;
+    port_.Cancel = context.Cancel;
+}
+
+SerialLink::~SerialLink() {
+    port_.Close();
+}
+
+bool SerialLink::Open() {
+    port_.Tracer->Text(portLine_.c_str());
+    return opening_.negotiated ? port_.Connect(opening_.highSpeed) : port_.Open(opening_.speedIndex);
+}
+
+LinkResult SerialLink::Exchange(const LinkRequest& request, uint8_t* answer, int* count) {
+    const LinkResult sent = Send(request.bytes, request.length);
+    if (sent != LinkResult::Done) {
+        return sent;
+    }
+    return port_.ReadBuffer(answer, count, request.expected, request.alternative, request.checkKind,
+                            request.shortAnswer)
+               ? LinkResult::Done
+               : LinkResult::NoAnswer;
+}
+
+LinkResult SerialLink::Send(const uint8_t* bytes, int length) {
+    if (!port_.FreeBuffer()) {
+        return LinkResult::NotPurged;
+    }
+    return port_.WriteBuffer(bytes, static_cast<unsigned>(length)) ? LinkResult::Done : LinkResult::NotSent;
+}
+
+void SerialLink::Finish() {
+    if (opening_.negotiated) {
+        port_.ResetSpeed();
+        port_.DropLateAnswer();  // so that the next user of the port does not read it
+    }
+    port_.Close();
+}
+
+void SerialLink::Close() {
+    port_.Close();
+}
+
+void SerialLink::TraceUnusableLength(int count, int expected) {
+    port_.Tracer->Format("Serial Error: Number of readed byte %u [%u]", static_cast<unsigned>(count),
+                         static_cast<unsigned>(expected));
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A download's link over a local serial port: the Link over SerialPortParameter. Every request is
+// preceded by a purge of both queues, so that bytes of an earlier answer are never taken for its own.
+
+#include <string>
+#include <utility>
+
+#include "link/Link.h"
+#include "link/SerialPortParameter.h"
+
+struct DownloadContext;
+
+// How the port is opened for a download.
+class SerialOpening {
+  public:
+    // The KAZUR way: the speed is agreed with the UPS (the fast one when `highSpeed`), and a download
+    // that went through asks it back to 1200 baud at the end.
+    static SerialOpening Negotiated(bool highSpeed) { return SerialOpening(true, highSpeed, 0); }
+    // At one speed index, with nothing to undo at the end.
+    static SerialOpening AtSpeed(int speedIndex) { return SerialOpening(false, false, speedIndex); }
+
+    bool negotiated;
+    bool highSpeed;
+    int speedIndex;
+
+  private:
+    SerialOpening(bool negotiated, bool highSpeed, int speedIndex)
+        : negotiated(negotiated), highSpeed(highSpeed), speedIndex(speedIndex) {}
+};
+
+class SerialLink : public Link {
+  public:
+    // Traces and counts into the download's own trace and counter, and stops at its request.
+    SerialLink(DownloadContext& context, SerialOpening opening);
+    ~SerialLink() override;
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+    // The port to use, and the line ("Local port ...") traced when it is opened.
+    SerialPortParameter& Port() { return port_; }
+    void SetPortLine(std::string line) { portLine_ = std::move(line); }
+
+    LinkKind Kind() const override { return LinkKind::Serial; }
+    bool Open() override;
+    LinkResult Exchange(const LinkRequest& request, uint8_t* answer, int* count) override;
+    LinkResult Send(const uint8_t* bytes, int length) override;
+    void Finish() override;
+    void Close() override;
+    void TraceUnusableLength(int count, int expected) override;
+
+  private:
+    SerialPortParameter port_;
+    SerialOpening opening_;
+    std::string portLine_;
+};

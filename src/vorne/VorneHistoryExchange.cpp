@@ -1,0 +1,41 @@
+#include "vorne/VorneHistoryExchange.h"
+
+#include <cstring>
+
+#include "app/DownloadUi.h"
+#include "app/Progress.h"
+#include "link/Frames.h"
+#include "vorne/VorneHistory.h"
+
+namespace {
+
+// The UPS's short answer length, which the link accepts besides the full block.
+constexpr int ShortAnswerSize = 12;
+
+}  // namespace
+
+VorneHistoryExchange::VorneHistoryExchange(Link& link, DownloadUi& ui, Progress& progress)
+    : link_(link), ui_(ui), progress_(progress), rules_(VorneRulesFor(link.Kind())) {}
+
+bool VorneHistoryExchange::Exchange(uint8_t request, uint8_t* answer) {
+    // Cleared so that a check never reads bytes of an earlier answer.
+    uint8_t received[LinkAnswerCapacity] = {};
+    const LinkRequest exchange{&request,         1, VorneAnswerSize, ShortAnswerSize, CheckVorneBlock,
+                               ShortAnswerForm()};
+    int count = 0;
+    LinkResult result = link_.Exchange(exchange, received, &count);
+    if (result == LinkResult::Done && count != VorneAnswerSize) {
+        // A short answer carries no record, and its block sum cannot be verified.
+        link_.TraceUnusableLength(count, VorneAnswerSize);
+        result = LinkResult::NoAnswer;
+    }
+    if (result != LinkResult::Done) {
+        if (rules_.releasesWindowBeforeHistoryBox) {
+            progress_.Release();
+        }
+        ui_.MessageBox(rules_.history.For(result), DownloadCaption, MessageIcon::Error);
+        return false;
+    }
+    std::memcpy(answer, received, VorneAnswerSize);
+    return true;
+}
