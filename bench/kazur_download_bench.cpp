@@ -30,7 +30,7 @@ namespace {
 
 class QuietUi : public DownloadUi {
   public:
-    void MessageBox(const char* text, const char*, MessageIcon) override { lastBox = text; }
+    void ShowMessageBox(const char* text, const char*, MessageIcon) override { lastBox = text; }
     bool AskYesNo(const char*, const char*) override { return false; }
     bool ProgressOpen(const char*, int) override { return true; }
     void ProgressStep(const char*) override {}

@@ -36,7 +36,7 @@ constexpr int VorneMemoryBlocks = 34;
 
 class QuietUi : public DownloadUi {
   public:
-    void MessageBox(const char* text, const char*, MessageIcon) override { boxes.push_back(text); }
+    void ShowMessageBox(const char* text, const char*, MessageIcon) override { boxes.push_back(text); }
     bool AskYesNo(const char*, const char*) override { return false; }
     bool ProgressOpen(const char*, int) override { return true; }
     void ProgressStep(const char*) override {}

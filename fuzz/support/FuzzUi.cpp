@@ -14,7 +14,7 @@ void CheckText(const char* text) {
 
 }  // namespace
 
-void FuzzUi::MessageBox(const char* text, const char* caption, MessageIcon) {
+void FuzzUi::ShowMessageBox(const char* text, const char* caption, MessageIcon) {
     CheckText(text);
     CheckText(caption);
     boxes.emplace_back(text);

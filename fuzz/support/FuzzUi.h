@@ -10,7 +10,7 @@
 
 class FuzzUi : public DownloadUi {
   public:
-    void MessageBox(const char* text, const char* caption, MessageIcon icon) override;
+    void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
     bool ProgressOpen(const char* caption, int maximum) override;
     void ProgressStep(const char* text) override;

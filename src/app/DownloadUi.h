@@ -12,8 +12,9 @@ class DownloadUi {
   public:
     virtual ~DownloadUi() = default;
 
-    // A message box without an owner window, with an OK button.
-    virtual void MessageBox(const char* text, const char* caption, MessageIcon icon) = 0;
+    // A message box without an owner window, with an OK button. (Not named MessageBox: <windows.h>
+    // turns that name into MessageBoxA or MessageBoxW in whichever file includes it.)
+    virtual void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) = 0;
 
     // A question box with Yes and No buttons and the question icon; true for Yes.
     virtual bool AskYesNo(const char* text, const char* caption) = 0;

@@ -64,6 +64,6 @@ bool CheckOutputFolder(const std::string& name, DownloadUi& ui, Trace& trace) {
         return true;
     }
     trace.Format("\nFile Error: %s", problem.c_str());
-    ui.MessageBox(problem.c_str(), DownloadCaption, MessageIcon::Error);
+    ui.ShowMessageBox(problem.c_str(), DownloadCaption, MessageIcon::Error);
     return false;
 }

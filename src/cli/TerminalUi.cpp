@@ -7,7 +7,7 @@
 TerminalUi::TerminalUi(std::FILE* err, std::FILE* in, AnswerMode answers, bool showProgress, int columns)
     : err_(err), in_(in), answers_(answers), showProgress_(showProgress), columns_(columns) {}
 
-void TerminalUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
+void TerminalUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {
     (void)caption;
     (void)icon;  // every box is one line; how the download ended, not its boxes, sets the exit code
     EndProgressLine();

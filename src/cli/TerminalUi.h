@@ -19,7 +19,7 @@ class TerminalUi : public DownloadUi {
     // `columns` is the width of the terminal behind `err` (used only when `showProgress`).
     TerminalUi(std::FILE* err, std::FILE* in, AnswerMode answers, bool showProgress, int columns);
 
-    void MessageBox(const char* text, const char* caption, MessageIcon icon) override;
+    void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
     bool ProgressOpen(const char* caption, int maximum) override;
     void ProgressStep(const char* text) override;

@@ -1,6 +1,6 @@
 #include "fleet/FleetSiteUi.h"
 
-void FleetSiteUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
+void FleetSiteUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {
     (void)caption;
     (void)icon;  // how the download ended decides the site's result, not its boxes
     const std::lock_guard<std::mutex> lock(mutex_);

@@ -19,7 +19,7 @@ class FleetSiteUi : public DownloadUi {
   public:
     explicit FleetSiteUi(bool replaceExisting) : replaceExisting_(replaceExisting) {}
 
-    void MessageBox(const char* text, const char* caption, MessageIcon icon) override;
+    void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
     bool ProgressOpen(const char* caption, int maximum) override;
     void ProgressStep(const char* text) override;

@@ -67,7 +67,7 @@ bool QtDownloadUi::OnGuiThread(std::function<bool()> work) {
     return call->finished && call->result;
 }
 
-void QtDownloadUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
+void QtDownloadUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {
     OnGuiThread([text = Text(text), caption = Text(caption), icon] {
         Boxes().ShowMessage(text, caption, icon);
         return true;

@@ -20,7 +20,7 @@ class QtDownloadUi : public DownloadUi {
     QtDownloadUi(const QtDownloadUi&) = delete;
     QtDownloadUi& operator=(const QtDownloadUi&) = delete;
 
-    void MessageBox(const char* text, const char* caption, MessageIcon icon) override;
+    void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
     bool ProgressOpen(const char* caption, int maximum) override;
     void ProgressStep(const char* text) override;

@@ -22,7 +22,7 @@ DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* ba
     const KazurLinkRules& rules = KazurRulesFor(link.Kind());
     if (!link.Open()) {
         if (rules.openFailureText != nullptr) {
-            ui.MessageBox(rules.openFailureText, DownloadCaption, MessageIcon::Error);
+            ui.ShowMessageBox(rules.openFailureText, DownloadCaption, MessageIcon::Error);
         }
         return DownloadOutcome::LinkNotOpened;
     }
@@ -30,7 +30,7 @@ DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* ba
     KazurExchange exchange(link);
     KazurRecords records(context, progress, exchange);
     if (!records.Run(baseName)) {
-        ui.MessageBox(exchange.ErrorText(), DownloadCaption, MessageIcon::Error);
+        ui.ShowMessageBox(exchange.ErrorText(), DownloadCaption, MessageIcon::Error);
         link.Close();
         progress.Release();
         return DownloadOutcome::Failed;
@@ -39,7 +39,7 @@ DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* ba
         link.Finish();
     }
     if (context.Choices.Config || !rules.summaryOnlyWithConfig) {
-        ui.MessageBox(AllRecordsText, DownloadCaption, MessageIcon::Information);
+        ui.ShowMessageBox(AllRecordsText, DownloadCaption, MessageIcon::Information);
     }
     if (!rules.finishesBeforeSummary) {
         link.Finish();

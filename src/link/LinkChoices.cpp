@@ -21,8 +21,8 @@ bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Seria
     std::string device;
     std::string traceLine;
     if (!ResolveSerialPort(choices.SerialIndex, choices.OtherPortText, &device, &traceLine)) {
-        ui.MessageBox(InvalidIntegerText(choices.OtherPortText).c_str(), ApplicationTitle,
-                      MessageIcon::Error);
+        ui.ShowMessageBox(InvalidIntegerText(choices.OtherPortText).c_str(), ApplicationTitle,
+                          MessageIcon::Error);
         return false;
     }
     link->Port().PortName = device;
@@ -34,17 +34,18 @@ bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Seria
 bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, NetworkPortParameter* link) {
     long port = 0;
     if (!ParseDecimalInteger(choices.PortText, &port)) {
-        ui.MessageBox(InvalidIntegerText(choices.PortText).c_str(), ApplicationTitle, MessageIcon::Error);
+        ui.ShowMessageBox(InvalidIntegerText(choices.PortText).c_str(), ApplicationTitle, MessageIcon::Error);
         return false;
     }
     if (choices.IpAddressText.size() >= sizeof(link->IpAddress)) {
-        ui.MessageBox(Format(AddressTooLongText, choices.IpAddressText.c_str()).c_str(), DownloadCaption,
-                      MessageIcon::Error);
+        ui.ShowMessageBox(Format(AddressTooLongText, choices.IpAddressText.c_str()).c_str(), DownloadCaption,
+                          MessageIcon::Error);
         return false;
     }
     if (HasLeadingZeroPart(choices.IpAddressText)) {
         // Converted, it would reach another adapter than the one written.
-        ui.MessageBox(LeadingZeroText(choices.IpAddressText).c_str(), DownloadCaption, MessageIcon::Error);
+        ui.ShowMessageBox(LeadingZeroText(choices.IpAddressText).c_str(), DownloadCaption,
+                          MessageIcon::Error);
         return false;
     }
     link->Port = static_cast<int32_t>(port);
@@ -57,6 +58,6 @@ bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial) {
     if (BaseNameFits(baseName, useSerial)) {
         return true;
     }
-    ui.MessageBox(Format(NameTooLongText, baseName).c_str(), DownloadCaption, MessageIcon::Error);
+    ui.ShowMessageBox(Format(NameTooLongText, baseName).c_str(), DownloadCaption, MessageIcon::Error);
     return false;
 }

@@ -47,7 +47,7 @@ bool CheckNameGiven(const std::string& name, DownloadUi& ui) {
     if (!name.empty()) {
         return true;
     }
-    ui.MessageBox(EmptyNameText, DownloadCaption, MessageIcon::Error);
+    ui.ShowMessageBox(EmptyNameText, DownloadCaption, MessageIcon::Error);
     return false;
 }
 

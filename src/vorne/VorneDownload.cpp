@@ -35,7 +35,7 @@ DownloadOutcome OutcomeOf(MemoryDumpResult memory) {
 // A file not written whole ends the download at once: its window goes, then the box names the file.
 void ShowWriteFailure(const DownloadContext& context, DownloadUi& ui, Progress& progress) {
     progress.Release();
-    ui.MessageBox(context.WriteFailure.c_str(), DownloadCaption, MessageIcon::Error);
+    ui.ShowMessageBox(context.WriteFailure.c_str(), DownloadCaption, MessageIcon::Error);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* ba
     const VorneLinkRules& rules = VorneRulesFor(link.Kind());
     if (!link.Open()) {
         if (rules.openFailureText != nullptr) {
-            ui.MessageBox(rules.openFailureText, DownloadCaption, MessageIcon::Error);
+            ui.ShowMessageBox(rules.openFailureText, DownloadCaption, MessageIcon::Error);
         }
         return DownloadOutcome::LinkNotOpened;
     }
@@ -83,8 +83,8 @@ DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* ba
         ShowWriteFailure(context, ui, progress);
     } else {
         const bool error = memory != MemoryDumpResult::Written && rules.errorSummaryIcon;
-        ui.MessageBox(SummaryText(memory), DownloadCaption,
-                      error ? MessageIcon::Error : MessageIcon::Information);
+        ui.ShowMessageBox(SummaryText(memory), DownloadCaption,
+                          error ? MessageIcon::Error : MessageIcon::Information);
     }
     if (!rules.finishesBeforeSummary) {
         link.Finish();

@@ -33,7 +33,7 @@ bool VorneHistoryExchange::Exchange(uint8_t request, uint8_t* answer) {
         if (rules_.releasesWindowBeforeHistoryBox) {
             progress_.Release();
         }
-        ui_.MessageBox(rules_.history.For(result), DownloadCaption, MessageIcon::Error);
+        ui_.ShowMessageBox(rules_.history.For(result), DownloadCaption, MessageIcon::Error);
         return false;
     }
     std::memcpy(answer, received, VorneAnswerSize);

@@ -75,5 +75,5 @@ bool WriteMemoryDump(DownloadContext& context) {
 }
 
 void ShowMemoryError(DownloadUi& ui, const char* text) {
-    ui.MessageBox(text, DownloadCaption, MessageIcon::Error);
+    ui.ShowMessageBox(text, DownloadCaption, MessageIcon::Error);
 }

@@ -25,7 +25,7 @@ class WindowDownloadUi : public DownloadUi {
     WindowDownloadUi(const WindowDownloadUi&) = delete;
     WindowDownloadUi& operator=(const WindowDownloadUi&) = delete;
 
-    void MessageBox(const char* text, const char* caption, MessageIcon icon) override;
+    void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
     bool ProgressOpen(const char* caption, int maximum) override;
     void ProgressStep(const char* text) override;

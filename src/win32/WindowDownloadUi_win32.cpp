@@ -54,7 +54,7 @@ void WindowDownloadUi::Abandon() {
 bool WindowDownloadUi::Perform(const Call& call) {
     switch (call.kind) {
         case Call::Kind::Message:
-            ShowMessageBox(call.text, call.caption, call.icon);
+            ::ShowMessageBox(call.text, call.caption, call.icon);
             return true;
         case Call::Kind::Question:
             return AskYesNoBox(call.text, call.caption);
@@ -95,7 +95,7 @@ void WindowDownloadUi::CarryOut(long long call) {
     SetEvent(done_);
 }
 
-void WindowDownloadUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
+void WindowDownloadUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {
     Call call(Call::Kind::Message, text, caption, icon);
     Run(call);
 }

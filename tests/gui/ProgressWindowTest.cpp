@@ -164,7 +164,7 @@ class ProgressWindowTest : public QObject {
             }
             answer = ui.AskYesNo("Replace?", "Kazur history donwload");
             ui.ProgressRelease();
-            ui.MessageBox("All records donwloaded!", "Kazur history donwload", MessageIcon::Information);
+            ui.ShowMessageBox("All records donwloaded!", "Kazur history donwload", MessageIcon::Information);
             done = true;
         });
         const bool finished = QTest::qWaitFor([&] { return done.load(); }, 10000);

@@ -1,6 +1,6 @@
 #include "RecordingUi.h"
 
-void RecordingUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
+void RecordingUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {
     messages.push_back({text, caption, icon});
 }
 

@@ -21,9 +21,9 @@ std::string Text(const Bytes& bytes) {
 
 }  // namespace
 
-void BoxWindowUi::MessageBox(const char* text, const char* caption, MessageIcon icon) {
+void BoxWindowUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {
     windowOpenAtBox.push_back(OpenWindows() > 0);
-    RecordingUi::MessageBox(text, caption, icon);
+    RecordingUi::ShowMessageBox(text, caption, icon);
 }
 
 VorneFixture::VorneFixture() : context(std::make_unique<DownloadContext>()) {

@@ -17,7 +17,7 @@
 // Also notes, for each box, whether a progress window was open when it was shown.
 class BoxWindowUi : public RecordingUi {
   public:
-    void MessageBox(const char* text, const char* caption, MessageIcon icon) override;
+    void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     std::vector<bool> windowOpenAtBox;
 };
 
