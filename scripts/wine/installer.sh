@@ -23,10 +23,20 @@ installer_msiexec() {
         >>"$WORK/msiexec.log" 2>&1 || MSI_STATUS=$?
 }
 
+# wine_to FILE ARGS...: wine ARGS with both outputs in FILE (bounded in time, never failing). Never a pipe:
+# a Wine server or service that wine starts on the way inherits the output and keeps a pipe open for
+# ever, so a reader waiting for its end would wait for ever too.
+wine_to() {
+    local file="$1"
+    shift
+    timeout 60 wine "$@" >"$file" 2>&1 </dev/null || true
+}
+
 # installer_entries: one line per "Apps & features" entry named Ondravel:
 # KEY|DisplayVersion|Publisher|InstallLocation|UninstallString.
 installer_entries() {
-    { wine reg query "$INSTALLER_UNINSTALL_KEY" /s 2>/dev/null || true; } | tr -d '\r' | awk -F '    ' '
+    wine_to "$WORK/uninstall-key.out" reg query "$INSTALLER_UNINSTALL_KEY" /s
+    tr -d '\r' <"$WORK/uninstall-key.out" | awk -F '    ' '
         function flush() {
             if (name == "Ondravel") print key "|" version "|" publisher "|" location "|" uninstall
             name = version = publisher = location = uninstall = ""
@@ -135,7 +145,8 @@ installer_portable() {
     fi
     local listed printed
     listed="$(ls "$into")|$(ls "$folder" 2>/dev/null | sort | tr '\n' ' ')" || true
-    printed="$(cd "$WORK" && timeout 60 wine "$folder/ondravel-cli.exe" --version 2>&1 | tr -d '\r')" || true
+    (cd "$WORK" && wine_to "$WORK/zip-version.out" "$folder/ondravel-cli.exe" --version)
+    printed="$(tr -d '\r' <"$WORK/zip-version.out")"
     if [ "$listed" != "ondravel-$version-windows-x64|$(installer_expected_files | tr '\n' ' ')" ]; then
         fail "zip: contents" "$listed"
     elif [ "$printed" != "Ondravel - Version $version" ]; then
@@ -172,7 +183,8 @@ installer_registered() {
     entry="$(installer_entries)"
     [ "$(cut -d'|' -f3 <<<"$entry")" = "Ondravel developers" ] || problems+=("publisher")
     [ "$(cut -d'|' -f4 <<<"$entry")" = 'C:\Program Files\Ondravel\' ] || problems+=("location")
-    icon="$(wine reg query "$INSTALLER_PRODUCTS_KEY" /s 2>/dev/null | tr -d '\r' |
+    wine_to "$WORK/products-key.out" reg query "$INSTALLER_PRODUCTS_KEY" /s
+    icon="$(tr -d '\r' <"$WORK/products-key.out" |
         awk -F '    ' '$2 == "ProductIcon" && $4 ~ /ondravel\.ico$/ { print $4 }')" || true
     icon_file="$WINEPREFIX/drive_c/$(sed 's/^C:\\//; s/\\/\//g' <<<"$icon")"
     [ -n "$icon" ] && [ -s "$icon_file" ] || problems+=("product icon '$icon'")
@@ -312,7 +324,8 @@ installer_checks() {
     installer_msiexec /i "$WORK/newer/ondravel-$newer-x64.msi" /qn
     installer_installed "upgrade to $newer" "$newer" "$newer_packaged" || true
     local printed
-    printed="$(timeout 60 wine "$INSTALLER_CLI" --version 2>&1 | tr -d '\r')" || true
+    wine_to "$WORK/upgraded-version.out" "$INSTALLER_CLI" --version
+    printed="$(tr -d '\r' <"$WORK/upgraded-version.out")"
     [ "$printed" = "Ondravel - Version $newer" ] || fail "upgrade to $newer: the program prints" "$printed"
     # An older package over a newer one is refused and changes nothing.
     installer_msiexec /i "$msi" /qn

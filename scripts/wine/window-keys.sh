@@ -33,7 +33,7 @@ wk_expect() {
         grep -qxF "$pattern" <<<"$DRIVEN" || missing+=("$pattern")
     done
     if [ ${#missing[@]} -gt 0 ]; then
-        WK_PROBLEMS+=("$what: expected '${missing[*]}'; seen: $(grep -E "^focus|^Radio|^CheckBox" <<<"$DRIVEN" | tr '\n' ';')")
+        WK_PROBLEMS+=("$what: expected '${missing[*]}'; seen: $(grep -E "^focus|^Radio|^CheckBox" <<<"$DRIVEN" | tr '\n' ';' || true)")
     fi
 }
 
@@ -144,7 +144,7 @@ wk_keyboard() {
     wk_expect "address and port typed" "focus EditPort"
     grep -qxF "EditIpAddress enabled=1 shown=1 ticked=0 selection=-1 text=127.0.0.1" <<<"$before_ok" &&
         grep -qxF "EditPort enabled=1 shown=1 ticked=0 selection=-1 text=$SIM_PORT" <<<"$before_ok" ||
-        WK_PROBLEMS+=("address and port typed: $(grep -E "^Edit(IpAddress|Port) " <<<"$before_ok" | tr '\n' ';')")
+        WK_PROBLEMS+=("address and port typed: $(grep -E "^Edit(IpAddress|Port) " <<<"$before_ok" | tr '\n' ';' || true)")
     # Ok by its access key; the closing box answered with Enter.
     wk_keys alt+o
     wp_drive wait-dialog 5 wait-box 90 || true
