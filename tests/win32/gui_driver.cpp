@@ -134,8 +134,7 @@ const char* IconName(HWND picture) {
     if (picture == nullptr || !IsWindowVisible(picture)) {
         return "none";
     }
-    Sleep(300);  // drawn by now
-    const std::vector<COLORREF> shown = Pixels(picture, nullptr);
+    // A loaded machine may draw the box late: look again until it shows one of the system's icons.
     const struct {
         const wchar_t* id;
         const char* name;
@@ -143,13 +142,19 @@ const char* IconName(HWND picture) {
                  {reinterpret_cast<const wchar_t*>(IDI_ASTERISK), "information"},
                  {reinterpret_cast<const wchar_t*>(IDI_QUESTION), "question"},
                  {reinterpret_cast<const wchar_t*>(IDI_EXCLAMATION), "warning"}};
-    const char* name = "other";
-    for (const auto& icon : icons) {
-        if (Pixels(picture, LoadIconW(nullptr, icon.id)) == shown) {
-            name = icon.name;
+    const DWORD deadline = GetTickCount() + 5000;
+    for (;;) {
+        Sleep(200);
+        const std::vector<COLORREF> shown = Pixels(picture, nullptr);
+        for (const auto& icon : icons) {
+            if (Pixels(picture, LoadIconW(nullptr, icon.id)) == shown) {
+                return icon.name;
+            }
+        }
+        if (static_cast<LONG>(GetTickCount() - deadline) >= 0) {
+            return "other";
         }
     }
-    return name;
 }
 
 bool ControlNamed(const std::string& name, Control* control) {
