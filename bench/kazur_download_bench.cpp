@@ -22,6 +22,7 @@
 
 #include "app/DownloadContext.h"
 #include "app/DownloadUi.h"
+#include "app/Trace.h"
 #include "kazur/KazurDownload.h"
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
@@ -81,7 +82,8 @@ RunResult RunOnce(bool paced) {
     if (mkdtemp(folder) == nullptr) {
         return result;
     }
-    auto context = std::make_unique<DownloadContext>();
+    Trace trace(std::string(), false);
+    auto context = std::make_unique<DownloadContext>(trace);
     context->Choices.SerialIndex = 8;
     context->Choices.OtherPortText = simulator.DevicePath();
     context->Choices.MaxSpeed = true;

@@ -23,6 +23,7 @@
 
 #include "app/DownloadContext.h"
 #include "app/DownloadUi.h"
+#include "app/Trace.h"
 #include "kazur/KazurDownload.h"
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
@@ -146,7 +147,8 @@ RunResult RunOnce(const Scenario& s) {
     if (mkdtemp(folder) == nullptr) {
         return result;
     }
-    auto context = std::make_unique<DownloadContext>();
+    Trace trace(std::string(), false);
+    auto context = std::make_unique<DownloadContext>(trace);
     QuietUi ui;
     const auto start = std::chrono::steady_clock::now();
     const DownloadOutcome outcome = Download(s, simulator, *context, ui, folder);

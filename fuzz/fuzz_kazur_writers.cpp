@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "app/DownloadContext.h"
+#include "app/Trace.h"
 #include "kazur/KazurWriters.h"
 #include "link/NetworkPortParameter.h"
 #include "support/ScratchFolder.h"
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < HeaderSize) {
         return 0;
     }
-    static DownloadContext context;  // 85 kB of record buffer: not on the stack
+    static Trace trace(std::string(), false);  // the download's own, kept off
+    static DownloadContext context(trace);     // 85 kB of record buffer: not on the stack
     std::memset(context.RecordBuffer, 0, sizeof context.RecordBuffer);
     std::memset(context.IdentRecord, 0, sizeof context.IdentRecord);
     context.FilesWritten.clear();

@@ -16,6 +16,7 @@
 
 #include "app/DownloadContext.h"
 #include "app/Progress.h"
+#include "app/Trace.h"
 #include "link/Link.h"
 #include "support/FuzzAnswers.h"
 #include "support/FuzzUi.h"
@@ -59,7 +60,8 @@ long FileSize(const char* path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static DownloadContext context;  // 85 kB of record buffer: not on the stack
+    static Trace trace(std::string(), false);  // the download's own, kept off
+    static DownloadContext context(trace);     // 85 kB of record buffer: not on the stack
     std::memset(context.RecordBuffer, 0, sizeof context.RecordBuffer);
     context.FilesWritten.clear();
     context.FilesNotWritten.clear();

@@ -7,6 +7,7 @@
 
 #include "ScratchFolder.h"
 #include "app/Progress.h"
+#include "app/Trace.h"
 #include "kazur/KazurExchange.h"
 #include "kazur/KazurRecords.h"
 #include "link/Frames.h"
@@ -60,8 +61,9 @@ void CheckFilesStayedInside(const DownloadContext& context) {
 
 void RunKazurRecords(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     const std::string& folder = EmptyScratchFolder();
-    static DownloadContext context;  // 85 kB of record buffer: not on the stack
-    context = DownloadContext();
+    static Trace trace(std::string(), false);  // the download's own, kept off
+    static DownloadContext context(trace);     // 85 kB of record buffer: not on the stack
+    context = DownloadContext(trace);
     context.Choices.Event = (choices & KazurEventBit) != 0;
     context.Choices.Data = (choices & KazurDataBit) != 0;
     context.Choices.Config = (choices & KazurConfigBit) != 0;

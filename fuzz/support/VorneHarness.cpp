@@ -8,6 +8,7 @@
 #include "LoopbackPeer.h"
 #include "ScratchFolder.h"
 #include "app/DownloadContext.h"
+#include "app/Trace.h"
 #include "vorne/VorneDownload.h"
 
 namespace {
@@ -24,8 +25,9 @@ LoopbackPeer& Peer() {
 
 void RunVorneDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     const std::string& folder = EmptyScratchFolder();
-    static DownloadContext context;  // 85 kB of record buffer: not on the stack
-    context = DownloadContext();
+    static Trace trace(std::string(), false);  // the download's own, kept off
+    static DownloadContext context(trace);     // 85 kB of record buffer: not on the stack
+    context = DownloadContext(trace);
     context.Choices.HistoryVorne = (choices & VorneHistoryBit) != 0;
     context.Choices.MemoryVorne = (choices & VorneMemoryBit) != 0;
     context.Choices.IpAddressText = "127.0.0.1";

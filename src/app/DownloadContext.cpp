@@ -21,10 +21,6 @@ void DownloadContext::NoteFileNotWritten(const char* path) {
     }
 }
 
-Trace& DownloadContext::TraceSink() const {
-    return Tracer != nullptr ? *Tracer : ProcessTrace();
-}
-
 void DownloadContext::NoteWriteFailure(const char* path, const std::string& reason) {
     NoteFileNotWritten(path);
     const std::string message = Format(FileNotWrittenFormat, path, reason.c_str());

@@ -51,6 +51,11 @@ constexpr int NetworkReceiveLimitMs = 40000;
 constexpr int SerialBlockPauseDefaultMs = 200;
 
 struct DownloadContext {
+    // `trace` is where this download's trace goes, given by whoever starts it: the program's own trace
+    // (ProcessTrace) for the window programs and the single command-line download, a file of its own
+    // for each fleet site. It must outlive the download.
+    explicit DownloadContext(Trace& trace) : tracer_(&trace) {}
+
     DownloadChoices Choices;
 
     uint8_t RecordBuffer[RecordBufferSize] = {};
@@ -66,10 +71,8 @@ struct DownloadContext {
     // an answer (within LinkSinks::CancelPollMs). Null: never.
     const CancelFlag* Cancel = nullptr;
 
-    // Where this download's trace goes: null for the program's own trace (ProcessTrace). Downloads that
-    // run side by side each get their own.
-    Trace* Tracer = nullptr;
-    Trace& TraceSink() const;
+    // This download's trace. Downloads that run side by side each have their own.
+    Trace& TraceSink() const { return *tracer_; }
     // Bytes the link received from the UPS in this download; read by another thread for live progress.
     ByteCount ReceivedBytes;
 
@@ -91,6 +94,9 @@ struct DownloadContext {
     // Puts every file written so far on the disk itself (SyncFileToDisk), as the last step before a
     // download reports success. False, with the file noted as not written, when the system could not.
     bool SyncFilesWritten();
+
+  private:
+    Trace* tracer_;  // never null: a context cannot be made without a trace
 };
 
 extern const char* const FileNotWrittenFormat;  // "File not written: %s (%s)"

@@ -15,3 +15,7 @@ std::string TextOfPath(const std::filesystem::path& path);
 
 // std::fopen for a UTF-8 name: null, with errno set, when the file cannot be opened.
 std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// The whole content of the file `path` into `text`, bytes as they are. False when it cannot be opened
+// or a read failed; `text` then holds what was read before.
+bool ReadWholeFile(const std::string& path, std::string* text);

@@ -10,6 +10,7 @@
 #include "app/AppGlobals.h"
 #include "app/ProgramArguments.h"
 #include "app/ProgramSession.h"
+#include "app/Trace.h"
 #include "cli/CliDownload.h"
 #include "cli/CliExitCodes.h"
 #include "cli/CliFrontEnd.h"
@@ -59,7 +60,7 @@ int DownloadWithProgress(const CliOptions& options, DownloadContext& context) {
 
 int Download(const CliOptions& options) {
     // The context holds the 84 KB record buffer: on the heap, not the stack.
-    auto context = std::make_unique<DownloadContext>();
+    auto context = std::make_unique<DownloadContext>(ProcessTrace());
     CliFrontEnd frontEnd([&] { return DownloadWithProgress(options, *context); });
     const int code = RunProgramSession(ProgramStartup(), options.Debug, frontEnd);
     PrintFilesWritten(*context);

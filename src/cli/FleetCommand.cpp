@@ -19,22 +19,6 @@
 
 namespace {
 
-bool ReadText(const std::string& path, std::string* text) {
-    std::FILE* in = OpenFile(path, "rb");
-    if (in == nullptr) {
-        return false;
-    }
-    text->clear();
-    char chunk[65536];
-    size_t read = 0;
-    while ((read = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-        text->append(chunk, read);
-    }
-    const bool whole = std::ferror(in) == 0;
-    std::fclose(in);
-    return whole;
-}
-
 bool PrepareOutFolder(const std::string& folder, std::string* error) {
     std::error_code code;
     std::filesystem::create_directories(PathFromText(folder), code);
@@ -153,7 +137,7 @@ int RunFleetCommand(const CliOptions& command) {
                      ShownText(command.FleetFile, 200).c_str());
         return ExitUsage;
     }
-    if (!ReadText(command.FleetFile, &text)) {
+    if (!ReadWholeFile(command.FleetFile, &text)) {
         std::fprintf(stderr, "ondravel-cli: cannot read the fleet file %s\n", command.FleetFile.c_str());
         return ExitUsage;
     }

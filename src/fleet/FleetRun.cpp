@@ -200,7 +200,12 @@ void FleetRun::Work() {
             }
             Slot& slot = slots_[static_cast<size_t>(index)];
             slot.state = State::Running;
-            slot.context = std::make_unique<DownloadContext>();
+            // The trace writes nothing before the download does, so it may name the site's folder
+            // before RunSite has made it.
+            slot.trace = std::make_unique<Trace>(
+                SiteFolder(sites_[static_cast<size_t>(index)]) + PathSeparator + "debugdown.log",
+                options_.Debug);
+            slot.context = std::make_unique<DownloadContext>(*slot.trace);
             slot.ui = std::make_unique<FleetSiteUi>(options_.ReplaceExisting);
             busyDevices_.insert(slot.device);
             --pending_;
@@ -211,6 +216,7 @@ void FleetRun::Work() {
             Slot& slot = slots_[static_cast<size_t>(index)];
             slot.state = State::Done;
             slot.context.reset();
+            slot.trace.reset();
             slot.ui.reset();
             busyDevices_.erase(slot.device);
             results_[static_cast<size_t>(index)] = std::move(result);
@@ -257,8 +263,6 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
         return result;
     }
 
-    Trace trace(folder + PathSeparator + "debugdown.log", options_.Debug);
-    context->Tracer = &trace;
     context->Cancel = &cancel_;
     context->ReceiveLimitMs = options_.ReceiveLimitMs;
     context->SerialBlockPauseMs = options_.SerialBlockPauseMs;
@@ -280,8 +284,6 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
         NoteInterruption(&result);
     }
     result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    // The trace lives on this thread's stack: nothing may reach it once the site is done.
-    context->Tracer = nullptr;
     return result;
 }
 

@@ -17,6 +17,7 @@
 
 #include "app/CancelFlag.h"
 #include "app/DownloadContext.h"
+#include "app/Trace.h"
 #include "fleet/FleetFile.h"
 #include "fleet/FleetReport.h"
 
@@ -79,7 +80,8 @@ class FleetRun {
     struct Slot {
         State state = State::Pending;
         std::string device;  // the serial device (one name for every way of writing it) or the adapter
-        std::unique_ptr<DownloadContext> context;  // while running
+        std::unique_ptr<Trace> trace;              // while running: the site folder's "debugdown.log"
+        std::unique_ptr<DownloadContext> context;  // while running, over `trace`
         std::unique_ptr<FleetSiteUi> ui;           // while running
     };
 

@@ -13,7 +13,7 @@
 //            focus it names;
 //   Ok:      BtnOkClick (OkSequence.h), called on the view's own thread with the view's DownloadUi (its
 //            questions and boxes are shown from there), says refuse, stop, or run a procedure; the view
-//            runs it on a worker thread (RunDownloadProcedure), then DecideAfterDownload says whether to
+//            runs it on a worker thread (RunPlannedDownload), then DecideAfterDownload says whether to
 //            close; closing in any way (MayClose permitting) calls CloseDownloadForm (FormSettings.h),
 //            which stores the settings.
 

@@ -10,8 +10,7 @@ DownloadWorker::~DownloadWorker() {
     }
 }
 
-bool DownloadWorker::Start(DownloadProcedureId procedure, DownloadContext* context, DownloadUi* ui,
-                           char* baseName) {
+bool DownloadWorker::Start(DownloadPlan* plan, DownloadContext* context, DownloadUi* ui) {
     if (running_) {
         return false;
     }
@@ -19,12 +18,12 @@ bool DownloadWorker::Start(DownloadProcedureId procedure, DownloadContext* conte
         thread_.join();  // the previous run has already reported its end
     }
     running_ = true;
-    thread_ = std::thread([this, procedure, context, ui, baseName] {
+    thread_ = std::thread([this, plan, context, ui] {
         DownloadOutcome outcome = DownloadOutcome::Failed;
         bool threw = true;
         QString failure;
         try {
-            outcome = RunDownloadProcedure(procedure, *context, *ui, baseName);
+            outcome = RunPlannedDownload(*plan, *context, *ui);
             threw = false;
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());

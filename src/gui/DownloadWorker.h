@@ -1,13 +1,14 @@
 #pragma once
-// Runs one download procedure on a thread of its own, so that the windows stay responsive while it
-// talks to the UPS. The procedure reaches the windows only through its DownloadUi.
+// Runs one planned download (the session's RunPlannedDownload) on a thread of its own, so that the
+// windows stay responsive while it talks to the UPS. The procedure reaches the windows only through its
+// DownloadUi.
 
 #include <QObject>
 #include <QString>
 #include <thread>
 
 #include "app/DownloadContext.h"
-#include "session/DownloadProcedures.h"
+#include "session/DownloadSession.h"
 
 class DownloadUi;
 
@@ -21,8 +22,9 @@ class DownloadWorker : public QObject {
     // for the GUI thread in turn.
     ~DownloadWorker() override;
 
-    // Starts the procedure; everything it is given must outlive it. False when one is already running.
-    bool Start(DownloadProcedureId procedure, DownloadContext* context, DownloadUi* ui, char* baseName);
+    // Starts the plan's procedure; everything it is given must outlive it. False when one is already
+    // running.
+    bool Start(DownloadPlan* plan, DownloadContext* context, DownloadUi* ui);
     bool IsRunning() const { return running_; }
 
   signals:

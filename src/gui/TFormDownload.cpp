@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 
 #include "app/DownloadUi.h"
+#include "app/Trace.h"
 #include "form/DialogLayout.h"
 #include "form/FormSettings.h"
 #include "gui/BoxPresenter.h"
@@ -41,7 +42,7 @@ std::string Utf8(const QString& text) {
 
 TFormDownload::TFormDownload(QWidget* owner)
     : QDialog(owner, DialogFlags),
-      context_(new DownloadContext),
+      context_(new DownloadContext(ProcessTrace())),
       downloadUi_(new QtDownloadUi(this)),
       worker_(new DownloadWorker) {
     InitDialogResources();
@@ -227,9 +228,8 @@ void TFormDownload::BtnOkClick() {
             break;
     }
     run_ = decision;
-    context_ = std::make_unique<DownloadContext>();
-    context_->Choices = run_.Choices;
-    worker_->Start(run_.Procedure, context_.get(), downloadUi_.get(), run_.BaseName);
+    context_ = std::make_unique<DownloadContext>(ProcessTrace());
+    worker_->Start(&run_, context_.get(), downloadUi_.get());
 }
 
 void TFormDownload::DownloadFinished(DownloadOutcome outcome, bool threw, const QString& failure) {

@@ -41,8 +41,3 @@ const char* ProcedureName(DownloadProcedureId id) {
     }
     return "";
 }
-
-DownloadOutcome RunDownloadProcedure(DownloadProcedureId id, DownloadContext& context, DownloadUi& ui,
-                                     char* baseName) {
-    return ProcedureOf(id)(context, ui, baseName);
-}

@@ -14,8 +14,3 @@ DownloadProcedureId ChooseProcedure(bool network, bool kazur);
 DownloadProcedure ProcedureOf(DownloadProcedureId id);
 bool IsNetworkProcedure(DownloadProcedureId id);
 const char* ProcedureName(DownloadProcedureId id);  // "DownloadKazurSerial", ...
-
-// Runs the procedure with the context (its Choices already set), the front end's UI and the writable
-// 256-byte base name. Called on whatever thread the front end runs downloads on.
-DownloadOutcome RunDownloadProcedure(DownloadProcedureId id, DownloadContext& context, DownloadUi& ui,
-                                     char* baseName);

@@ -74,7 +74,7 @@ PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, Download
 
 DownloadOutcome RunPlannedDownload(DownloadPlan& plan, DownloadContext& context, DownloadUi& ui) {
     context.Choices = plan.Choices;
-    return RunDownloadProcedure(plan.Procedure, context, ui, plan.BaseName);
+    return ProcedureOf(plan.Procedure)(context, ui, plan.BaseName);
 }
 
 bool DownloadSucceeded(DownloadOutcome outcome, const DownloadContext& context) {

@@ -62,7 +62,9 @@ bool CheckNameGiven(const std::string& name, DownloadUi& ui);
 PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, DownloadPlan* plan,
                         StampClock clock = nullptr);
 
-// Runs the planned procedure with the plan's choices, on the calling thread.
+// Runs the planned procedure with the plan's choices and the context's trace, on the calling thread
+// (the window programs' worker thread, the command line's own, a fleet site's). The one way every
+// front end starts a download.
 DownloadOutcome RunPlannedDownload(DownloadPlan& plan, DownloadContext& context, DownloadUi& ui);
 
 // True when the download ended as it should and every file it set out to write is whole on disk.

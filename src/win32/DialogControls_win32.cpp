@@ -219,12 +219,7 @@ void DialogControls::Arrange(const FormState& form) {
 }
 
 void DialogControls::Layout(unsigned dpi) {
-    HFONT font = MakeDialogFont(dpi);
-    SetWindowFonts(dialog_, font);
-    if (font_ != nullptr) {
-        DeleteObject(font_);
-    }
-    font_ = font;
+    ReplaceDialogFont(dialog_, dpi, &font_);
     SetClientSize(dialog_, Scaled(DialogClientWidth, dpi), Scaled(DialogClientHeight, dpi));
     for (const ControlPlace& place : DialogPlaces()) {
         HWND window = Window(place.Which);

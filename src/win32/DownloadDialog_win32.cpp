@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/DownloadUi.h"
+#include "app/Trace.h"
 #include "form/DialogLayout.h"
 #include "form/DialogTexts.h"
 #include "form/DownloadForm.h"
@@ -213,11 +214,9 @@ void DownloadDialog::BtnOkClick() {
         return;
     }
     run_ = decision;
-    context_ = std::make_unique<DownloadContext>();
-    context_->Choices = run_.Choices;
+    context_ = std::make_unique<DownloadContext>(ProcessTrace());
     Render();  // locked: no input is taken until the download has ended
-    const bool started = thread_.Start(
-        [this] { return RunDownloadProcedure(run_.Procedure, *context_, *ui_, run_.BaseName); }, window_);
+    const bool started = thread_.Start([this] { return RunPlannedDownload(run_, *context_, *ui_); }, window_);
     if (!started) {
         DownloadEnded();
     }

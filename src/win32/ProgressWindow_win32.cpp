@@ -113,12 +113,7 @@ bool ProgressWindow::Open(WindowHandle owner, const std::string& caption, int ma
 
 void ProgressWindow::Layout(unsigned dpi) {
     dpi_ = dpi;
-    FontHandle font = MakeDialogFont(dpi);
-    SetWindowFonts(window_, font);
-    if (font_ != nullptr) {
-        DeleteObject(font_);
-    }
-    font_ = font;
+    ReplaceDialogFont(window_, dpi, &font_);
     SetClientSize(window_, Scaled(ProgressClientWidth, dpi), Scaled(ProgressClientHeight, dpi));
     for (const auto& [control, place] :
          {std::make_pair(bar_, ProgressBarPlace), std::make_pair(cancel_, ProgressCancelPlace)}) {

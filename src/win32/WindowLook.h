@@ -23,6 +23,10 @@ FontHandle MakeDialogFont(unsigned dpi);
 // Gives `font` to `window` and to every control in it.
 void SetWindowFonts(WindowHandle window, FontHandle font);
 
+// Gives `window` and every control in it the dialog font at `dpi` (a move to a monitor of another DPI),
+// then deletes the font they had before: `*font`, null for none, which then holds the new one.
+void ReplaceDialogFont(WindowHandle window, unsigned dpi, FontHandle* font);
+
 // One of the pictures of the resources (ResourceIds.h) at `size` × `size` pixels; shared, not deleted.
 IconHandle LoadPicture(int id, int size);
 

@@ -69,6 +69,15 @@ void SetWindowFonts(WindowHandle window, FontHandle font) {
     EnumChildWindows(window, SetChildFont, reinterpret_cast<LPARAM>(font));
 }
 
+void ReplaceDialogFont(WindowHandle window, unsigned dpi, FontHandle* font) {
+    FontHandle made = MakeDialogFont(dpi);
+    SetWindowFonts(window, made);
+    if (*font != nullptr) {
+        DeleteObject(*font);
+    }
+    *font = made;
+}
+
 IconHandle LoadPicture(int id, int size) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size,
                                          size, LR_DEFAULTCOLOR | LR_SHARED));

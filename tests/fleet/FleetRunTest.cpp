@@ -111,7 +111,8 @@ struct SingleRun {
 SingleRun SingleDownload(const SiteCase& c) {
     std::unique_ptr<Simulator> ups = StartUps(c);
     TempDir dir;
-    auto context = std::make_unique<DownloadContext>();
+    Trace trace(std::string(), false);
+    auto context = std::make_unique<DownloadContext>(trace);
     context->ReceiveLimitMs = ReceiveLimitMs;
     context->Choices.IpAddressText = "127.0.0.1";
     context->Choices.PortText = std::to_string(ups->TcpPort());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/DownloadContext.h"
+#include "app/Trace.h"
 #include "kazur/KazurWriters.h"
 #include "link/Frames.h"
 #include "support/TempDir.h"
@@ -59,7 +60,8 @@ class KazurWritersTest : public ::testing::Test {
 
     TempDir dir_;
     std::string path_;
-    DownloadContext context_;
+    Trace trace_{std::string(), false};
+    DownloadContext context_{trace_};
 };
 
 TEST_F(KazurWritersTest, BlockLineWritesEveryRawByteThenCrLf) {

@@ -92,7 +92,7 @@ void StepHookUi::ProgressStep(const char* text) {
     }
 }
 
-KazurFixture::KazurFixture(bool memoryProtocol) : context(std::make_unique<DownloadContext>()) {
+KazurFixture::KazurFixture(bool memoryProtocol) : context(std::make_unique<DownloadContext>(trace)) {
     config.memoryProtocol = memoryProtocol;
     // Short enough that a silent adapter costs a test little, long enough for a loaded machine.
     context->ReceiveLimitMs = 3000;

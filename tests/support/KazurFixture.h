@@ -12,6 +12,7 @@
 #include "RecordingUi.h"
 #include "TempDir.h"
 #include "app/DownloadContext.h"
+#include "app/Trace.h"
 #include "upssim/core/Simulator.h"
 
 // Runs `onStep` once, at the `atStep`-th progress step (1-based) of the whole download.
@@ -43,6 +44,7 @@ class KazurFixture {
     DownloadOutcome RunNetwork();
 
     // The results.
+    Trace trace{std::string(), false};  // the download's own, kept off
     std::unique_ptr<DownloadContext> context;
     StepHookUi ui;
     std::vector<Bytes> requests;

@@ -51,16 +51,7 @@ TempDir::~TempDir() {
 
 std::string ReadFile(const std::string& path) {
     std::string text;
-    std::FILE* in = OpenFile(path, "rb");
-    if (in == nullptr) {
-        return text;
-    }
-    char chunk[4096];
-    size_t read = 0;
-    while ((read = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-        text.append(chunk, read);
-    }
-    std::fclose(in);
+    ReadWholeFile(path, &text);  // what could be read; empty for a missing file
     return text;
 }
 

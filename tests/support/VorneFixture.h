@@ -12,6 +12,7 @@
 #include "RecordingUi.h"
 #include "TempDir.h"
 #include "app/DownloadContext.h"
+#include "app/Trace.h"
 #include "upssim/core/Simulator.h"
 
 // Also notes, for each box, whether a progress window was open when it was shown.
@@ -36,6 +37,7 @@ class VorneFixture {
     DownloadOutcome RunNetwork();
 
     // The results.
+    Trace trace{std::string(), false};  // the download's own, kept off
     std::unique_ptr<DownloadContext> context;
     BoxWindowUi ui;
     std::vector<Bytes> requests;

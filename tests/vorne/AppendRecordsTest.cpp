@@ -6,13 +6,14 @@
 #include <memory>
 
 #include "app/DownloadContext.h"
+#include "app/Trace.h"
 #include "support/TempDir.h"
 #include "vorne/VorneDownload.h"
 
 namespace {
 
-std::unique_ptr<DownloadContext> ContextWritingTo(const std::string& path) {
-    auto context = std::make_unique<DownloadContext>();
+std::unique_ptr<DownloadContext> ContextWritingTo(const std::string& path, Trace& trace) {
+    auto context = std::make_unique<DownloadContext>(trace);
     std::snprintf(context->OutputFileName, sizeof(context->OutputFileName), "%s", path.c_str());
     for (int slot = 0; slot < 3; ++slot) {
         for (int i = 0; i < RecordSlotSize; ++i) {
@@ -38,7 +39,8 @@ TEST(AppendRecords, WritesTheFirstBytesOfEachSlotAfterWhatTheFileHeld) {
         if (c.before) {
             WriteFile(path, c.before);
         }
-        auto context = ContextWritingTo(path);
+        Trace trace(std::string(), false);
+        auto context = ContextWritingTo(path, trace);
         EXPECT_EQ(AppendRecords(*context, 3, 4), 0);
         EXPECT_EQ(ReadFile(path), c.after);
         EXPECT_EQ(context->FilesWritten, std::vector<std::string>{path});
@@ -57,7 +59,8 @@ TEST(AppendRecords, ReportsFilesThatCannotBeOpenedOrWritten) {
         {"/dev/full", 3},             // the bytes cannot reach the device
     };
     for (const auto& c : cases) {
-        auto context = ContextWritingTo(c.path);
+        Trace trace(std::string(), false);
+        auto context = ContextWritingTo(c.path, trace);
         EXPECT_EQ(AppendRecords(*context, 3, 104), c.result) << c.path;
         EXPECT_TRUE(context->FilesWritten.empty()) << c.path;
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/DownloadContext.h"
+#include "app/Trace.h"
 #include "support/TempDir.h"
 #include "vorne/VorneDownload.h"
 
@@ -16,7 +17,8 @@ TEST(VornePlantedLink, AppendRecordsRefusesTheLinkAndLeavesItsTargetAlone) {
     WriteFile(victim, "someone's file");
     for (const char* name : {"QTV.his", "QTV.ram"}) {
         ASSERT_EQ(symlink(victim.c_str(), dir.File(name).c_str()), 0);
-        DownloadContext context;
+        Trace trace(std::string(), false);
+        DownloadContext context(trace);
         std::snprintf(context.OutputFileName, sizeof(context.OutputFileName), "%s", dir.File(name).c_str());
         EXPECT_EQ(AppendRecords(context, 2, RecordSlotSize), 2) << name;
         EXPECT_TRUE(context.FilesWritten.empty());

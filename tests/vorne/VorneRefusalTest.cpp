@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/Trace.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "vorne/VorneDownload.h"
@@ -92,7 +93,8 @@ TEST(VorneRefusal, EndsBeforeAnyExchange) {
          {"File name too long: " + longName}},
     };
     for (const auto& c : cases) {
-        auto context = std::make_unique<DownloadContext>();
+        Trace trace(std::string(), false);
+        auto context = std::make_unique<DownloadContext>(trace);
         RecordingUi ui;
         if (c.network) {
             context->Choices.PortText = c.port;
