@@ -2,6 +2,11 @@
 // The user's choices for one download and the data the download procedures share: the record
 // buffer, the output file name, the model code and the identification record. The caller (dialog or
 // command line) owns it for the whole run.
+//
+// Error convention of the app layer: results are values (a bool, a system reason code such as
+// SyncFileToDisk's, an empty text, DownloadOutcome below); a download's failed writes are noted in its
+// context (WriteFailure, FilesNotWritten); nothing is thrown (ProgramSession lets an exception of the
+// front end's own work pass through, ProgramSession.h).
 
 #include <cstdint>
 #include <string>

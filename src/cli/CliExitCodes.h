@@ -1,5 +1,10 @@
 #pragma once
 // Exit codes of the command-line program; scripts rely on them.
+//
+// Error convention of the command-line program: how it ends is one of these codes; what went wrong is a
+// line on standard error ("ondravel-cli: ...", a box's text written by TerminalUi); its functions return
+// such a code, or false with a reason text. An exception that escapes the single download is caught in
+// main ("Unexpected error: ...", exit 1); nothing of its own is thrown.
 
 #include "app/SingleInstance.h"
 

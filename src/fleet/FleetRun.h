@@ -3,7 +3,9 @@
 // <OutFolder>/<site>/ with its own record buffer, trace and byte count. A serial device, and a network
 // adapter (one tunnelled serial line), is never used by two sites at once: a site whose device is
 // busy waits, and the next site that can run goes first.
-// A site that fails ends with the single download's messages and holds up no other.
+// Error convention of the fleet layer: a site that fails ends with the single download's messages in
+// its FleetSiteResult (state Failed) and holds up no other; a bad fleet file is ParseFleetFile's false
+// with a reason text; nothing is thrown.
 
 #include <chrono>
 #include <condition_variable>

@@ -16,6 +16,11 @@
 //            runs it on a worker thread (RunPlannedDownload), then DecideAfterDownload says whether to
 //            close; closing in any way (MayClose permitting) calls CloseDownloadForm (FormSettings.h),
 //            which stores the settings.
+//
+// Error convention of the form layer: the handlers change the state and answer with values (true to ask
+// for a focus, OkDecision and AfterDownload in OkSequence.h, the settings file's 1 / -1 / -2 in
+// SettingsFile.h); a box the user must see goes through the session's DownloadUi or is named in
+// AfterDownload for the view to show; nothing is thrown.
 
 #include <string>
 

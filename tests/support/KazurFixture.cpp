@@ -8,6 +8,7 @@
 #include <regex>
 #include <thread>
 
+#include "app/Trace.h"
 #include "kazur/KazurDownload.h"
 #include "kazur/KazurWriters.h"
 #include "link/Frames.h"
@@ -92,7 +93,7 @@ void StepHookUi::ProgressStep(const char* text) {
     }
 }
 
-KazurFixture::KazurFixture(bool memoryProtocol) : context(std::make_unique<DownloadContext>(trace)) {
+KazurFixture::KazurFixture(bool memoryProtocol) : context(std::make_unique<DownloadContext>(ProcessTrace())) {
     config.memoryProtocol = memoryProtocol;
     // Short enough that a silent adapter costs a test little, long enough for a loaded machine.
     context->ReceiveLimitMs = 3000;

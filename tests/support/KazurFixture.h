@@ -12,7 +12,6 @@
 #include "RecordingUi.h"
 #include "TempDir.h"
 #include "app/DownloadContext.h"
-#include "app/Trace.h"
 #include "upssim/core/Simulator.h"
 
 // Runs `onStep` once, at the `atStep`-th progress step (1-based) of the whole download.
@@ -43,8 +42,7 @@ class KazurFixture {
     DownloadOutcome RunSerial();
     DownloadOutcome RunNetwork();
 
-    // The results.
-    Trace trace{std::string(), false};  // the download's own, kept off
+    // The results. The context traces to the program's own trace, which TraceCapture reads.
     std::unique_ptr<DownloadContext> context;
     StepHookUi ui;
     std::vector<Bytes> requests;

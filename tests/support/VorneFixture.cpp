@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/Trace.h"
 #include "upssim/core/VorneUps.h"
 #include "vorne/VorneDownload.h"
 
@@ -26,7 +27,7 @@ void BoxWindowUi::ShowMessageBox(const char* text, const char* caption, MessageI
     RecordingUi::ShowMessageBox(text, caption, icon);
 }
 
-VorneFixture::VorneFixture() : context(std::make_unique<DownloadContext>(trace)) {
+VorneFixture::VorneFixture() : context(std::make_unique<DownloadContext>(ProcessTrace())) {
     folder = dir_.Path();
     // Short enough that a silent adapter costs a test little, long enough for a loaded machine.
     context->ReceiveLimitMs = 3000;

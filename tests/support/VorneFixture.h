@@ -12,7 +12,6 @@
 #include "RecordingUi.h"
 #include "TempDir.h"
 #include "app/DownloadContext.h"
-#include "app/Trace.h"
 #include "upssim/core/Simulator.h"
 
 // Also notes, for each box, whether a progress window was open when it was shown.
@@ -36,8 +35,7 @@ class VorneFixture {
     DownloadOutcome RunSerial();
     DownloadOutcome RunNetwork();
 
-    // The results.
-    Trace trace{std::string(), false};  // the download's own, kept off
+    // The results. The context traces to the program's own trace, which TraceCapture reads.
     std::unique_ptr<DownloadContext> context;
     BoxWindowUi ui;
     std::vector<Bytes> requests;
