@@ -15,6 +15,7 @@
 #include "app/ByteCount.h"
 
 class CancelFlag;
+class LinkEnvironment;
 class Trace;
 
 // What the user chose in the dialog (or on the command line).
@@ -75,6 +76,10 @@ struct DownloadContext {
     // Set when the download is to stop: its link then sends no further request and ends the wait for
     // an answer (within LinkSinks::CancelPollMs). Null: never.
     const CancelFlag* Cancel = nullptr;
+
+    // What the download's links are built on (link/LinkEnvironment.h): their clock, serial line and
+    // sockets. Null: the machine's own. A simulated UPS in the same process hands its own here.
+    LinkEnvironment* Environment = nullptr;
 
     // This download's trace. Downloads that run side by side each have their own.
     Trace& TraceSink() const { return *tracer_; }

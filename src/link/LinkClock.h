@@ -1,20 +1,42 @@
 #pragma once
 // The one place where the link layer reads the time. Every deadline of a link (the read rule, the
-// transfer limit, the network's receive and connect limits) is computed from Now(), so that a link can
-// be given another clock without touching the rules themselves.
+// transfer limit, the network's receive and connect limits) is computed from Now(), and every pause on
+// a download's path goes through Pause(), so that a link can be given another clock (TimeSource.h)
+// without touching the rules themselves.
 
 #include <chrono>
+#include <thread>
+
+#include "link/TimeSource.h"
 
 class LinkClock {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
+    // `source` null: the machine's steady clock. The source outlives every copy of the clock.
+    explicit LinkClock(TimeSource* source = nullptr) : source_(source) {}
+
     // The monotonic time: a wall clock set back or forward never lengthens or shortens a wait.
-    TimePoint Now() const { return std::chrono::steady_clock::now(); }
+    TimePoint Now() const { return source_ != nullptr ? source_->Now() : std::chrono::steady_clock::now(); }
 
     // Milliseconds from now until `end`, rounded up, never negative.
     int MsUntil(TimePoint end) const {
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - Now()).count();
         return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
     }
+
+    // Lets `ms` milliseconds pass: a sleep on the steady clock, the source's own pause otherwise.
+    void Pause(int ms) const {
+        if (source_ != nullptr) {
+            source_->Pause(ms);
+        } else if (ms > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        }
+    }
+
+    // The source handed over (null: the steady clock).
+    TimeSource* Source() const { return source_; }
+
+  private:
+    TimeSource* source_;
 };

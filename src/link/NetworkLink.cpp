@@ -4,7 +4,7 @@
 #include "link/NetworkExchange.h"
 
 NetworkLink::NetworkLink(DownloadContext& context)
-    : port_(context.TraceSink()), receiveLimitMs_(context.ReceiveLimitMs) {
+    : port_(context.TraceSink(), context.Environment), receiveLimitMs_(context.ReceiveLimitMs) {
     port_.ReceivedCounter = &context.ReceivedBytes;
     port_.Cancel = context.Cancel;
 }

@@ -13,6 +13,8 @@
 #include "app/Trace.h"
 #include "link/Deadline.h"
 #include "link/Frames.h"
+#include "link/LinkEnvironment.h"
+#include "link/SystemAdapterSockets.h"
 
 namespace {
 
@@ -30,7 +32,10 @@ Ipv4SocketAddress AdapterAddress(int32_t port, uint32_t address) {
 
 }  // namespace
 
-NetworkPortParameter::NetworkPortParameter(Trace& trace) : LinkSinks(trace) {}
+NetworkPortParameter::NetworkPortParameter(Trace& trace, LinkEnvironment* environment)
+    : LinkSinks(trace), sockets_(MakeSockets(environment)) {
+    Clock = ClockOf(environment);
+}
 
 int NetworkPortParameter::Startup() {
     if (StartupState == 2) {
@@ -39,7 +44,7 @@ int NetworkPortParameter::Startup() {
     StartupState = 1;
     LogText("\nOpen WINSOCK.DLL ... ");
     SocketLibraryInfo info;
-    if (!StartSocketLibrary(&info)) {
+    if (!sockets_->StartLibrary(&info)) {
         return 1;
     }
     ++libraryStarts_;
@@ -49,9 +54,9 @@ int NetworkPortParameter::Startup() {
     LogFormat("   \nMax.UDP datagram size: %u", info.MaxUdpDatagram);
     LogText("   \nLocal IP address: ");
     char name[201];
-    LocalHostName(name, sizeof(name));
+    sockets_->LocalHostName(name, sizeof(name));
     uint32_t local = 0;
-    if (LookUpHost(name, &local)) {
+    if (LookUpHost(*sockets_, name, &local)) {
         LogText(DottedText(local));
     }
     LogText("  ");
@@ -69,11 +74,11 @@ int NetworkPortParameter::Startup() {
 
 bool NetworkPortParameter::Connect() {
     if (Socket >= 0) {
-        CloseSocket(Socket, false);
+        sockets_->Close(Socket, false);
         Socket = -1;
     }
     char error[256] = {};
-    const intptr_t socket = OpenStreamSocket(error, sizeof(error));
+    const intptr_t socket = sockets_->OpenStream(error, sizeof(error));
     if (socket < 0) {
         LogFormat("TCP socket: %s\n", error);
         return false;
@@ -82,9 +87,9 @@ bool NetworkPortParameter::Connect() {
     // Dotted numbers only: names are not looked up here.
     const Ipv4SocketAddress adapter = AdapterAddress(Port, ParseDottedAddress(address.c_str()));
 
-    LocalHostName(HostName, sizeof(HostName));
+    sockets_->LocalHostName(HostName, sizeof(HostName));
     uint32_t local = 0;
-    if (LookUpHost(HostName, &local)) {
+    if (LookUpHost(*sockets_, HostName, &local)) {
         std::snprintf(LocalAddressText, sizeof(LocalAddressText), "%s", DottedText(local));
     }
     std::snprintf(TextBuffer, sizeof(TextBuffer), "%.200s [%s] ... ", HostName, LocalAddressText);
@@ -92,14 +97,14 @@ bool NetworkPortParameter::Connect() {
 
     // An address text that is not dotted numbers converts to all ones: nothing to connect to.
     if (adapter.Address != AddressNone &&
-        ConnectSocket(socket, adapter, ConnectLimitMs, Cancel, CancelPollMs)) {
+        ConnectSocket(*sockets_, Clock, socket, adapter, ConnectLimitMs, Cancel, CancelPollMs)) {
         Socket = socket;
         return true;
     }
     std::snprintf(TextBuffer, sizeof(TextBuffer), "\n\rBind UDP socket on port %u error %u [%X] !",
                   static_cast<unsigned>(Port), ConnectFailedCode, ConnectFailedCode);
     LogText(TextBuffer);
-    CloseSocket(socket, false);
+    sockets_->Close(socket, false);
     Socket = -1;
     return false;
 }
@@ -116,7 +121,7 @@ int NetworkPortParameter::Send(const uint8_t* bytes, int count) {
     char address[sizeof(IpAddress) + 1] = {};
     std::memcpy(address, IpAddress, sizeof(IpAddress));
     uint32_t resolved = 0;
-    if (LookUpHost(address, &resolved)) {
+    if (LookUpHost(*sockets_, address, &resolved)) {
         std::snprintf(IpAddress, sizeof(IpAddress), "%s", DottedText(resolved));
         std::snprintf(address, sizeof(address), "%s", IpAddress);
     }
@@ -150,7 +155,7 @@ int NetworkPortParameter::Send(const uint8_t* bytes, int count) {
 
     // The socket is connected: the bytes go to the adapter whatever Destination says.
     unsigned error = 0;
-    if (!SendOnSocket(Socket, SendBuffer, SendLength, ConnectLimitMs, &error)) {
+    if (!sockets_->Send(Socket, SendBuffer, SendLength, ConnectLimitMs, &error)) {
         std::snprintf(TextBuffer, sizeof(TextBuffer), " Function: sendto Error: %u ", error);
         LogText(TextBuffer);
     }
@@ -193,7 +198,7 @@ int NetworkPortParameter::ReceiveWithin(uint8_t* buffer, int* count, int limitMs
     }
 }
 
-// ReceiveOnSocket until `limit`, looking at Cancel between waits of CancelPollMs: a slice that ends
+// Receptions until `limit`, looking at Cancel between waits of CancelPollMs: a slice that ends
 // without data is not the end of the wait, a request to stop is (0, as at the limit).
 int NetworkPortParameter::ReceiveInSlices(uint8_t* buffer, const Deadline& limit) {
     for (;;) {
@@ -203,7 +208,7 @@ int NetworkPortParameter::ReceiveInSlices(uint8_t* buffer, const Deadline& limit
         }
         const int remaining = limit.RemainingMs();
         const int slice = Cancel != nullptr ? std::min(remaining, CancelPollMs) : remaining;
-        const int n = ReceiveOnSocket(Socket, buffer, NetworkBufferSize, slice, &Source);
+        const int n = sockets_->Receive(Socket, buffer, NetworkBufferSize, slice, &Source);
         if (n != 0 || slice >= remaining) {
             return n;
         }
@@ -213,7 +218,7 @@ int NetworkPortParameter::ReceiveInSlices(uint8_t* buffer, const Deadline& limit
 bool NetworkPortParameter::Close() {
     bool closed = true;
     if (Socket >= 0) {
-        closed = CloseSocket(Socket, true);
+        closed = sockets_->Close(Socket, true);
         Socket = -1;
     }
     Cleanup();
@@ -226,7 +231,7 @@ bool NetworkPortParameter::Close() {
 void NetworkPortParameter::Cleanup() {
     if (libraryStarts_ > 0) {
         --libraryStarts_;
-        ReleaseSocketLibrary();
+        sockets_->ReleaseLibrary();
     }
     StartupState = 0;
 }
@@ -240,15 +245,15 @@ void NetworkPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uin
     ::BuildGwRequest(frame, countChar, areaChar, address);
 }
 
-bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs, const CancelFlag* cancel,
-                   int pollMs) {
-    int state = BeginConnect(socket, address);
+bool ConnectSocket(AdapterSockets& sockets, const LinkClock& clock, intptr_t socket,
+                   const Ipv4SocketAddress& address, int limitMs, const CancelFlag* cancel, int pollMs) {
+    int state = sockets.BeginConnect(socket, address);
     if (state == 0) {
-        const Deadline limit(limitMs);
+        const Deadline limit(clock, limitMs);
         for (;;) {
             const int remaining = limit.RemainingMs();
             const int slice = cancel != nullptr ? std::min(remaining, pollMs) : remaining;
-            state = WaitConnected(socket, slice);
+            state = sockets.WaitConnected(socket, slice);
             // A slice that ends early, or a wait that was interrupted, is not the end of the limit.
             const bool waitAgain = state == -2 || (state == 0 && slice < remaining);
             if (!waitAgain || limit.Expired() || (cancel != nullptr && cancel->Requested())) {
@@ -256,11 +261,16 @@ bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitM
             }
         }
     }
-    EndConnect(socket);
+    sockets.EndConnect(socket);
     return state == 1;
 }
 
 bool LookUpHost(const char* text, uint32_t* address) {
+    SystemAdapterSockets system;
+    return LookUpHost(system, text, address);
+}
+
+bool LookUpHost(AdapterSockets& sockets, const char* text, uint32_t* address) {
     if (text == nullptr) {
         return false;
     }
@@ -271,7 +281,7 @@ bool LookUpHost(const char* text, uint32_t* address) {
     if (numeric) {
         return false;
     }
-    return ResolveHostName(text, address);
+    return sockets.ResolveHostName(text, address);
 }
 
 const char* DottedText(uint32_t address) {

@@ -5,9 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "link/AdapterSockets.h"
 #include "link/Deadline.h"
 #include "link/LinkSinks.h"
+
+class LinkEnvironment;
 
 constexpr int NetworkBufferSize = 2500;
 
@@ -24,8 +28,9 @@ struct Ipv4SocketAddress {
 
 class NetworkPortParameter : public LinkSinks {
   public:
-    // Traces into `trace`.
-    explicit NetworkPortParameter(Trace& trace);
+    // Traces into `trace`; reaches the adapter and reads the time through `environment` (null: the
+    // system's sockets and the steady clock), which outlives the link.
+    explicit NetworkPortParameter(Trace& trace, LinkEnvironment* environment = nullptr);
     ~NetworkPortParameter() = default;  // releases nothing: the owner calls Close first
     NetworkPortParameter(const NetworkPortParameter&) = delete;
     NetworkPortParameter& operator=(const NetworkPortParameter&) = delete;
@@ -74,21 +79,26 @@ class NetworkPortParameter : public LinkSinks {
   private:
     int ReceiveInSlices(uint8_t* buffer, const Deadline& limit);
 
+    // Every sockets call of this link goes here.
+    std::unique_ptr<AdapterSockets> sockets_;
     int libraryStarts_ = 0;  // starts of the sockets library this link has not released yet
 };
 
 // The first IPv4 address of a host name (network byte order). False for a text made only of digits and
-// points (the empty text included), which is not looked up, and for a name that does not resolve.
+// points (the empty text included), which is not looked up, and for a name that does not resolve. The
+// look-up goes to `sockets`, or to the system's without.
 bool LookUpHost(const char* text, uint32_t* address);
+bool LookUpHost(AdapterSockets& sockets, const char* text, uint32_t* address);
 
 // "%d.%d.%d.%d" of an IPv4 address as stored (network byte order), first byte first. One buffer per
 // thread, shared by every caller on it: copy the text at once.
 const char* DottedText(uint32_t address);
 
-// Connects within `limitMs`; the socket is left in blocking mode either way. With `cancel`, the wait
-// looks at it every `pollMs` and gives up (false) once it is requested.
-bool ConnectSocket(intptr_t socket, const Ipv4SocketAddress& address, int limitMs,
-                   const CancelFlag* cancel = nullptr, int pollMs = 100);
+// Connects within `limitMs` on `clock`; the socket is left in blocking mode either way. With `cancel`,
+// the wait looks at it every `pollMs` and gives up (false) once it is requested.
+bool ConnectSocket(AdapterSockets& sockets, const LinkClock& clock, intptr_t socket,
+                   const Ipv4SocketAddress& address, int limitMs, const CancelFlag* cancel = nullptr,
+                   int pollMs = 100);
 
 // --- provided by NetworkPortParameter_<platform>.cpp: the sockets calls, each bounded in time ---
 

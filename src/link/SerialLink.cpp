@@ -3,7 +3,7 @@
 #include "app/DownloadContext.h"
 
 SerialLink::SerialLink(DownloadContext& context, SerialOpening opening)
-    : port_(context.TraceSink()), opening_(opening) {
+    : port_(context.TraceSink(), context.Environment), opening_(opening) {
     port_.ReceivedCounter = &context.ReceivedBytes;
     port_.Cancel = context.Cancel;
 }

@@ -6,6 +6,7 @@
 
 #include "app/Trace.h"
 #include "link/Frames.h"
+#include "link/LinkEnvironment.h"
 
 namespace {
 
@@ -30,6 +31,32 @@ bool SpeedChangeAccepted(const uint8_t* answer) {
 }
 
 }  // namespace
+
+SerialPortParameter::SerialPortParameter(Trace& trace, LinkEnvironment* environment)
+    : LinkSinks(trace), line_(MakeSerialLine(environment)), PortHandle(line_->Port), IoEvent(line_->IoEvent) {
+    Clock = ClockOf(environment);
+}
+
+bool SerialPortParameter::Open(int speedIndex) {
+    Close();
+    if (PortName.empty()) {
+        return false;
+    }
+    const int baud = BaudForSpeedIndex(speedIndex, BaudrateIndex);
+    if (!line_->Open(PortName, baud, *Tracer)) {
+        return false;
+    }
+    currentBaud_ = baud;
+    return true;
+}
+
+bool SerialPortParameter::Close() {
+    return line_->Close();
+}
+
+bool SerialPortParameter::FreeBuffer() {
+    return line_->Purge(*Tracer);
+}
 
 int SerialPortParameter::BaudForSpeedIndex(int speedIndex, int32_t baudrateIndex) {
     if (speedIndex == SpeedIndex1200) {

@@ -9,15 +9,20 @@
 // A read whose bytes form a whole short answer (AnswerCompletion.h) ends after a guard of a few
 // character times instead of the 1000 ms, unless a further byte comes within the guard.
 //
-// The platform calls live in SerialPortParameter_<platform>.cpp as a few primitives; the read rule and
-// its trace lines in SerialTransfer.cpp over them; the negotiation, the answer checks and the trace of
+// The platform calls live behind SerialLine.h (the system's port: SystemSerialLine_<platform>.cpp; a
+// simulated UPS's in-memory line when the download's LinkEnvironment says so); the read rule and its
+// trace lines in SerialTransfer.cpp over them; the negotiation, the answer checks and the trace of
 // frames in SerialPortParameter.cpp.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "link/AnswerCompletion.h"
 #include "link/LinkSinks.h"
+#include "link/SerialLine.h"
+
+class LinkEnvironment;
 
 // Time rules of the serial link, in milliseconds.
 constexpr int SerialByteGapMs = 1000;  // a read ends this long after its last byte
@@ -34,9 +39,15 @@ constexpr int SerialGuardFloorMs = 5;
 int SerialGuardMs(int baud);
 
 class SerialPortParameter : public LinkSinks {
+  private:
+    // The port's calls, made by the environment (the system's port when there is none). Declared first:
+    // PortHandle and IoEvent below are its fields.
+    std::unique_ptr<SerialLine> line_;
+
   public:
-    // Traces into `trace`.
-    explicit SerialPortParameter(Trace& trace) : LinkSinks(trace) {}
+    // Traces into `trace`; reaches the port and reads the time through `environment` (null: the
+    // system's port and the steady clock), which outlives the link.
+    explicit SerialPortParameter(Trace& trace, LinkEnvironment* environment = nullptr);
     ~SerialPortParameter() = default;  // releases nothing: the owner calls Close first
     SerialPortParameter(const SerialPortParameter&) = delete;
     SerialPortParameter& operator=(const SerialPortParameter&) = delete;
@@ -44,10 +55,10 @@ class SerialPortParameter : public LinkSinks {
     // Device path; empty means no port chosen (Open fails).
     std::string PortName;
     // The open port: a descriptor (POSIX) or a handle (Windows); ClosedPort when closed.
-    static constexpr intptr_t ClosedPort = -1;
-    intptr_t PortHandle = ClosedPort;
+    static constexpr intptr_t ClosedPort = SerialLine::ClosedPort;
+    intptr_t& PortHandle;
     // The event an overlapped transfer signals when it ends (Windows); -1 when there is none.
-    intptr_t IoEvent = -1;
+    intptr_t& IoEvent;
     // 0 selects 19200 baud as the fast speed, any other value 115200.
     int32_t BaudrateIndex = 0;
 
@@ -101,21 +112,6 @@ class SerialPortParameter : public LinkSinks {
     // limits rule as before.
     bool SendBytes(const uint8_t* bytes, unsigned count);
     int ReceiveBytes(uint8_t* buffer, int expected, const AnswerCompletion& completion);
-
-    // --- the platform's primitives, in SerialPortParameter_<platform>.cpp; each runs on an open port ---
-
-    // The system's code for "no port open", in the lines "Serial Error ReadFile: %u" / "... WriteFile".
-    static unsigned NoPortCode();
-    // Sends the bytes and waits until they have left the port, all within SerialTransferLimitMs: the
-    // number of bytes sent (fewer than `count` when the line took no more), or -1 after a trace line.
-    long WriteAll(const uint8_t* bytes, unsigned count);
-    // Waits up to `waitMs` for bytes and takes those waiting, at most `capacity`: their number, 0 when
-    // none came, -1 after a trace line (the input flushed, or the port let go, as the failure needs). A
-    // driver transfer not back `abandonMs` from now is abandoned. Leaves in timeoutCode_ the code the
-    // line "Serial Error Timeout ReadFile: %u" carries if the read then ends at the transfer limit.
-    int WaitForBytes(uint8_t* buffer, int capacity, int waitMs, int abandonMs);
-    // Drops the bytes in the input queue, so that those of an abandoned answer are not taken for the next.
-    void FlushInput();
 
     // One negotiation attempt: open at `speedIndex`, purge, send `request`, read the answer.
     // Returns 1 when the answer was read, 0 when it was not (port still open), -1 when the port could

@@ -10,10 +10,10 @@
 
 bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
     if (PortHandle == ClosedPort) {
-        LogFormat("Serial Error WriteFile: %u", NoPortCode());
+        LogFormat("Serial Error WriteFile: %u", line_->NoPortCode());
         return false;
     }
-    const long written = WriteAll(bytes, count);
+    const long written = line_->WriteAll(bytes, count, Clock, *Tracer);
     if (written < 0) {
         return false;
     }
@@ -31,7 +31,7 @@ bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
 
 int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const AnswerCompletion& completion) {
     if (PortHandle == ClosedPort) {
-        LogFormat("Serial Error ReadFile: %u", NoPortCode());
+        LogFormat("Serial Error ReadFile: %u", line_->NoPortCode());
         return -1;
     }
     using Milliseconds = std::chrono::milliseconds;
@@ -54,7 +54,7 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
         }
         if (Cancelled()) {
             LogFormat("Serial Error ReadFile: download interrupted");
-            FlushInput();
+            line_->FlushInput();
             return -1;
         }
         if (now >= end) {
@@ -62,11 +62,12 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
                 return got;
             }
             LogFormat("Serial Error Timeout ReadFile: %u", timeoutCode_);
-            FlushInput();
+            line_->FlushInput();
             return -1;
         }
         const int waitMs = Clock.MsUntil(std::min({end, gapEnd, NextCancelCheck(now)}));
-        const int n = WaitForBytes(buffer + got, wanted - got, waitMs, Clock.MsUntil(transferEnd));
+        const int n = line_->WaitForBytes(buffer + got, wanted - got, waitMs, Clock.MsUntil(transferEnd),
+                                          *Tracer, &timeoutCode_);
         if (n < 0) {
             return -1;
         }

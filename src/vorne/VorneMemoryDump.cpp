@@ -1,12 +1,11 @@
 #include "vorne/VorneMemoryDump.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "app/DownloadContext.h"
 #include "app/DownloadUi.h"
 #include "app/Progress.h"
+#include "link/LinkEnvironment.h"
 #include "vorne/VorneDownload.h"
 #include "vorne/VorneLinkRules.h"
 #include "vorne/VorneMemoryCommon.h"
@@ -66,7 +65,7 @@ void StoreMemoryBlock(DownloadContext& context, Progress& progress, int block, c
 
 void PauseBetweenBlocks(const DownloadContext& context, const VorneLinkRules& rules) {
     if (rules.pausesBetweenBlocks) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(context.SerialBlockPauseMs));
+        ClockOf(context.Environment).Pause(context.SerialBlockPauseMs);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "app/TextUtf16_win32.h"
 #include "app/Trace.h"
 #include "link/SerialPortParameter.h"
+#include "link/SystemSerialLine.h"
 
 namespace {
 
@@ -218,33 +219,28 @@ std::unique_ptr<TransferBlock> NewTransfer(intptr_t event, size_t size) {
 
 }  // namespace
 
-bool SerialPortParameter::Open(int speedIndex) {
-    Close();
-    if (PortName.empty()) {
-        return false;
-    }
+bool SystemSerialLine::Open(const std::string& path, int baud, Trace& trace) {
     // Manual-reset, as a wait for an overlapped result needs (an auto-reset event would be reset by
     // the wait that saw it, and a second look would wait for ever); each transfer resets it when it
     // starts and signals its end.
     const HANDLE event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     if (event == nullptr) {
-        LogFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
+        trace.Format("Serial Error Open %s: %u", path.c_str(), static_cast<unsigned>(GetLastError()));
         return false;
     }
     IoEvent = AsValue(event);
-    const HANDLE port = CreateFileW(Wide(PortName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    const HANDLE port = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
-        LogFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
+        trace.Format("Serial Error Open %s: %u", path.c_str(), static_cast<unsigned>(GetLastError()));
         Release(&IoEvent);
         return false;
     }
-    const int baud = BaudForSpeedIndex(speedIndex, BaudrateIndex);
     const bool ready = SetLine(port, baud) && SetCommMask(port, EventMask) &&
                        SetupComm(port, QueueSize, QueueSize) && PurgeComm(port, PurgeAll) &&
                        SetTimeouts(port);
     if (!ready) {
-        LogFormat("Serial Error Open %s: %u", PortName.c_str(), static_cast<unsigned>(GetLastError()));
+        trace.Format("Serial Error Open %s: %u", path.c_str(), static_cast<unsigned>(GetLastError()));
         CloseHandle(port);
         Release(&IoEvent);
         return false;
@@ -253,51 +249,53 @@ bool SerialPortParameter::Open(int speedIndex) {
     // without these lines (a virtual one) refuses, which is harmless.
     EscapeCommFunction(port, SETRTS);
     EscapeCommFunction(port, SETDTR);
-    PortHandle = AsValue(port);
-    currentBaud_ = baud;
+    Port = AsValue(port);
+    baud_ = baud;
     return true;
 }
 
-bool SerialPortParameter::Close() {
+bool SystemSerialLine::Close() {
     const bool event = Release(&IoEvent);
-    const bool port = Release(&PortHandle);
+    const bool port = Release(&Port);
     return event && port;
 }
 
-bool SerialPortParameter::FreeBuffer() {
-    if (PortHandle != NoHandle && PurgeComm(AsHandle(PortHandle), PurgeAll)) {
+bool SystemSerialLine::Purge(Trace& trace) {
+    if (Port != NoHandle && PurgeComm(AsHandle(Port), PurgeAll)) {
         return true;
     }
-    LogFormat("Serial Error: Free Buffer %u",
-              static_cast<unsigned>(PortHandle == NoHandle ? ERROR_INVALID_HANDLE : GetLastError()));
+    trace.Format("Serial Error: Free Buffer %u",
+                 static_cast<unsigned>(Port == NoHandle ? ERROR_INVALID_HANDLE : GetLastError()));
     // The port goes; the event stays until Close.
-    Release(&PortHandle);
+    Release(&Port);
     return false;
 }
 
-unsigned SerialPortParameter::NoPortCode() {
+unsigned SystemSerialLine::NoPortCode() const {
     return static_cast<unsigned>(ERROR_INVALID_HANDLE);
 }
 
-long SerialPortParameter::WriteAll(const uint8_t* bytes, unsigned count) {
-    const HANDLE port = AsHandle(PortHandle);
+long SystemSerialLine::WriteAll(const uint8_t* bytes, unsigned count, const LinkClock& /*clock*/,
+                                Trace& trace) {
+    const HANDLE port = AsHandle(Port);
     std::unique_ptr<TransferBlock> block = NewTransfer(IoEvent, count);
     std::memcpy(block->bytes.data(), bytes, count);
     const BOOL started = WriteFile(port, block->bytes.data(), count, nullptr, &block->overlapped);
     const long written =
-        Finish(*Tracer, port, &block, started, WriteWords, SerialTransferLimitMs, DriverTimeOut::IsFailure);
+        Finish(trace, port, &block, started, WriteWords, SerialTransferLimitMs, DriverTimeOut::IsFailure);
     if (written == TransferStuck) {
-        Release(&PortHandle);  // the event stays until Close, as after a failed purge
+        Release(&Port);  // the event stays until Close, as after a failed purge
     }
     return written < 0 ? -1 : written;
 }
 
 // One driver read: it returns soon after bytes came, or empty after `waitMs` (at least 1). A driver
 // read that has not come back DriverLateMs after `abandonMs` is abandoned.
-int SerialPortParameter::WaitForBytes(uint8_t* buffer, int capacity, int waitMs, int abandonMs) {
-    const HANDLE port = AsHandle(PortHandle);
+int SystemSerialLine::WaitForBytes(uint8_t* buffer, int capacity, int waitMs, int abandonMs, Trace& trace,
+                                   unsigned* timeoutCode) {
+    const HANDLE port = AsHandle(Port);
     if (!SetStepTimeouts(port, std::max<DWORD>(static_cast<DWORD>(waitMs), 1))) {
-        LogFormat("Serial Error ReadFile: %u", static_cast<unsigned>(GetLastError()));
+        trace.Format("Serial Error ReadFile: %u", static_cast<unsigned>(GetLastError()));
         PurgeComm(port, PURGE_RXCLEAR);
         return -1;
     }
@@ -306,11 +304,11 @@ int SerialPortParameter::WaitForBytes(uint8_t* buffer, int capacity, int waitMs,
         ReadFile(port, block->bytes.data(), static_cast<DWORD>(capacity), nullptr, &block->overlapped);
     // The code the read was left with when it started (ERROR_IO_PENDING when it had to wait): the code
     // of the time-out line, as when a wait for a pending read runs out.
-    timeoutCode_ = started ? ERROR_SUCCESS : static_cast<unsigned>(GetLastError());
-    const long n = Finish(*Tracer, port, &block, started, ReadWords,
+    *timeoutCode = started ? ERROR_SUCCESS : static_cast<unsigned>(GetLastError());
+    const long n = Finish(trace, port, &block, started, ReadWords,
                           static_cast<DWORD>(abandonMs) + DriverLateMs, DriverTimeOut::EndsTransfer);
     if (n == TransferStuck) {
-        Release(&PortHandle);  // the link fails; the event stays until Close
+        Release(&Port);  // the link fails; the event stays until Close
         return -1;
     }
     if (n < 0) {
@@ -322,6 +320,6 @@ int SerialPortParameter::WaitForBytes(uint8_t* buffer, int capacity, int waitMs,
     return taken;
 }
 
-void SerialPortParameter::FlushInput() {
-    PurgeComm(AsHandle(PortHandle), PURGE_RXCLEAR);
+void SystemSerialLine::FlushInput() {
+    PurgeComm(AsHandle(Port), PURGE_RXCLEAR);
 }

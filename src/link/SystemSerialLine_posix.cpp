@@ -19,6 +19,7 @@
 #include "app/Trace.h"
 #include "link/Deadline.h"
 #include "link/SerialPortParameter.h"
+#include "link/SystemSerialLine.h"
 
 namespace {
 
@@ -98,127 +99,123 @@ bool WaitUntilSent(int fd, int baud, const Deadline& limit) {
 
 }  // namespace
 
-bool SerialPortParameter::Open(int speedIndex) {
-    Close();
-    if (PortName.empty()) {
-        return false;
-    }
-    const int fd = open(PortName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+bool SystemSerialLine::Open(const std::string& path, int baud, Trace& trace) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return FailOpen(*Tracer, PortName, -1);
+        return FailOpen(trace, path, -1);
     }
     // Keeps a second program from opening the port and interleaving its bytes with ours.
     ioctl(fd, TIOCEXCL);
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
-        return FailOpen(*Tracer, PortName, fd);
+        return FailOpen(trace, path, fd);
     }
-    const int baud = BaudForSpeedIndex(speedIndex, BaudrateIndex);
     MakeRawLine(&tio, baud);
     if (tcsetattr(fd, TCSANOW, &tio) != 0) {
-        return FailOpen(*Tracer, PortName, fd);
+        return FailOpen(trace, path, fd);
     }
     AskLowLatency(fd);
     if (tcflush(fd, TCIOFLUSH) != 0) {
-        return FailOpen(*Tracer, PortName, fd);
+        return FailOpen(trace, path, fd);
     }
     // Some UPS interfaces take their power from these lines. Pseudo-terminals refuse the request.
     int lines = TIOCM_RTS | TIOCM_DTR;
     ioctl(fd, TIOCMBIS, &lines);
-    PortHandle = fd;
-    currentBaud_ = baud;
+    Port = fd;
+    baud_ = baud;
     return true;
 }
 
-bool SerialPortParameter::Close() {
-    if (PortHandle == ClosedPort) {
+bool SystemSerialLine::Close() {
+    if (Port == ClosedPort) {
         return true;
     }
-    const bool released = ReleasePort(static_cast<int>(PortHandle));
-    PortHandle = ClosedPort;
+    const bool released = ReleasePort(static_cast<int>(Port));
+    Port = ClosedPort;
     return released;
 }
 
-bool SerialPortParameter::FreeBuffer() {
-    if (tcflush(PortHandle, TCIOFLUSH) == 0) {
+bool SystemSerialLine::Purge(Trace& trace) {
+    if (tcflush(Port, TCIOFLUSH) == 0) {
         return true;
     }
-    LogFormat("Serial Error: Free Buffer %u", static_cast<unsigned>(errno));
+    trace.Format("Serial Error: Free Buffer %u", static_cast<unsigned>(errno));
     Close();
     return false;
 }
 
-unsigned SerialPortParameter::NoPortCode() {
+unsigned SystemSerialLine::NoPortCode() const {
     return static_cast<unsigned>(EBADF);
 }
 
-long SerialPortParameter::WriteAll(const uint8_t* bytes, unsigned count) {
-    const Deadline limit(Clock, SerialTransferLimitMs);
+long SystemSerialLine::WriteAll(const uint8_t* bytes, unsigned count, const LinkClock& clock, Trace& trace) {
+    const Deadline limit(clock, SerialTransferLimitMs);
     unsigned written = 0;
     bool stalled = false;
     while (written < count && !stalled) {
-        pollfd pfd{static_cast<int>(PortHandle), POLLOUT, 0};
+        pollfd pfd{static_cast<int>(Port), POLLOUT, 0};
         const int ready = poll(&pfd, 1, limit.RemainingMs());
         if (ready < 0 && errno != EINTR) {
-            LogFormat("Serial Error Timeout WriteFile: %u", static_cast<unsigned>(errno));
-            tcflush(PortHandle, TCOFLUSH);
+            trace.Format("Serial Error Timeout WriteFile: %u", static_cast<unsigned>(errno));
+            tcflush(Port, TCOFLUSH);
             return -1;
         }
         if (ready <= 0) {
             if (limit.Expired()) {
-                LogFormat("Serial Error Timeout WriteFile: %u", 0u);
-                tcflush(PortHandle, TCOFLUSH);
+                trace.Format("Serial Error Timeout WriteFile: %u", 0u);
+                tcflush(Port, TCOFLUSH);
                 return -1;
             }
             continue;
         }
-        const ssize_t n = write(PortHandle, bytes + written, count - written);
+        const ssize_t n = write(Port, bytes + written, count - written);
         if (n > 0) {
             written += static_cast<unsigned>(n);
         } else if (n == 0) {
             stalled = true;
         } else if ((errno != EAGAIN && errno != EINTR) || HungUp(pfd.revents)) {
             const int error = (errno == EAGAIN || errno == EINTR) ? EIO : errno;
-            LogFormat("Serial Error WriteFile: %u", static_cast<unsigned>(error));
-            tcflush(PortHandle, TCOFLUSH);
+            trace.Format("Serial Error WriteFile: %u", static_cast<unsigned>(error));
+            tcflush(Port, TCOFLUSH);
             return -1;
         }
     }
     if (written != count) {
         return static_cast<long>(written);
     }
-    if (!WaitUntilSent(static_cast<int>(PortHandle), currentBaud_ > 0 ? currentBaud_ : 1200, limit)) {
-        LogFormat("Serial Error Timeout WriteFile: %u", 0u);
-        tcflush(PortHandle, TCOFLUSH);
+    if (!WaitUntilSent(static_cast<int>(Port), baud_ > 0 ? baud_ : 1200, limit)) {
+        trace.Format("Serial Error Timeout WriteFile: %u", 0u);
+        tcflush(Port, TCOFLUSH);
         return -1;
     }
     return static_cast<long>(written);
 }
 
-int SerialPortParameter::WaitForBytes(uint8_t* buffer, int capacity, int waitMs, int /*abandonMs*/) {
+int SystemSerialLine::WaitForBytes(uint8_t* buffer, int capacity, int waitMs, int /*abandonMs*/, Trace& trace,
+                                   unsigned* /*timeoutCode*/) {
     // poll() keeps its limit: nothing here can overrun the transfer limit.
-    pollfd pfd{static_cast<int>(PortHandle), POLLIN, 0};
+    pollfd pfd{static_cast<int>(Port), POLLIN, 0};
     const int ready = poll(&pfd, 1, waitMs);
     if (ready < 0 && errno != EINTR) {
-        LogFormat("Serial Error Timeout ReadFile: %u", static_cast<unsigned>(errno));
-        tcflush(PortHandle, TCIFLUSH);
+        trace.Format("Serial Error Timeout ReadFile: %u", static_cast<unsigned>(errno));
+        tcflush(Port, TCIFLUSH);
         return -1;
     }
     if (ready <= 0) {
         return 0;
     }
-    const ssize_t n = read(PortHandle, buffer, static_cast<size_t>(capacity));
+    const ssize_t n = read(Port, buffer, static_cast<size_t>(capacity));
     if (n > 0) {
         return static_cast<int>(n);
     }
     if ((n < 0 && errno != EAGAIN && errno != EINTR) || HungUp(pfd.revents)) {
         const int error = (n < 0 && errno != EAGAIN && errno != EINTR) ? errno : EIO;
-        LogFormat("Serial Error ReadFile: %u", static_cast<unsigned>(error));
+        trace.Format("Serial Error ReadFile: %u", static_cast<unsigned>(error));
         return -1;
     }
     return 0;
 }
 
-void SerialPortParameter::FlushInput() {
-    tcflush(PortHandle, TCIFLUSH);
+void SystemSerialLine::FlushInput() {
+    tcflush(Port, TCIFLUSH);
 }

@@ -1,0 +1,22 @@
+#include "link/LinkEnvironment.h"
+
+#include "link/SystemAdapterSockets.h"
+#include "link/SystemSerialLine.h"
+
+LinkClock ClockOf(LinkEnvironment* environment) {
+    return LinkClock(environment != nullptr ? environment->Time() : nullptr);
+}
+
+std::unique_ptr<SerialLine> MakeSerialLine(LinkEnvironment* environment) {
+    if (environment != nullptr) {
+        return environment->MakeSerialLine();
+    }
+    return std::make_unique<SystemSerialLine>();
+}
+
+std::unique_ptr<AdapterSockets> MakeSockets(LinkEnvironment* environment) {
+    if (environment != nullptr) {
+        return environment->MakeSockets();
+    }
+    return std::make_unique<SystemAdapterSockets>();
+}

@@ -1,0 +1,49 @@
+#include "link/SystemAdapterSockets.h"
+
+#include "link/NetworkPortParameter.h"
+
+bool SystemAdapterSockets::StartLibrary(SocketLibraryInfo* info) {
+    return StartSocketLibrary(info);
+}
+
+void SystemAdapterSockets::ReleaseLibrary() {
+    ReleaseSocketLibrary();
+}
+
+void SystemAdapterSockets::LocalHostName(char* name, size_t size) {
+    ::LocalHostName(name, size);
+}
+
+bool SystemAdapterSockets::ResolveHostName(const char* name, uint32_t* address) {
+    return ::ResolveHostName(name, address);
+}
+
+intptr_t SystemAdapterSockets::OpenStream(char* error, size_t errorSize) {
+    return OpenStreamSocket(error, errorSize);
+}
+
+int SystemAdapterSockets::BeginConnect(intptr_t socket, const Ipv4SocketAddress& address) {
+    return ::BeginConnect(socket, address);
+}
+
+int SystemAdapterSockets::WaitConnected(intptr_t socket, int ms) {
+    return ::WaitConnected(socket, ms);
+}
+
+void SystemAdapterSockets::EndConnect(intptr_t socket) {
+    ::EndConnect(socket);
+}
+
+bool SystemAdapterSockets::Send(intptr_t socket, const uint8_t* bytes, int count, int limitMs,
+                                unsigned* error) {
+    return SendOnSocket(socket, bytes, count, limitMs, error);
+}
+
+int SystemAdapterSockets::Receive(intptr_t socket, uint8_t* buffer, int capacity, int limitMs,
+                                  Ipv4SocketAddress* source) {
+    return ReceiveOnSocket(socket, buffer, capacity, limitMs, source);
+}
+
+bool SystemAdapterSockets::Close(intptr_t socket, bool shutDown) {
+    return CloseSocket(socket, shutDown);
+}

@@ -1,0 +1,13 @@
+#include "upssim/core/VirtualClock.h"
+
+void VirtualClock::Pause(int ms) {
+    if (ms > 0) {
+        AdvanceTo(now_ + std::chrono::milliseconds(ms));
+    }
+}
+
+void VirtualClock::AdvanceTo(TimePoint when) {
+    if (when > now_) {
+        now_ = when;
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// What sits at the far end of an in-memory wire (InMemoryWire.h): the simulated UPS (EnginePeer.h), or
+// anything else that cuts the link's bytes into requests and says what goes back, such as a fuzz
+// target's own feeder of answers.
+
+#include <vector>
+
+#include "upssim/core/SimEngine.h"
+
+class WirePeer {
+  public:
+    virtual ~WirePeer() = default;
+
+    // The link's bytes as they reach the UPS, at line speed `baud` (0: through the network adapter),
+    // and the replies to the requests they complete, in order.
+    virtual std::vector<Reply> Receive(const Bytes& bytes, int baud) = 0;
+    // A new connection to the adapter begins: the bytes of a request cut short before it are forgotten.
+    virtual void Connected() = 0;
+};
