@@ -85,7 +85,8 @@ void JudgeEnding(const SweepSetup& setup, const SweepResult& run, std::vector<st
 
 // The files: a success carries the clean run's, every one; otherwise each file left is the clean run's
 // or, after a failure, the leading part of it that was written before the download stopped.
-void JudgeFiles(const SweepResult& run, const CleanRun& clean, Allowance allowance, std::vector<std::string>* wrong) {
+void JudgeFiles(const SweepResult& run, const CleanRun& clean, Allowance allowance,
+                std::vector<std::string>* wrong) {
     const Ending ending = EndingOf(run);
     if (allowance == Allowance::Altered) {
         return;
@@ -107,9 +108,9 @@ void JudgeFiles(const SweepResult& run, const CleanRun& clean, Allowance allowan
         } else if (mayBeShort && IsLeadingPart(WithoutDate(bytes), WithoutDate(cleanFile->second))) {
             continue;
         } else {
-            wrong->push_back(std::string(EndingName(ending)) + " with " + name + " differing from the clean run's (" +
-                             std::to_string(bytes.size()) + " bytes, clean " +
-                             std::to_string(cleanFile->second.size()) + ")");
+            wrong->push_back(std::string(EndingName(ending)) + " with " + name +
+                             " differing from the clean run's (" + std::to_string(bytes.size()) +
+                             " bytes, clean " + std::to_string(cleanFile->second.size()) + ")");
         }
     }
 }
@@ -118,9 +119,10 @@ void JudgeTime(const SweepSetup& setup, const SweepResult& run, const CleanRun& 
                std::vector<std::string>* wrong) {
     const auto limit = clean.result.simulatedTime + TimePerFault * static_cast<int>(setup.faults.size());
     if (run.simulatedTime > limit) {
-        wrong->push_back("took " +
-                         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(run.simulatedTime).count()) +
-                         " s of simulated time");
+        wrong->push_back(
+            "took " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(run.simulatedTime).count()) +
+            " s of simulated time");
     }
 }
 
@@ -213,15 +215,12 @@ std::vector<std::string> JudgeRun(const SweepSetup& setup, const SweepResult& ru
 namespace {
 
 // The expectation of a fault, by the request it met in this run (earlier faults may have moved it).
-// The closing request is the clean run's last.
-Expectation ExpectationOf(const SweepSetup& setup, const Fault& fault, const SweepResult& run,
-                          const CleanRun& clean) {
+Expectation ExpectationOf(const SweepSetup& setup, const Fault& fault, const SweepResult& run) {
     const size_t index = static_cast<size_t>(fault.request - 1);
     if (index >= run.requests.size()) {
         return {Expect::Identical, false, "no such request"};
     }
-    return ExpectationFor(setup.ups, setup.link, RequestName(setup.ups, run.requests[index]),
-                          index + 1 == clean.requestNames.size(), fault.kind);
+    return ExpectationFor(setup.ups, setup.link, RequestName(setup.ups, run.requests[index]), fault.kind);
 }
 
 Allowance AllowanceOf(const Expectation& expectation) {
@@ -233,18 +232,20 @@ Allowance AllowanceOf(const Expectation& expectation) {
 
 }  // namespace
 
-std::vector<std::string> JudgeSingleFault(const SweepSetup& setup, const SweepResult& run, const CleanRun& clean) {
-    const Expectation expectation = ExpectationOf(setup, setup.faults.at(0), run, clean);
+std::vector<std::string> JudgeSingleFault(const SweepSetup& setup, const SweepResult& run,
+                                          const CleanRun& clean) {
+    const Expectation expectation = ExpectationOf(setup, setup.faults.at(0), run);
     std::vector<std::string> wrong = JudgeRun(setup, run, clean, AllowanceOf(expectation));
     JudgeExpectation(expectation, run, clean, &wrong);
     return wrong;
 }
 
-std::vector<std::string> JudgeSchedule(const SweepSetup& setup, const SweepResult& run, const CleanRun& clean) {
+std::vector<std::string> JudgeSchedule(const SweepSetup& setup, const SweepResult& run,
+                                       const CleanRun& clean) {
     Allowance allowance = Allowance::None;
     bool allHarmless = true;
     for (const Fault& fault : setup.faults) {
-        const Expectation expectation = ExpectationOf(setup, fault, run, clean);
+        const Expectation expectation = ExpectationOf(setup, fault, run);
         allowance = std::max(allowance, AllowanceOf(expectation));
         allHarmless = allHarmless && expectation.expect == Expect::Identical;
     }

@@ -19,10 +19,10 @@ CleanRun MakeCleanRun(const SweepSetup& setup);
 
 // How a run ended, as the user sees it.
 enum class Ending {
-    Success,   // completed with no error box: "All records donwloaded!" alone
-    Warned,    // completed, with an error box on the way (a memory dump that fell back)
-    Failure,   // failed: an error box, or "Errors in records donwloaded!"
-    Other,     // anything else (no box, a link not opened...)
+    Success,  // completed with no error box: "All records donwloaded!" alone
+    Warned,   // completed, with an error box on the way (a memory dump that fell back)
+    Failure,  // failed: an error box, or "Errors in records donwloaded!"
+    Other,    // anything else (no box, a link not opened...)
 };
 Ending EndingOf(const SweepResult& run);
 const char* EndingName(Ending ending);
@@ -48,4 +48,5 @@ std::vector<std::string> JudgeSingleFault(const SweepSetup& setup, const SweepRe
 
 // The same for a schedule of several faults: a schedule of faults that are each harmless must end as
 // the clean run did.
-std::vector<std::string> JudgeSchedule(const SweepSetup& setup, const SweepResult& run, const CleanRun& clean);
+std::vector<std::string> JudgeSchedule(const SweepSetup& setup, const SweepResult& run,
+                                       const CleanRun& clean);

@@ -33,9 +33,9 @@ struct SweepRow {
     const CleanRun* clean = nullptr;
 };
 
-inline constexpr FaultKind AllFaultKinds[] = {FaultKind::Silence,     FaultKind::CorruptCheck, FaultKind::Nak,
-                                              FaultKind::WrongLength, FaultKind::Split,        FaultKind::Disconnect,
-                                              FaultKind::Garbage};
+inline constexpr FaultKind AllFaultKinds[] = {
+    FaultKind::Silence, FaultKind::CorruptCheck, FaultKind::Nak,    FaultKind::WrongLength,
+    FaultKind::Split,   FaultKind::Disconnect,   FaultKind::Garbage};
 
 std::vector<SweepRow> FullSweepRows(const CleanRuns& cleans);
 // `sampled` further rows of the full sweep, drawn by `seed`, besides the stage rows.

@@ -23,8 +23,7 @@ struct Expectation {
     const char* why = "";       // the row's reason, for failure messages
 };
 
-Expectation ExpectationFor(UpsKind ups, LinkKind link, const std::string& requestName, bool lastRequest,
-                           FaultKind fault);
+Expectation ExpectationFor(UpsKind ups, LinkKind link, const std::string& requestName, FaultKind fault);
 const char* ExpectName(Expect expect);
 
 // The boxes a failed download may end with, over this link.

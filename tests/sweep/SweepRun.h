@@ -29,14 +29,14 @@ struct SweepSetup {
     UpsKind ups = UpsKind::KazurBlock;
     LinkKind link = LinkKind::Serial;
     std::vector<Fault> faults;
-    bool paced = false;    // serial: answers at the line's pace
-    int networkBaud = 0;   // network: answers at this pace behind the adapter; 0: at once
+    bool paced = false;   // serial: answers at the line's pace
+    int networkBaud = 0;  // network: answers at this pace behind the adapter; 0: at once
 };
 
 struct SweepResult {
     DownloadOutcome outcome = DownloadOutcome::Failed;
     std::vector<RecordedMessage> boxes;
-    int openWindows = 0;                        // progress windows left open
+    int openWindows = 0;                       // progress windows left open
     std::map<std::string, std::string> files;  // name in the folder -> bytes
     std::vector<std::string> filesNotWritten;
     std::vector<Bytes> requests;
@@ -46,7 +46,8 @@ struct SweepResult {
 SweepResult RunSweepDownload(const SweepSetup& setup);
 
 // The name of a request, the same for every request of one stage: KAZUR "SB1", "GI", "HR0", "HR2",
-// "GW0" (a memory read of area 0), "GE"...; VORNE the leading byte in hex ("C0", "E0"), with the second of a memory request
+// "GW0" (a memory read of area 0), "GE"...; VORNE the leading byte in hex ("C0", "E0"), with the second of a
+// memory request
 // ("B072").
 std::string RequestName(UpsKind ups, const Bytes& request);
 

@@ -31,7 +31,8 @@ constexpr size_t LongSweep = 5000;
 
 uint32_t EnvNumber(const char* name, uint32_t otherwise) {
     const char* text = std::getenv(name);
-    return text != nullptr && *text != '\0' ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : otherwise;
+    return text != nullptr && *text != '\0' ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10))
+                                            : otherwise;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -62,7 +63,8 @@ void RunAndJudge(const std::vector<SweepRow>& rows, Judge judge, const std::vect
         // A long sweep tells how far it has come.
         const size_t finished = ++done;
         if (rows.size() >= LongSweep && finished % tenth == 0) {
-            std::printf("%s: %zu of %zu rows after %.0f s\n", what, finished, rows.size(), SecondsSince(start));
+            std::printf("%s: %zu of %zu rows after %.0f s\n", what, finished, rows.size(),
+                        SecondsSince(start));
             std::fflush(stdout);
         }
     });
@@ -151,13 +153,13 @@ TEST_F(FaultSweep, RandomSchedulesKeepTheRules) {
 // now fail the download, as any other answer that holds no data does.
 TEST_F(FaultSweep, RefusedDataReadsFailTheDownload) {
     const char* const rows[] = {
-        "kazur-block serial 155:nak",     // GM: a configuration record
-        "kazur-block network 200:nak",    // GM
-        "kazur-memory network 2:nak",     // GW0: the event ring's indexes
-        "kazur-memory serial 200:nak",    // GW0: the event memory
-        "kazur-memory serial 2000:nak",   // GW1: the data memory
-        "kazur-memory serial 2425:nak",   // GW0: the configuration text
-        "kazur-memory serial 2429:nak",   // GN: the nominal data
+        "kazur-block serial 155:nak",    // GM: a configuration record
+        "kazur-block network 200:nak",   // GM
+        "kazur-memory network 2:nak",    // GW0: the event ring's indexes
+        "kazur-memory serial 200:nak",   // GW0: the event memory
+        "kazur-memory serial 2000:nak",  // GW1: the data memory
+        "kazur-memory serial 2425:nak",  // GW0: the configuration text
+        "kazur-memory serial 2429:nak",  // GN: the nominal data
     };
     for (const char* text : rows) {
         SweepSetup setup;
@@ -199,8 +201,9 @@ TEST_F(FaultSweep, ReplayOneRow) {
         KeepFiles(result, std::string(keep) + "/run");
         KeepFiles(row.clean->result, std::string(keep) + "/clean");
     }
-    const std::vector<std::string> wrong = row.setup.faults.size() == 1 ? JudgeSingleFault(row.setup, result, *row.clean)
-                                                                        : JudgeSchedule(row.setup, result, *row.clean);
+    const std::vector<std::string> wrong = row.setup.faults.size() == 1
+                                               ? JudgeSingleFault(row.setup, result, *row.clean)
+                                               : JudgeSchedule(row.setup, result, *row.clean);
     for (const std::string& rule : wrong) {
         ADD_FAILURE() << rule;
     }
