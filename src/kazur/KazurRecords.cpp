@@ -258,7 +258,8 @@ bool KazurRecords::MemoryRecords(const MemoryKind& kind) {
 bool KazurRecords::ReadRingIndexes(uint8_t area, int* start, int* end) {
     uint8_t request[GwRequestLength];
     BuildGwRequest(request, TwoWords, area, RingIndexAddress);
-    if (!exchange_.Exchange(request, GwRequestLength, TwoWordAnswerLength, ShortAnswerLength)) {
+    if (!exchange_.Exchange(request, GwRequestLength, TwoWordAnswerLength, ShortAnswerLength) ||
+        !WholeAnswer(TwoWordAnswerLength)) {
         return false;
     }
     *end = DecodeWord(exchange_.Answer() + 14);
@@ -271,7 +272,8 @@ bool KazurRecords::ReadMemoryImage(uint8_t area, int firstAddress, int reads, ui
     uint8_t request[GwRequestLength];
     for (int i = 0; i < reads; ++i) {
         BuildGwRequest(request, SixteenWords, area, firstAddress + 16 * i);
-        if (!exchange_.Exchange(request, GwRequestLength, SixteenWordAnswerLength, ShortAnswerLength)) {
+        if (!exchange_.Exchange(request, GwRequestLength, SixteenWordAnswerLength, ShortAnswerLength) ||
+            !WholeAnswer(SixteenWordAnswerLength)) {
             return false;
         }
         for (int k = 0; k < 16; ++k) {
@@ -301,7 +303,8 @@ bool KazurRecords::Configuration() {
     SetOutputFile(BlockProtocol() ? ".kcf" : ".vcd");
     for (int j = 0; j < ConfigRecords; ++j) {
         BuildGmRequest(request, j);
-        if (!TracedExchange(request, GmRequestLength, ConfigAnswerLength, ShortAnswerLength)) {
+        if (!TracedExchange(request, GmRequestLength, ConfigAnswerLength, ShortAnswerLength) ||
+            !WholeAnswer(ConfigAnswerLength)) {
             return false;
         }
         if (AppendConfigRecord(context_, exchange_.Answer(), j, context_.IdentRecord) != 0) {
@@ -320,7 +323,8 @@ bool KazurRecords::MemoryConfiguration() {
     uint8_t request[GwRequestLength];
     for (int j = 0; j < ConfigWordReads; ++j) {
         BuildGwRequest(request, SixteenWords, EventArea, ConfigWordsAddress + 16 * j);
-        if (!TracedExchange(request, GwRequestLength, SixteenWordAnswerLength, ShortAnswerLength)) {
+        if (!TracedExchange(request, GwRequestLength, SixteenWordAnswerLength, ShortAnswerLength) ||
+            !WholeAnswer(SixteenWordAnswerLength)) {
             return false;
         }
         if (AppendConfigWords(context_, exchange_.Answer(), j) != 0) {
@@ -330,7 +334,8 @@ bool KazurRecords::MemoryConfiguration() {
     }
     for (int i = 0; i < TextBlockReads; ++i) {
         BuildGwRequest(request, EightWords, EventArea, TextBlockAddress + 8 * i);
-        if (!TracedExchange(request, GwRequestLength, EightWordAnswerLength, ShortAnswerLength)) {
+        if (!TracedExchange(request, GwRequestLength, EightWordAnswerLength, ShortAnswerLength) ||
+            !WholeAnswer(EightWordAnswerLength)) {
             return false;
         }
         if (AppendConfigText(context_, exchange_.Answer(), i) != 0) {
@@ -343,7 +348,7 @@ bool KazurRecords::MemoryConfiguration() {
         exchange_.TracesNominalRequest()
             ? TracedExchange(request, GnRequestLength, NominalAnswerLength, ShortAnswerLength)
             : exchange_.Exchange(request, GnRequestLength, NominalAnswerLength, ShortAnswerLength);
-    if (!sent) {
+    if (!sent || !WholeAnswer(NominalAnswerLength)) {
         return false;
     }
     return AppendNominalData(context_, exchange_.Answer(), context_.IdentRecord) == 0 || WriteFailed();
@@ -354,6 +359,14 @@ bool KazurRecords::TracedExchange(const uint8_t* request, int length, int expect
     RequestAsText(request, length, text);
     context_.TraceSink().Text(Format("\n Prepared message: %s", text).c_str());
     return exchange_.Exchange(request, length, expected, alternative);
+}
+
+bool KazurRecords::WholeAnswer(int expected) {
+    if (exchange_.Count() >= expected) {
+        return true;
+    }
+    exchange_.RejectAnswer();
+    return false;
 }
 
 void KazurRecords::SetOutputFile(const char* extension) {

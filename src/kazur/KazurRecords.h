@@ -42,6 +42,9 @@ class KazurRecords {
     bool ReadMemoryImage(uint8_t area, int firstAddress, int reads, uint8_t* image, const char* stepText);
     // One exchange whose request is first written to the trace.
     bool TracedExchange(const uint8_t* request, int length, int expected, int alternative);
+    // After the exchange of a read whose only answer is its data: whether the whole answer came. A
+    // refusal (the short answer) holds none; it fails the exchange as the link's reception error.
+    bool WholeAnswer(int expected);
     // OutputFileName: the base name and `extension`.
     void SetOutputFile(const char* extension);
     bool BlockProtocol() const { return IsBlockProtocol(context_.ModelCode); }
