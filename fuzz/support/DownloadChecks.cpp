@@ -5,11 +5,13 @@
 #include "ScratchFolder.h"
 
 void CheckDownloadEnded(DownloadOutcome outcome, const DownloadContext& context, const FuzzUi& ui) {
-    if (outcome == DownloadOutcome::BadInput || outcome == DownloadOutcome::LinkNotOpened) {
-        std::abort();  // the harness's own choices are valid, and the in-memory link always opens
+    if (outcome == DownloadOutcome::BadInput) {
+        std::abort();  // the harness's port text, address and name are valid
     }
+    // A failure always says what failed. (A link not opened may say nothing: the KAZUR serial link
+    // opens by agreeing a speed with the UPS, which the answers can refuse.)
     if (outcome == DownloadOutcome::Failed && (ui.boxes.empty() || ui.boxes.back().empty())) {
-        std::abort();  // a failure always says what failed
+        std::abort();
     }
     if (ui.openWindows != 0) {
         std::abort();
