@@ -224,13 +224,13 @@ int main(int argc, char** argv) {
     KazurDownloadSeed("memory-all", true, allKazur);
     KazurDownloadSeed("memory-serial-config", true, KazurConfigBit | KazurSerialBit);
     KazurDownloadSeed("memory-serial-fast", true, KazurEventBit | KazurSerialBit | KazurMaxSpeedBit);
-    KazurDownloadSeed("memory-network-paced", true, KazurDataBit | KazurPacedBit);
+    KazurDownloadSeed("memory-network-data", true, KazurDataBit);
 
     const uint8_t allVorne = VorneHistoryBit | VorneMemoryBit;
     VorneUpsConfig vorne;
     VorneDownloadSeed("new-protocol", vorne, allVorne);
     VorneDownloadSeed("new-protocol-serial", vorne, allVorne | VorneSerialBit);
-    VorneDownloadSeed("new-protocol-paced", vorne, allVorne | VornePacedBit);
+    VorneDownloadSeed("new-protocol-serial-paced", vorne, allVorne | VorneSerialBit | VornePacedBit);
     vorne.newProtocol = false;
     vorne.identification = 3004;  // extended identification
     VorneDownloadSeed("old-protocol", vorne, allVorne);

@@ -6,13 +6,13 @@
 namespace {
 
 constexpr int OtherPortIndex = 8;  // "OTHER PORT...": the path in OtherPortText
-// The adapter's own speed when paced: that of the UPS line it tunnels.
-constexpr int PacedNetworkBaud = 9600;
 
+// Over the network the answers always come whole, one reception each: paced, every byte would be a
+// reception of its own, traced and gathered one by one, and a memory download would cost seconds of
+// processor time per input for no path that the paced serial line does not reach already.
 InMemoryWireOptions WireOptions(bool paced) {
     InMemoryWireOptions options;
     options.paced = paced;
-    options.networkBaud = paced ? PacedNetworkBaud : 0;
     return options;
 }
 

@@ -2,8 +2,8 @@
 // The in-memory wire of one whole download in a fuzz target, as the link environment of the download:
 // a virtual clock, so that no read rule or pause waits for real, and a FuzzPeer behind the links the
 // download opens. The input chooses the kind of link (and with it the read rule: the serial read or the
-// network gathering) and whether the answers come at once or paced byte by byte, which moves them
-// through the rules' gaps and guards.
+// network gathering) and whether a serial line's answers come at once or paced byte by byte, which
+// moves them through the read's gaps and guards.
 
 #include "FuzzPeer.h"
 #include "link/LinkEnvironment.h"

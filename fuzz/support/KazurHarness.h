@@ -13,7 +13,7 @@ constexpr uint8_t KazurEventBit = 0x01;
 constexpr uint8_t KazurDataBit = 0x02;
 constexpr uint8_t KazurConfigBit = 0x04;
 constexpr uint8_t KazurSerialBit = 0x08;    // the serial link and its read rule; else the network link
-constexpr uint8_t KazurPacedBit = 0x10;     // answers paced byte by byte at the line's speed
+constexpr uint8_t KazurPacedBit = 0x10;     // serial: answers paced byte by byte at the line's speed
 constexpr uint8_t KazurMaxSpeedBit = 0x20;  // "Maximum speed": the serial link agrees on 115200 baud
 
 // Runs DownloadKazurSerial or DownloadKazurNetwork into the emptied scratch folder; aborts when a

@@ -11,7 +11,7 @@
 constexpr uint8_t VorneHistoryBit = 0x01;
 constexpr uint8_t VorneMemoryBit = 0x02;
 constexpr uint8_t VorneSerialBit = 0x04;  // the serial link and its read rule; else the network link
-constexpr uint8_t VornePacedBit = 0x08;   // answers paced byte by byte at the line's speed
+constexpr uint8_t VornePacedBit = 0x08;   // serial: answers paced byte by byte at the line's speed
 
 // Runs DownloadVorneSerial or DownloadVorneNetwork into the emptied scratch folder; aborts when a
 // check of DownloadChecks.h fails.
