@@ -80,7 +80,7 @@ void KazurDownloadSeed(const std::string& name, bool memory, uint8_t choices) {
     KazurUps ups(config);
     RecordingSource source(ups);
     FuzzUi ui;
-    RunKazurRecords(choices, source, ui);
+    RunKazurDownload(choices, source, ui);
     Write("fuzz_kazur_download", name, Concat({{choices}, source.entries}));
 }
 
@@ -217,17 +217,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     root = argv[1];
-    KazurDownloadSeed("block-all", false, KazurEventBit | KazurDataBit | KazurConfigBit);
-    KazurDownloadSeed("block-serial", false,
-                      KazurEventBit | KazurDataBit | KazurConfigBit | KazurSerialRulesBit);
-    KazurDownloadSeed("memory-all", true, KazurEventBit | KazurDataBit | KazurConfigBit);
-    KazurDownloadSeed("memory-serial-config", true, KazurConfigBit | KazurSerialRulesBit);
+    const uint8_t allKazur = KazurEventBit | KazurDataBit | KazurConfigBit;
+    KazurDownloadSeed("block-all", false, allKazur);
+    KazurDownloadSeed("block-serial", false, allKazur | KazurSerialBit);
+    KazurDownloadSeed("block-serial-paced", false, allKazur | KazurSerialBit | KazurPacedBit);
+    KazurDownloadSeed("memory-all", true, allKazur);
+    KazurDownloadSeed("memory-serial-config", true, KazurConfigBit | KazurSerialBit);
+    KazurDownloadSeed("memory-serial-fast", true, KazurEventBit | KazurSerialBit | KazurMaxSpeedBit);
+    KazurDownloadSeed("memory-network-data", true, KazurDataBit);
 
+    const uint8_t allVorne = VorneHistoryBit | VorneMemoryBit;
     VorneUpsConfig vorne;
-    VorneDownloadSeed("new-protocol", vorne, VorneHistoryBit | VorneMemoryBit);
+    VorneDownloadSeed("new-protocol", vorne, allVorne);
+    VorneDownloadSeed("new-protocol-serial", vorne, allVorne | VorneSerialBit);
+    VorneDownloadSeed("new-protocol-serial-paced", vorne, allVorne | VorneSerialBit | VornePacedBit);
     vorne.newProtocol = false;
     vorne.identification = 3004;  // extended identification
-    VorneDownloadSeed("old-protocol", vorne, VorneHistoryBit | VorneMemoryBit);
+    VorneDownloadSeed("old-protocol", vorne, allVorne);
+    VorneDownloadSeed("old-protocol-serial-paced", vorne, allVorne | VorneSerialBit | VornePacedBit);
 
     Write("fuzz_vorne_slots", "plain", HistoryAnswers(1234));
     Write("fuzz_vorne_slots", "extended", HistoryAnswers(3004));

@@ -1,7 +1,10 @@
-// The whole KAZUR download (identification, events, data, configuration; block and memory protocol as
-// the identification answer says) with every answer taken from the input, written into a scratch folder.
+// The whole KAZUR download (speed agreement, identification, events, data, configuration; block and
+// memory protocol as the identification answer says) through the real serial or network link, over an
+// in-memory wire on a virtual clock, with every answer taken from the input, written into a scratch
+// folder.
 //
-// Input: the record choices and link rules (1 byte, see KazurHarness.h), then the answers (FuzzAnswers.h).
+// Input: the record choices, the link and its pacing (1 byte, see KazurHarness.h), then the answers
+// (FuzzAnswers.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FuzzAnswers answers(data + 1, size - 1);
     FuzzUi ui;
-    RunKazurRecords(data[0], answers, ui);
+    RunKazurDownload(data[0], answers, ui);
     return 0;
 }

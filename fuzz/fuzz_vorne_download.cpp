@@ -1,8 +1,9 @@
-// The whole VORNE network download (history, new and old memory protocol) over a real loopback
-// connection whose peer answers each request with the next answer taken from the input, written into a
-// scratch folder.
+// The whole VORNE download (history, new and old memory protocol) through the real serial or network
+// link, over an in-memory wire on a virtual clock, with every answer taken from the input, written into
+// a scratch folder.
 //
-// Input: the record choices (1 byte, see VorneHarness.h), then the answers (FuzzAnswers.h).
+// Input: the record choices, the link and its pacing (1 byte, see VorneHarness.h), then the answers
+// (FuzzAnswers.h).
 
 #include <cstddef>
 #include <cstdint>

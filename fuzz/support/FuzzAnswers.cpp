@@ -2,17 +2,21 @@
 
 #include <algorithm>
 
-AnswerBytes FuzzAnswers::Take(size_t count) {
-    const size_t n = std::min(count, size_ - at_);
-    AnswerBytes bytes(data_ + at_, data_ + at_ + n);
-    at_ += n;
-    return bytes;
+void FuzzAnswers::Take(size_t count, AnswerBytes* answer) {
+    previousAt_ = at_;
+    previousSize_ = std::min(count, size_ - at_);
+    at_ += previousSize_;
+    Previous(answer);
+}
+
+void FuzzAnswers::Previous(AnswerBytes* answer) const {
+    answer->assign(data_ + previousAt_, data_ + previousAt_ + previousSize_);
 }
 
 bool FuzzAnswers::Next(const uint8_t*, int, int expected, AnswerBytes* answer) {
     if (replaysLeft_ > 0) {
         --replaysLeft_;
-        *answer = previous_;
+        Previous(answer);
         return true;
     }
     if (at_ >= size_) {
@@ -21,7 +25,7 @@ bool FuzzAnswers::Next(const uint8_t*, int, int expected, AnswerBytes* answer) {
     const uint8_t h = data_[at_++];
     if (h >= ReplayEntry) {
         replaysLeft_ = h - ReplayEntry;
-        *answer = previous_;
+        Previous(answer);
         return true;
     }
     size_t length = 0;
@@ -31,8 +35,7 @@ bool FuzzAnswers::Next(const uint8_t*, int, int expected, AnswerBytes* answer) {
         const uint8_t low = at_ < size_ ? data_[at_++] : 0;
         length = static_cast<size_t>((h * 256 + low) % (LargestAnswer + 1));
     }
-    previous_ = Take(length);
-    *answer = previous_;
+    Take(length, answer);
     return true;
 }
 

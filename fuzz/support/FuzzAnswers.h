@@ -32,12 +32,17 @@ class FuzzAnswers : public AnswerSource {
     bool Next(const uint8_t* request, int length, int expected, AnswerBytes* answer) override;
 
   private:
-    AnswerBytes Take(size_t count);
+    // The next `count` bytes (fewer at the end of the input) become the previous answer and `*answer`.
+    void Take(size_t count, AnswerBytes* answer);
+    // The previous answer, read again from the input: no copy is kept, since each copy is one more
+    // allocation under the sanitizers, thousands of times per input.
+    void Previous(AnswerBytes* answer) const;
 
     const uint8_t* data_;
     size_t size_;
     size_t at_ = 0;
-    AnswerBytes previous_;
+    size_t previousAt_ = 0;
+    size_t previousSize_ = 0;
     int replaysLeft_ = 0;
 };
 

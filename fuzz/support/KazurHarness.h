@@ -1,6 +1,7 @@
 #pragma once
-// The KAZUR download's record steps (identification, events, data, configuration) with every answer
-// taken from an AnswerSource, through the exchange seam the serial and network downloads share.
+// The whole KAZUR download (speed agreement on a serial link, identification, events, data,
+// configuration, the end of the link) through the real link, over an in-memory wire on a virtual clock
+// to a peer whose answers come from an AnswerSource.
 
 #include <cstdint>
 
@@ -11,8 +12,10 @@
 constexpr uint8_t KazurEventBit = 0x01;
 constexpr uint8_t KazurDataBit = 0x02;
 constexpr uint8_t KazurConfigBit = 0x04;
-constexpr uint8_t KazurSerialRulesBit = 0x08;  // answers judged as the serial link judges them
+constexpr uint8_t KazurSerialBit = 0x08;    // the serial link and its read rule; else the network link
+constexpr uint8_t KazurPacedBit = 0x10;     // serial: answers paced byte by byte at the line's speed
+constexpr uint8_t KazurMaxSpeedBit = 0x20;  // "Maximum speed": the serial link agrees on 115200 baud
 
-// Runs the records into the emptied scratch folder; aborts when a file lands outside it or a progress
-// window is left open.
-void RunKazurRecords(uint8_t choices, AnswerSource& source, FuzzUi& ui);
+// Runs DownloadKazurSerial or DownloadKazurNetwork into the emptied scratch folder; aborts when a
+// check of DownloadChecks.h fails.
+void RunKazurDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui);

@@ -1,6 +1,7 @@
 #include "ScratchFolder.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,10 +30,20 @@ void RemoveFilesIn(const std::string& folder) {
     }
 }
 
-std::string MakeFolder() {
+// TMPDIR when set; else the memory-backed /dev/shm when there is one, since the downloads open, write
+// and sync their files again and again; else /tmp.
+std::string TempBase() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/ondravel-fuzz-XXXXXX";
+    if (base != nullptr && *base != '\0') {
+        return base;
+    }
+    struct stat shm {};
+    return stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                                                                : "/tmp";
+}
+
+std::string MakeFolder() {
+    std::string pattern = TempBase() + "/ondravel-fuzz-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr) {

@@ -1,6 +1,6 @@
 #pragma once
-// The whole VORNE network download (history and both memory protocols) against a loopback peer whose
-// answers come from an AnswerSource.
+// The whole VORNE download (history, new and old memory protocol) through the real link, over an
+// in-memory wire on a virtual clock to a peer whose answers come from an AnswerSource.
 
 #include <cstdint>
 
@@ -10,7 +10,9 @@
 // Bits of the first input byte.
 constexpr uint8_t VorneHistoryBit = 0x01;
 constexpr uint8_t VorneMemoryBit = 0x02;
+constexpr uint8_t VorneSerialBit = 0x04;  // the serial link and its read rule; else the network link
+constexpr uint8_t VornePacedBit = 0x08;   // serial: answers paced byte by byte at the line's speed
 
-// Runs DownloadVorneNetwork into the emptied scratch folder; aborts when a file lands outside it or a
-// progress window is left open.
+// Runs DownloadVorneSerial or DownloadVorneNetwork into the emptied scratch folder; aborts when a
+// check of DownloadChecks.h fails.
 void RunVorneDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui);

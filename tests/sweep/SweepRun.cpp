@@ -73,9 +73,8 @@ SweepResult RunSweepDownload(const SweepSetup& setup) {
     TempDir folder;
     // Context, front end and trace of this run alone: nothing on the download's path is shared with
     // runs on other threads (the program's own trace keeps a dump line between calls).
-    auto context = std::make_unique<DownloadContext>();
     Trace trace(std::string(), false);
-    context->Tracer = &trace;
+    auto context = std::make_unique<DownloadContext>(trace);
     context->Environment = ups.Environment();
     if (setup.link == LinkKind::Network) {
         context->Choices.IpAddressText = "127.0.0.1";

@@ -1,0 +1,37 @@
+#include "FuzzWire.h"
+
+#include "FuzzSockets.h"
+#include "app/DownloadContext.h"
+
+namespace {
+
+constexpr int OtherPortIndex = 8;  // "OTHER PORT...": the path in OtherPortText
+
+// Over the network the answers always come whole, one reception each: paced, every byte would be a
+// reception of its own, traced and gathered one by one, and a memory download would cost seconds of
+// processor time per input for no path that the paced serial line does not reach already.
+InMemoryWireOptions WireOptions(bool paced) {
+    InMemoryWireOptions options;
+    options.paced = paced;
+    return options;
+}
+
+}  // namespace
+
+FuzzWire::FuzzWire(AnswerSource& source, FuzzPeer::ExpectedLength expected, bool paced)
+    : peer_(source, expected), wire_(clock_, peer_, WireOptions(paced)) {}
+
+void FuzzWire::Attach(DownloadContext& context, bool serial) {
+    context.Environment = this;
+    if (serial) {
+        context.Choices.SerialIndex = OtherPortIndex;
+        context.Choices.OtherPortText = "/dev/ttyFUZZ0";
+    } else {
+        context.Choices.IpAddressText = "127.0.0.1";
+        context.Choices.PortText = "34000";
+    }
+}
+
+std::unique_ptr<AdapterSockets> FuzzWire::MakeSockets() {
+    return std::make_unique<FuzzSockets>(wire_.MakeSockets());
+}
