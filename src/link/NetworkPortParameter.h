@@ -79,7 +79,8 @@ class NetworkPortParameter : public LinkSinks {
   private:
     int ReceiveInSlices(uint8_t* buffer, const Deadline& limit);
 
-    std::unique_ptr<AdapterSockets> sockets_;  // every sockets call of this link goes here
+    // Every sockets call of this link goes here.
+    std::unique_ptr<AdapterSockets> sockets_;
     int libraryStarts_ = 0;  // starts of the sockets library this link has not released yet
 };
 

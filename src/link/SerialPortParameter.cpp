@@ -33,10 +33,7 @@ bool SpeedChangeAccepted(const uint8_t* answer) {
 }  // namespace
 
 SerialPortParameter::SerialPortParameter(Trace& trace, LinkEnvironment* environment)
-    : LinkSinks(trace),
-      line_(MakeSerialLine(environment)),
-      PortHandle(line_->Port),
-      IoEvent(line_->IoEvent) {
+    : LinkSinks(trace), line_(MakeSerialLine(environment)), PortHandle(line_->Port), IoEvent(line_->IoEvent) {
     Clock = ClockOf(environment);
 }
 

@@ -66,8 +66,8 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
             return -1;
         }
         const int waitMs = Clock.MsUntil(std::min({end, gapEnd, NextCancelCheck(now)}));
-        const int n = line_->WaitForBytes(buffer + got, wanted - got, waitMs, Clock.MsUntil(transferEnd), *Tracer,
-                                          &timeoutCode_);
+        const int n = line_->WaitForBytes(buffer + got, wanted - got, waitMs, Clock.MsUntil(transferEnd),
+                                          *Tracer, &timeoutCode_);
         if (n < 0) {
             return -1;
         }

@@ -15,6 +15,7 @@ class SystemAdapterSockets : public AdapterSockets {
     int WaitConnected(intptr_t socket, int ms) override;
     void EndConnect(intptr_t socket) override;
     bool Send(intptr_t socket, const uint8_t* bytes, int count, int limitMs, unsigned* error) override;
-    int Receive(intptr_t socket, uint8_t* buffer, int capacity, int limitMs, Ipv4SocketAddress* source) override;
+    int Receive(intptr_t socket, uint8_t* buffer, int capacity, int limitMs,
+                Ipv4SocketAddress* source) override;
     bool Close(intptr_t socket, bool shutDown) override;
 };

@@ -265,7 +265,7 @@ bool SystemSerialLine::Purge(Trace& trace) {
         return true;
     }
     trace.Format("Serial Error: Free Buffer %u",
-              static_cast<unsigned>(Port == NoHandle ? ERROR_INVALID_HANDLE : GetLastError()));
+                 static_cast<unsigned>(Port == NoHandle ? ERROR_INVALID_HANDLE : GetLastError()));
     // The port goes; the event stays until Close.
     Release(&Port);
     return false;
@@ -275,7 +275,8 @@ unsigned SystemSerialLine::NoPortCode() const {
     return static_cast<unsigned>(ERROR_INVALID_HANDLE);
 }
 
-long SystemSerialLine::WriteAll(const uint8_t* bytes, unsigned count, const LinkClock& /*clock*/, Trace& trace) {
+long SystemSerialLine::WriteAll(const uint8_t* bytes, unsigned count, const LinkClock& /*clock*/,
+                                Trace& trace) {
     const HANDLE port = AsHandle(Port);
     std::unique_ptr<TransferBlock> block = NewTransfer(IoEvent, count);
     std::memcpy(block->bytes.data(), bytes, count);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CancelFlag.h"
@@ -35,18 +36,20 @@ struct Address {
 // What a download left behind, with what differs from run to run taken out.
 struct Outcome {
     DownloadOutcome result = DownloadOutcome::Failed;
-    std::string trace;                          // time stamps and the folder replaced
+    std::string trace;                         // time stamps and the folder replaced
     std::map<std::string, std::string> files;  // name -> contents, configuration date lines replaced
     std::vector<std::string> messages;
     std::vector<Bytes> requests;
     milliseconds virtualTime{0};  // in memory only
+    milliseconds wallTime{0};     // in memory only, shown but not judged
 };
 
 struct Row {
     const char* personality;
     bool network;
     std::vector<Fault> faults;
-    bool paced = false;    // serial: answers at the line's wire time
+    int timeOutMs = 0;    // a time-out the download waits out: the least simulated time it takes
+    bool paced = false;   // serial: answers at the line's wire time
     int networkBaud = 0;  // network: answers at this line's wire time
 };
 
@@ -61,8 +64,8 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-DownloadOutcome Download(const std::string& personality, bool network, DownloadContext& context, DownloadUi& ui,
-                         const std::string& folder) {
+DownloadOutcome Download(const std::string& personality, bool network, DownloadContext& context,
+                         DownloadUi& ui, const std::string& folder) {
     const bool kazur = personality != "vorne";
     char name[BaseNameSize] = {};
     std::snprintf(name, sizeof(name), "%s%s", folder.c_str(),
@@ -107,25 +110,12 @@ Outcome RunDownload(const SimOptions& options, bool network, const Address& addr
     return outcome;
 }
 
-Outcome RunOverSimulator(const SimOptions& options, bool network, Address* address) {
-    Simulator simulator(options);
-    if (!(network ? simulator.StartTcp() : simulator.StartPty())) {
-        ADD_FAILURE() << "the simulator did not start";
-        return Outcome();
-    }
-    address->devicePath = simulator.DevicePath();
-    address->tcpPort = simulator.TcpPort();
-    Outcome outcome = RunDownload(options, network, *address, nullptr);
-    simulator.WaitUntilQuiet();
-    simulator.Stop();
-    outcome.requests = simulator.Requests();
-    return outcome;
-}
-
 Outcome RunInMemory(const SimOptions& options, bool network, const Address& address) {
     InMemoryUps ups(options);
     EXPECT_TRUE(ups.Valid());
+    const auto started = std::chrono::steady_clock::now();
     Outcome outcome = RunDownload(options, network, address, ups.Environment());
+    outcome.wallTime = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - started);
     outcome.requests = ups.Requests();
     outcome.virtualTime = std::chrono::duration_cast<milliseconds>(ups.Elapsed());
     return outcome;
@@ -151,14 +141,16 @@ const Row Rows[] = {
     {"vorne", true, {}},
     // A silent UPS: the serial read is abandoned at its transfer limit, the network's at its receive
     // limit, in simulated time.
-    {"kazur-block", false, {Fault{4, FaultKind::Silence, -1}}},
-    {"kazur-memory", true, {Fault{4, FaultKind::Silence, -1}}},
+    {"kazur-block", false, {Fault{4, FaultKind::Silence, -1}}, 3000},
+    {"kazur-memory", true, {Fault{4, FaultKind::Silence, -1}}, 3000},
     {"vorne", true, {Fault{3, FaultKind::Split, -1}}},
     {"kazur-block", true, {Fault{5, FaultKind::Disconnect, -1}}},
-    {"vorne", false, {Fault{3, FaultKind::Split, -1}}, true},
-    {"kazur-block", true, {}, false, 9600},
+    {"vorne", false, {Fault{3, FaultKind::Split, -1}}, 0, true},
+    {"vorne", true, {}, 0, false, 9600},
 };
 
+// The in-memory download runs on a thread of its own while the real one runs: neither may disturb the
+// other, as downloads of a fleet never do.
 TEST(InMemoryUps, DownloadsAsOverTheRealLink) {
     for (const Row& row : Rows) {
         SCOPED_TRACE(Name(row));
@@ -168,34 +160,35 @@ TEST(InMemoryUps, DownloadsAsOverTheRealLink) {
         options.faults = row.faults;
         options.paced = row.paced;
         options.networkBaud = row.networkBaud;
-        Address address;
-        const Outcome real = RunOverSimulator(options, row.network, &address);
-        const Outcome simulated = RunInMemory(options, row.network, address);
+        Simulator simulator(options);
+        ASSERT_TRUE(row.network ? simulator.StartTcp() : simulator.StartPty());
+        const Address address{simulator.DevicePath(), simulator.TcpPort()};
+        Outcome simulated;
+        std::thread beside([&] { simulated = RunInMemory(options, row.network, address); });
+        Outcome real = RunDownload(options, row.network, address, nullptr);
+        beside.join();
+        simulator.WaitUntilQuiet();
+        simulator.Stop();
+        real.requests = simulator.Requests();
 
         EXPECT_EQ(simulated.result, real.result);
         EXPECT_EQ(simulated.requests, real.requests);
         EXPECT_EQ(simulated.messages, real.messages);
         EXPECT_EQ(simulated.files, real.files);
-        EXPECT_EQ(simulated.trace, real.trace);
+        // Paced over loopback, the bytes of an answer come in as many receptions as the machine's
+        // scheduling makes of them, each traced: the in-memory adapter gives one a byte.
+        if (!(row.network && row.networkBaud > 0)) {
+            EXPECT_EQ(simulated.trace, real.trace);
+        }
         if (row.faults.empty()) {
             EXPECT_FALSE(real.files.empty());
         }
-        std::printf("%s: %d requests, %lld ms of simulated time\n", Name(row).c_str(),
-                    static_cast<int>(simulated.requests.size()), static_cast<long long>(simulated.virtualTime.count()));
+        EXPECT_GE(simulated.virtualTime, milliseconds(row.timeOutMs));
+        std::printf("%s: %d requests, %lld ms of simulated time in %lld ms\n", Name(row).c_str(),
+                    static_cast<int>(simulated.requests.size()),
+                    static_cast<long long>(simulated.virtualTime.count()),
+                    static_cast<long long>(simulated.wallTime.count()));
     }
-}
-
-// The silent UPS's wait is the link's whole time-out, passed on the virtual clock.
-TEST(InMemoryUps, SilenceWaitsOutTheTimeOutInSimulatedTime) {
-    SimOptions options;
-    options.personality = "kazur-block";
-    options.faults = {Fault{4, FaultKind::Silence, -1}};
-    Address address;
-    address.devicePath = "/dev/ttyS7";
-    const Outcome outcome = RunInMemory(options, false, address);
-    EXPECT_EQ(outcome.result, DownloadOutcome::Failed);
-    EXPECT_NE(outcome.trace.find("Serial Error Timeout ReadFile: 0"), std::string::npos);
-    EXPECT_GE(outcome.virtualTime, milliseconds(3000));
 }
 
 // A cancel that comes while the UPS answers request N: the download sends nothing more and says why.
@@ -215,7 +208,8 @@ TEST(InMemoryUps, CancelFromThePeerStopsTheDownload) {
         const Outcome outcome = RunDownload(options, network, address, ups.Environment(), &cancel);
         EXPECT_NE(outcome.result, DownloadOutcome::Completed);
         EXPECT_EQ(ups.RequestCount(), 5);
-        EXPECT_NE(outcome.trace.find(network ? "ERROR  : download interrupted" : "Serial Error ReadFile: download interrupted"),
+        EXPECT_NE(outcome.trace.find(network ? "ERROR  : download interrupted"
+                                             : "Serial Error ReadFile: download interrupted"),
                   std::string::npos);
     }
 }

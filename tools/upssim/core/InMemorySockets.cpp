@@ -9,7 +9,7 @@ namespace {
 // What stands for the socket's descriptor.
 constexpr intptr_t InMemorySocket = 1;
 // Linux's codes, the only system the simulator builds for.
-constexpr unsigned BrokenPipe = 32;   // EPIPE
+constexpr unsigned BrokenPipe = 32;     // EPIPE
 constexpr unsigned NotConnected = 107;  // ENOTCONN
 
 }  // namespace

@@ -52,7 +52,8 @@ InMemoryWire::TimePoint InMemoryWire::Write(const uint8_t* bytes, size_t count, 
     // Each byte leaves when its last bit would have been sent: the i-th (from 1) i * 10 / baud s on.
     TimePoint due = start;
     for (size_t i = 0; i < count; ++i) {
-        due = start + std::chrono::nanoseconds(static_cast<long long>(i + 1) * 10 * 1000000000LL / pacingBaud);
+        due =
+            start + std::chrono::nanoseconds(static_cast<long long>(i + 1) * 10 * 1000000000LL / pacingBaud);
         deliveries_.push_back(Delivery{due, Bytes(1, bytes[i])});
     }
     return due;
