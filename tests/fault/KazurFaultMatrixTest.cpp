@@ -1,11 +1,11 @@
 // The fault matrix of the KAZUR download: every fault the simulated UPS can make, at the first, a
-// middle and the last request of each stage, over both links and for both kinds of UPS. Each row is
-// held against a clean run of the same UPS: what the user is told, how long it takes, and that the
-// files of the kinds finished before the fault are the clean run's, byte for byte.
+// middle and the last request of each stage, over both links and for both kinds of UPS, with the UPS in
+// memory on the virtual clock; and a few rows again over the real pseudo-terminal and loopback TCP. Each
+// row is held against a clean run of the same UPS on the same link: what the user is told, how long it
+// takes, and that the files of the kinds finished before the fault are the clean run's, byte for byte.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,8 +14,6 @@
 #include "support/KazurFixture.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 enum Stage { Speed, Ident, Events, Data, Config, StageCount };
 const char* const StageNames[] = {"speed", "ident", "events", "data", "config"};
@@ -54,13 +52,13 @@ void Configure(KazurFixture& f) {
     f.config.dataBlocks = 6;
 }
 
-CleanRun RunClean(bool memory, bool network) {
+CleanRun RunClean(bool memory, bool network, SimLink link) {
     KazurFixture f(memory);
     Configure(f);
+    f.link = link;
     CleanRun clean;
-    const auto start = Clock::now();
     EXPECT_EQ(network ? f.RunNetwork() : f.RunSerial(), DownloadOutcome::Completed);
-    clean.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    clean.seconds = f.seconds;
     for (const char* extension : Extensions[memory]) {
         clean.files[extension] = ReadFile(f.Path(extension));
     }
@@ -77,8 +75,8 @@ CleanRun RunClean(bool memory, bool network) {
     return clean;
 }
 
-// Rows run at once; each mostly waits on its link.
-constexpr int MatrixWorkers = 8;
+// Rows run at once: those in memory keep a core busy, the real ones mostly wait on their link.
+constexpr int MatrixWorkers = 4;
 
 // Whether the fault must end the download as failed. Over either link a missing answer fails, and so
 // does any answer that is not one of the two lengths with its check (the adapter passes the UPS's
@@ -99,6 +97,7 @@ bool MustFail(FaultKind kind, bool identAnswer) {
 }
 
 struct Row {
+    SimLink link;
     bool memory;
     bool network;
     Stage stage;
@@ -111,9 +110,9 @@ void CheckRow(const Row& row, const CleanRun& clean) {
     KazurFixture f(row.memory);
     Configure(f);
     f.faults = {{row.request, row.kind, -1}};
-    const auto start = Clock::now();
+    f.link = row.link;
     const DownloadOutcome outcome = row.network ? f.RunNetwork() : f.RunSerial();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = f.seconds;  // virtual seconds in memory, as the clean run's
 
     EXPECT_EQ(f.ui.OpenWindows(), 0);
     CheckLinkClosedOnce(f.linkEnd, row.network, row.network && row.kind == FaultKind::Disconnect);
@@ -170,14 +169,18 @@ void CheckRow(const Row& row, const CleanRun& clean) {
 
 }  // namespace
 
+// The rows that run again over the real link: a dropped connection (silence on the pseudo-terminal)
+// and a bad check word, in the middle of the data, for the block UPS over each link.
+const FaultKind RealLinkFaults[] = {FaultKind::Disconnect, FaultKind::CorruptCheck};
+
 TEST(KazurFaultMatrix, EveryFaultAtEveryStageEndsAsTheDownloadRulesSay) {
-    const auto start = Clock::now();
+    const auto start = FaultClock::now();
     std::vector<CleanRun> cleans;
     std::vector<std::pair<Row, size_t>> rows;  // the row and its clean run
-    cleans.reserve(4);
+    cleans.reserve(6);
     for (const bool memory : {false, true}) {
         for (const bool network : {false, true}) {
-            cleans.push_back(RunClean(memory, network));
+            cleans.push_back(RunClean(memory, network, SimLink::InMemory));
             const CleanRun& clean = cleans.back();
             for (int stage = Speed; stage < StageCount; ++stage) {
                 const std::vector<int>& numbers = clean.stageRequests[stage];
@@ -186,26 +189,36 @@ TEST(KazurFaultMatrix, EveryFaultAtEveryStageEndsAsTheDownloadRulesSay) {
                 }
                 const int positions[] = {numbers.front(), numbers[numbers.size() / 2], numbers.back()};
                 for (const FaultName& fault : AllFaults) {
-                    for (int p = 0; p < 3; ++p) {
-                        if (WaitsFullTimeOut(fault.kind, network) && p != 1) {
-                            continue;
-                        }
-                        rows.push_back({{memory, network, static_cast<Stage>(stage), positions[p], fault.kind,
-                                         fault.name},
+                    for (const int position : positions) {
+                        rows.push_back({{SimLink::InMemory, memory, network, static_cast<Stage>(stage),
+                                         position, fault.kind, fault.name},
                                         cleans.size() - 1});
                     }
                 }
             }
         }
     }
+    for (const bool network : {false, true}) {
+        cleans.push_back(RunClean(false, network, SimLink::Real));
+        const std::vector<int>& data = cleans.back().stageRequests[Data];
+        for (const FaultName& fault : AllFaults) {
+            for (const FaultKind kind : RealLinkFaults) {
+                if (fault.kind == kind) {
+                    rows.push_back(
+                        {{SimLink::Real, false, network, Data, data[data.size() / 2], fault.kind, fault.name},
+                         cleans.size() - 1});
+                }
+            }
+        }
+    }
     const auto name = [&](int i) {
         const Row& row = rows[i].first;
-        return std::string(row.memory ? "memory" : "block") + (row.network ? " network " : " serial ") +
-               StageNames[row.stage] + " request " + std::to_string(row.request) + " " + row.kindName;
+        return LinkName(row.link) + std::string(row.memory ? "memory" : "block") +
+               (row.network ? " network " : " serial ") + StageNames[row.stage] + " request " +
+               std::to_string(row.request) + " " + row.kindName;
     };
     RunRowsInParallel(
         static_cast<int>(rows.size()), MatrixWorkers,
         [&](int i) { CheckRow(rows[i].first, cleans[rows[i].second]); }, name);
-    std::printf("KAZUR fault matrix: %zu rows in %.1f s\n", rows.size(),
-                std::chrono::duration<double>(Clock::now() - start).count());
+    std::printf("KAZUR fault matrix: %zu rows in %.1f s\n", rows.size(), SecondsSince(start));
 }

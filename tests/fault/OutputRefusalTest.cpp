@@ -23,15 +23,19 @@ struct Download {
     Family family;
     bool network;
     const char* name;
+    SimLink link;
 };
 
+// Each download in memory, and two over the real link, where how the link ended is seen too.
 const Download Downloads[] = {
-    {Family::KazurBlock, false, "KAZUR block serial"},
-    {Family::KazurBlock, true, "KAZUR block network"},
-    {Family::KazurMemory, false, "KAZUR memory serial"},
-    {Family::KazurMemory, true, "KAZUR memory network"},
-    {Family::Vorne, false, "VORNE serial"},
-    {Family::Vorne, true, "VORNE network"},
+    {Family::KazurBlock, false, "KAZUR block serial", SimLink::InMemory},
+    {Family::KazurBlock, true, "KAZUR block network", SimLink::InMemory},
+    {Family::KazurMemory, false, "KAZUR memory serial", SimLink::InMemory},
+    {Family::KazurMemory, true, "KAZUR memory network", SimLink::InMemory},
+    {Family::Vorne, false, "VORNE serial", SimLink::InMemory},
+    {Family::Vorne, true, "VORNE network", SimLink::InMemory},
+    {Family::KazurBlock, false, "KAZUR block serial, real link", SimLink::Real},
+    {Family::Vorne, true, "VORNE network, real link", SimLink::Real},
 };
 
 }  // namespace
@@ -61,6 +65,7 @@ TEST(OutputRefusal, FolderThatCannotTakeTheFilesIsRefusedBeforeTheUpsIsContacted
             LinkEnd end;
             if (d.family == Family::Vorne) {
                 VorneFixture v;
+                v.link = d.link;
                 v.folder = f.folder;
                 outcome = d.network ? v.RunNetwork() : v.RunSerial();
                 boxes = v.ui.messages;
@@ -68,6 +73,7 @@ TEST(OutputRefusal, FolderThatCannotTakeTheFilesIsRefusedBeforeTheUpsIsContacted
                 end = v.linkEnd;
             } else {
                 KazurFixture k(d.family == Family::KazurMemory);
+                k.link = d.link;
                 k.folder = f.folder;
                 outcome = d.network ? k.RunNetwork() : k.RunSerial();
                 boxes = k.ui.messages;
@@ -94,6 +100,7 @@ TEST(OutputRefusal, FileThatFillsUpEndsTheDownloadWithItsNameAndReason) {
             // stops the history; with the history not chosen, a small limit stops the memory.
             for (const bool history : {true, false}) {
                 VorneFixture v;
+                v.link = d.link;
                 v.Choices().HistoryVorne = history;
                 DownloadOutcome outcome;
                 {
@@ -119,11 +126,13 @@ TEST(OutputRefusal, FileThatFillsUpEndsTheDownloadWithItsNameAndReason) {
         const char* first = memory ? ".vhe" : ".khe";
         const char* second = memory ? ".vhd" : ".khd";
         KazurFixture clean(memory);
+        clean.link = d.link;
         ASSERT_EQ(d.network ? clean.RunNetwork() : clean.RunSerial(), DownloadOutcome::Completed);
         const std::string firstFile = ReadFile(clean.Path(first));
         ASSERT_LT(firstFile.size(), ReadFile(clean.Path(second)).size());
 
         KazurFixture f(memory);
+        f.link = d.link;
         DownloadOutcome outcome;
         {
             const FileSizeLimit limit(static_cast<long>(firstFile.size()));

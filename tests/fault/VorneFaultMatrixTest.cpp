@@ -1,8 +1,10 @@
 // The fault matrix of the VORNE download: every fault the simulated UPS can make, at the first, a
 // middle and the last request of the history, of the new memory protocol and of the old one, over both
-// links. Each row is held against a clean run of the same UPS: the boxes the user sees, in order and
-// with their icons; how the download ends and the command line's exit code for it; how long it
-// takes; the ".his" and ".ram" files (the clean run's, byte for byte, or none); and how the link ended.
+// links, with the UPS in memory on the virtual clock; and a few rows again over the real
+// pseudo-terminal and loopback TCP. Each row is held against a clean run of the same UPS on the same
+// link: the boxes the user sees, in order and with their icons; how the download ends and the command
+// line's exit code for it; how long it takes; the ".his" and ".ram" files (the clean run's, byte for
+// byte, or none); and how the link ended.
 
 #include <gtest/gtest.h>
 
@@ -167,8 +169,8 @@ Expected Expect(RequestKind request, FaultKind fault, bool network) {
     return {};
 }
 
-// Rows run at once; each mostly waits on its link.
-constexpr int MatrixWorkers = 8;
+// Rows run at once: those in memory keep a core busy, the real ones mostly wait on their link.
+constexpr int MatrixWorkers = 4;
 
 struct CleanRun {
     std::string his;
@@ -183,15 +185,15 @@ void Configure(VorneFixture& f, Stage stage) {
         5;  // the memory dumps of a hundred rows at 200 ms a block would take minutes
 }
 
-CleanRun RunClean(Stage stage, bool network) {
+CleanRun RunClean(Stage stage, bool network, SimLink link) {
     VorneFixture f;
     Configure(f, stage);
+    f.link = link;
     CleanRun clean;
-    const auto start = FaultClock::now();
     EXPECT_EQ(network ? f.RunNetwork() : f.RunSerial(), DownloadOutcome::Completed)
-        << StageNames[stage] << (network ? " network" : " serial") << ": "
+        << LinkName(link) << StageNames[stage] << (network ? " network" : " serial") << ": "
         << ::testing::PrintToString(f.ui.MessageTexts());
-    clean.seconds = SecondsSince(start);
+    clean.seconds = f.seconds;
     clean.his = ReadFile(f.HisPath());
     clean.ram = ReadFile(f.RamPath());
     EXPECT_EQ(clean.his.size(), HisSize);
@@ -222,13 +224,14 @@ void CheckFile(const std::string& path, FileState state, const std::string& clea
     }
 }
 
-void CheckRow(Stage stage, bool network, int request, const FaultName& fault, const CleanRun& clean) {
+void CheckRow(SimLink link, Stage stage, bool network, int request, const FaultName& fault,
+              const CleanRun& clean) {
     VorneFixture f;
     Configure(f, stage);
     f.faults = {{request, fault.kind, -1}};
-    const auto start = FaultClock::now();
+    f.link = link;
     const DownloadOutcome outcome = network ? f.RunNetwork() : f.RunSerial();
-    const double seconds = SecondsSince(start);
+    const double seconds = f.seconds;  // virtual seconds in memory, as the clean run's
 
     ASSERT_GE(f.requests.size(), static_cast<size_t>(request)) << "the faulty request was never sent";
     const Expected expected = Expect(KindOf(f.requests[request - 1]), fault.kind, network);
@@ -258,8 +261,13 @@ void CheckRow(Stage stage, bool network, int request, const FaultName& fault, co
 
 }  // namespace
 
+// The rows that run again over the real link: a dropped connection (silence on the pseudo-terminal)
+// and a bad block sum, in the middle of the new memory protocol, over each link.
+const FaultKind RealLinkFaults[] = {FaultKind::Disconnect, FaultKind::CorruptCheck};
+
 TEST(VorneFaultMatrix, EveryFaultAtEveryStageEndsAsTheDownloadRulesSay) {
     struct Row {
+        SimLink link;
         Stage stage;
         bool network;
         int request;
@@ -271,30 +279,41 @@ TEST(VorneFaultMatrix, EveryFaultAtEveryStageEndsAsTheDownloadRulesSay) {
     std::vector<Row> rows;
     for (const bool network : {false, true}) {
         for (int stage = History; stage < StageCount; ++stage) {
-            cleans.push_back(RunClean(static_cast<Stage>(stage), network));
+            cleans.push_back(RunClean(static_cast<Stage>(stage), network, SimLink::InMemory));
             const std::vector<int>& numbers = cleans.back().stageRequests;
             ASSERT_FALSE(numbers.empty());
             const int positions[] = {numbers.front(), numbers[numbers.size() / 2], numbers.back()};
             for (const FaultName& fault : AllFaults) {
-                for (int p = 0; p < 3; ++p) {
-                    if (WaitsFullTimeOut(fault.kind, network) && p != 1) {
-                        continue;
-                    }
-                    rows.push_back(
-                        {static_cast<Stage>(stage), network, positions[p], fault, cleans.size() - 1});
+                for (const int position : positions) {
+                    rows.push_back({SimLink::InMemory, static_cast<Stage>(stage), network, position, fault,
+                                    cleans.size() - 1});
+                }
+            }
+        }
+    }
+    for (const bool network : {false, true}) {
+        cleans.push_back(RunClean(NewMemory, network, SimLink::Real));
+        const std::vector<int>& numbers = cleans.back().stageRequests;
+        ASSERT_FALSE(numbers.empty());
+        for (const FaultName& fault : AllFaults) {
+            for (const FaultKind kind : RealLinkFaults) {
+                if (fault.kind == kind) {
+                    rows.push_back({SimLink::Real, NewMemory, network, numbers[numbers.size() / 2], fault,
+                                    cleans.size() - 1});
                 }
             }
         }
     }
     const auto name = [&](int i) {
         const Row& row = rows[i];
-        return std::string(row.network ? "network " : "serial ") + StageNames[row.stage] + " request " +
-               std::to_string(row.request) + " " + row.fault.name;
+        return LinkName(row.link) + std::string(row.network ? "network " : "serial ") +
+               StageNames[row.stage] + " request " + std::to_string(row.request) + " " + row.fault.name;
     };
     RunRowsInParallel(
         static_cast<int>(rows.size()), MatrixWorkers,
         [&](int i) {
-            CheckRow(rows[i].stage, rows[i].network, rows[i].request, rows[i].fault, cleans[rows[i].clean]);
+            const Row& row = rows[i];
+            CheckRow(row.link, row.stage, row.network, row.request, row.fault, cleans[row.clean]);
         },
         name);
     std::printf("VORNE fault matrix: %zu rows in %.1f s\n", rows.size(), SecondsSince(start));

@@ -1,4 +1,6 @@
-// The KAZUR download over loopback TCP against the simulated UPS behind its network adapter.
+// The KAZUR download over the network link against the simulated UPS behind its network adapter: in
+// memory on the virtual clock, and over real loopback TCP for one whole download (an answer in two
+// segments among it) and for an adapter that cannot be reached.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -42,6 +44,7 @@ int ClosedPort() {
 
 TEST(KazurNetworkDownload, BlockUpsWithSplitBlockAndRestartedDataBar) {
     KazurFixture f(false);
+    f.link = SimLink::Real;  // the whole download over the system's sockets
     f.config.eventBlocks = 3;
     f.config.dataBlocks = 130;
     f.Choices().Config = false;
@@ -110,6 +113,7 @@ TEST(KazurNetworkDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
         DownloadOutcome outcome;
         Names files;
         int requests;
+        SimLink link = SimLink::InMemory;  // real: the system's sockets are what the case is about
     };
     const std::string longAddress = "127.000.000.001.0001";
     const std::vector<Case> cases = {
@@ -136,7 +140,8 @@ TEST(KazurNetworkDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
          {},
          DownloadOutcome::LinkNotOpened,
          {},
-         0},
+         0,
+         SimLink::Real},
         {"port that is not a number",
          {},
          [](DownloadChoices& c) { c.PortText = "34000x"; },
@@ -164,6 +169,7 @@ TEST(KazurNetworkDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KazurFixture f(false);
+        f.link = c.link;
         f.faults = c.faults;
         f.adjustChoices = c.adjust;
         EXPECT_EQ(f.RunNetwork(), c.outcome);

@@ -1,4 +1,5 @@
-// The KAZUR download over a real pseudo-terminal against the simulated UPS.
+// The KAZUR download over the serial link against the simulated UPS: in memory on the virtual clock,
+// and over a real pseudo-terminal for one whole download and for what the system's port does.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -85,6 +86,7 @@ void ReplacePort(int fd) {
 
 TEST(KazurSerialDownload, BlockProtocolUpsGivesItsThreeFiles) {
     KazurFixture f(false);
+    f.link = SimLink::Real;  // the whole download over the system's port
     f.config.eventBlocks = 3;
     f.config.dataBlocks = 5;
     ASSERT_EQ(f.RunSerial(), DownloadOutcome::Completed);
@@ -222,6 +224,7 @@ TEST(KazurSerialDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
         DownloadOutcome outcome;
         Names files;  // extensions left behind
         int dataLines;
+        SimLink link = SimLink::InMemory;  // real: the system's port is what the case is about
     };
     const std::vector<Case> cases = {
         // Requests of the block UPS: SB, GI, HR0, HR1 + 3 x HR2 (events), then data block n at 7 + n.
@@ -255,7 +258,8 @@ TEST(KazurSerialDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
          "Error in FreeBuffer serial port",
          DownloadOutcome::Failed,
          {".khd", ".khe"},
-         1},
+         1,
+         SimLink::Real},
         {"port no longer writable",
          false,
          {},
@@ -272,7 +276,8 @@ TEST(KazurSerialDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
          "Error in WriteBuffer serial port",
          DownloadOutcome::Failed,
          {".khd", ".khe"},
-         1},
+         1,
+         SimLink::Real},
         // A refused identification is 12 bytes long: it identifies nothing.
         {"short identification",
          false,
@@ -303,7 +308,8 @@ TEST(KazurSerialDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
          "Cannot open serial port",
          DownloadOutcome::LinkNotOpened,
          {},
-         0},
+         0,
+         SimLink::Real},
         {"port number that is not a number",
          false,
          {},
@@ -318,6 +324,7 @@ TEST(KazurSerialDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KazurFixture f(c.memory);
+        f.link = c.link;
         f.faults = c.faults;
         f.ui.atStep = c.hookStep;
         f.ui.onStep = c.hook;

@@ -1,7 +1,7 @@
 // When an answer shorter than expected is complete: the form of a whole short answer, and the moment
-// the serial read (pseudo-terminal) and the network gathering (loopback TCP) take it, against the
-// simulated UPS. A whole short answer is taken after a short guard; anything else waits out the quiet
-// gap and is judged as before.
+// the serial read and the network gathering take it, against the simulated UPS in memory, timed on its
+// virtual clock (the rule is the link's, not the system's). A whole short answer is taken after a short
+// guard; anything else waits out the quiet gap and is judged as before.
 
 #include <gtest/gtest.h>
 
@@ -9,26 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "TcpPeer.h"
 #include "link/AnswerCompletion.h"
 #include "link/Frames.h"
 #include "link/NetworkExchange.h"
+#include "link/NetworkPortParameter.h"
 #include "link/SerialPortParameter.h"
 #include "support/TraceCapture.h"
-#include "upssim/core/Simulator.h"
+#include "upssim/core/InMemoryUps.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Generous bounds: a short answer taken after its guard ends far below the 1000 ms quiet gap even on
-// a loaded machine; one that waits out the gap cannot end before it.
+// A short answer taken after its guard ends far below the 1000 ms quiet gap; one that waits out the gap
+// cannot end before it.
 constexpr long TakenPromptlyMs = 400;
 constexpr long WaitedOutGapMs = 950;
 
-long MsSince(Clock::time_point start) {
+// The simulated time that passed on the UPS's clock since `start`.
+long MsSince(const InMemoryUps& ups, std::chrono::nanoseconds start) {
     return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(ups.Elapsed() - start).count());
 }
 
 // A KAZUR answer frame: STX, "10", the command, the payload length in wire digits, the payload, the
@@ -222,10 +221,9 @@ void ExpectTiming(const ExchangeCase& c, long elapsedMs) {
 TEST(ShortAnswerTaken, OverTheSerialLink) {
     for (const ExchangeCase& c : ExchangeCases()) {
         SCOPED_TRACE(c.name);
-        Simulator simulator(OptionsFor(c, false));
-        ASSERT_TRUE(simulator.StartPty());
-        SerialPortParameter link{ProcessTrace()};
-        link.PortName = simulator.DevicePath();
+        InMemoryUps ups(OptionsFor(c, false));
+        SerialPortParameter link{ProcessTrace(), ups.Environment()};
+        link.PortName = "/dev/ttyUPSSIM0";
         link.BaudrateIndex = 1;
         ASSERT_TRUE(link.Open(c.paced ? 0 : 2));
         ASSERT_TRUE(link.FreeBuffer());
@@ -233,11 +231,11 @@ TEST(ShortAnswerTaken, OverTheSerialLink) {
         TraceCapture trace;
         uint8_t buffer[200] = {};
         int count = -1;
-        const auto start = Clock::now();
+        const auto start = ups.Elapsed();
         const bool ok = c.vorne ? link.ReadBuffer(buffer, &count, c.expected, c.alternative, CheckNone,
                                                   ShortAnswerForm::SingleByte(0xB0))
                                 : link.ReadBuffer(buffer, &count, c.expected, c.alternative, CheckKazur);
-        const long elapsed = MsSince(start);
+        const long elapsed = MsSince(ups, start);
         trace.Stop();
         link.Close();
         EXPECT_EQ(ok, c.serialOk);
@@ -254,11 +252,10 @@ TEST(ShortAnswerTaken, OverTheSerialLink) {
 TEST(ShortAnswerTaken, OverTheNetworkLink) {
     for (const ExchangeCase& c : ExchangeCases()) {
         SCOPED_TRACE(c.name);
-        Simulator simulator(OptionsFor(c, true));
-        ASSERT_TRUE(simulator.StartTcp());
-        NetworkPortParameter link{ProcessTrace()};
+        InMemoryUps ups(OptionsFor(c, true));
+        NetworkPortParameter link{ProcessTrace(), ups.Environment()};
         ASSERT_EQ(link.Startup(), 0);
-        link.Port = simulator.TcpPort();
+        link.Port = 34000;
         std::snprintf(link.IpAddress, sizeof(link.IpAddress), "127.0.0.1");
         ASSERT_TRUE(link.Connect());
         link.ReceiveLimitMs = 5000;
@@ -267,9 +264,9 @@ TEST(ShortAnswerTaken, OverTheNetworkLink) {
         int count = -1;
         const ShortAnswerForm form =
             c.vorne ? ShortAnswerForm::SingleByte(0xB0) : ShortAnswerForm::KazurFrame(c.alternative);
-        const auto start = Clock::now();
+        const auto start = ups.Elapsed();
         EXPECT_EQ(ReceiveAnswer(link, buffer.data(), &count, c.expected, form), 0);
-        const long elapsed = MsSince(start);
+        const long elapsed = MsSince(ups, start);
         link.Close();
         EXPECT_EQ(count, c.networkCount);
         ExpectTiming(c, elapsed);

@@ -1,5 +1,7 @@
 // The serial link on real pseudo-terminals: line settings, frames and their trace, answer lengths and
-// checks, the read and write time-outs, and the speed negotiation against a UPS played by a thread.
+// checks, the read and write time-outs, and the speed negotiation against a UPS played by a thread. The
+// read rule for a silent UPS and the rule of the speed negotiation run in memory on the virtual clock,
+// where the waits they make cost nothing.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -16,10 +18,13 @@
 #include <vector>
 
 #include "PtyPeer.h"
+#include "ResponderPeer.h"
 #include "link/Frames.h"
 #include "link/SerialPortParameter.h"
 #include "support/TempDir.h"
 #include "support/TraceCapture.h"
+#include "upssim/core/InMemoryEnvironment.h"
+#include "upssim/core/InMemoryUps.h"
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
 
@@ -230,13 +235,19 @@ TEST_F(SerialPortTest, AnswerLengthsAndChecksDecideTheRead) {
     }
 }
 
-TEST_F(SerialPortTest, SilentUpsEndsTheReadByTheTimeRules) {
+// The read rule alone: a UPS in memory that never answers, timed on its virtual clock.
+TEST(SerialPortReadRule, SilentUpsEndsTheReadByTheTimeRules) {
     struct Case {
         int expected;
         long atLeastMs;
         long atMostMs;
         std::string line;
     };
+    SimOptions options;
+    options.personality = "kazur-block";
+    InMemoryUps ups(options);
+    SerialPortParameter link{ProcessTrace(), ups.Environment()};
+    link.PortName = "/dev/ttyUPSSIM0";
     ASSERT_TRUE(link.Open(1));
     for (const Case& c : std::vector<Case>{{12, 2950, 4500, "Serial Error Timeout ReadFile: 0"},
                                            {1, 1950, 2900, "Serial Error: Number of readed byte 0 [1]"}}) {
@@ -244,15 +255,17 @@ TEST_F(SerialPortTest, SilentUpsEndsTheReadByTheTimeRules) {
         TraceCapture trace;
         uint8_t buffer[16];
         int count = 5;
-        const auto start = Clock::now();
+        const auto start = ups.Elapsed();
         EXPECT_FALSE(link.ReadBuffer(buffer, &count, c.expected, 12, CheckKazur));
-        const long elapsed = MsSince(start);
+        const long elapsed = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(ups.Elapsed() - start).count());
         EXPECT_GE(elapsed, c.atLeastMs);
         EXPECT_LE(elapsed, c.atMostMs);
         EXPECT_EQ(count, 5);
         trace.Stop();
         EXPECT_EQ(trace.Console(), c.line);
     }
+    link.Close();
 }
 
 TEST_F(SerialPortTest, AnswerTricklingPastTheLimitIsAbandonedAndTheNextExchangeIsClean) {
@@ -401,20 +414,27 @@ TEST(SerialPortConnect, NegotiatesTheSpeedWithTheUps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PtyPeer peer;
-        peer.Respond(ListeningUps{c.upsBaud, c.refuse});
-        SerialPortParameter link{ProcessTrace()};
-        link.PortName = peer.DevicePath();
+        // The negotiation's rule, on the virtual clock: the UPS in memory hears each request at the
+        // speed the line had when it was sent.
+        ResponderPeer peer(ListeningUps{c.upsBaud, c.refuse});
+        VirtualClock clock;
+        InMemoryEnvironment environment(clock, peer);
+        SerialPortParameter link{ProcessTrace(), &environment};
+        link.PortName = "/dev/ttyUPSSIM0";
         link.BaudrateIndex = c.baudrateIndex;
         EXPECT_EQ(link.Connect(c.wish), c.ok);
+        const auto requests = peer.Requests();
         if (c.ok) {
             EXPECT_GE(link.PortHandle, 0);
             EXPECT_EQ(link.CurrentBaud(), c.finalBaud);
-            EXPECT_EQ(peer.Baud(), c.finalBaud);
+            // The line's speed as the UPS hears it: that of one more request.
+            const Bytes probe = SbRequest('0');
+            ASSERT_TRUE(link.WriteBuffer(probe.data(), static_cast<unsigned>(probe.size())));
+            ASSERT_EQ(peer.Requests().size(), requests.size() + 1);
+            EXPECT_EQ(peer.Requests().back().baud, c.finalBaud);
         } else {
             EXPECT_EQ(link.PortHandle, -1);
         }
-        const auto requests = peer.Requests();
         ASSERT_EQ(requests.size(), c.steps.size());
         for (size_t i = 0; i < requests.size(); ++i) {
             EXPECT_EQ(requests[i].baud, c.steps[i].baud) << i;

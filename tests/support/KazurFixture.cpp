@@ -113,32 +113,21 @@ DownloadOutcome KazurFixture::Run(bool network) {
     options.kazur = config;
     options.faults = faults;
     options.paced = paced;
-    Simulator simulator(options);
-    const bool started = network ? simulator.StartTcp() : simulator.StartPty();
-    if (!started) {
-        ADD_FAILURE() << "the simulator did not start";
+    SimulatedUps ups(options, link);
+    if (!ups.Attach(*context, network)) {
         return DownloadOutcome::LinkNotOpened;
-    }
-    if (network) {
-        Choices().IpAddressText = "127.0.0.1";
-        Choices().PortText = std::to_string(simulator.TcpPort());
-    } else {
-        Choices().SerialIndex = 8;
-        Choices().OtherPortText = simulator.DevicePath();
     }
     if (adjustChoices) {
         adjustChoices(Choices());
     }
     char name[BaseNameSize] = {};
     std::snprintf(name, sizeof(name), "%s%s", folder.c_str(), StampedTemplate);
-    LinkEndWatch watch;
-    watch.Begin();
-    const DownloadOutcome outcome =
-        network ? DownloadKazurNetwork(*context, ui, name) : DownloadKazurSerial(*context, ui, name);
-    simulator.WaitUntilQuiet();
-    linkEnd = watch.End(simulator, network);
-    simulator.Stop();
-    requests = simulator.Requests();
+    const DownloadOutcome outcome = ups.Run(*context, network, [&]() {
+        return network ? DownloadKazurNetwork(*context, ui, name) : DownloadKazurSerial(*context, ui, name);
+    });
+    requests = ups.requests;
+    linkEnd = ups.linkEnd;
+    seconds = ups.seconds;
     baseName = name;
     return outcome;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// One KAZUR download against the simulated UPS, over a pseudo-terminal or loopback TCP, into a
-// temporary folder; and the output files such a download must produce, built from the UPS's own
-// contents (a second, untouched UPS of the same configuration).
+// One KAZUR download against the simulated UPS, over the serial or the network link, into a temporary
+// folder; and the output files such a download must produce, built from the UPS's own contents (a
+// second, untouched UPS of the same configuration). The UPS runs in memory on a virtual clock unless
+// the test asks for the real pseudo-terminal or loopback TCP (SimulatedUps.h).
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "LinkEnd.h"
 #include "RecordingUi.h"
+#include "SimulatedUps.h"
 #include "TempDir.h"
 #include "app/DownloadContext.h"
 #include "upssim/core/Simulator.h"
@@ -33,6 +35,7 @@ class KazurFixture {
     KazurUpsConfig config;
     std::vector<Fault> faults;
     bool paced = false;
+    SimLink link = SimLink::InMemory;
     std::string folder;  // where the files go: the temporary folder unless changed
     // Runs after the link choices have been pointed at the simulator, to spoil them.
     std::function<void(DownloadChoices&)> adjustChoices;
@@ -47,7 +50,8 @@ class KazurFixture {
     StepHookUi ui;
     std::vector<Bytes> requests;
     std::string baseName;  // as the download left it
-    LinkEnd linkEnd;  // how the link ended (LinkEnd.h)
+    LinkEnd linkEnd;       // how the link ended (LinkEnd.h)
+    double seconds = 0;    // how long the download took: virtual seconds in memory (SimulatedUps.h)
 
     // The output file of `extension` under the expected name (serial number, then the stamp).
     std::string Path(const char* extension) const;

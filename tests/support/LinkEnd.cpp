@@ -98,6 +98,7 @@ LinkEnd LinkEndWatch::End(const Simulator& simulator, bool network) const {
     using Clock = std::chrono::steady_clock;
     const auto giveUp = Clock::now() + std::chrono::seconds(1);
     LinkEnd end;
+    end.overRealLink = true;
     for (;;) {
         end.tcpConnections = simulator.TcpConnections();
         end.tcpEndedByClient = simulator.TcpEndedByClient();
@@ -113,6 +114,14 @@ LinkEnd LinkEndWatch::End(const Simulator& simulator, bool network) const {
     if (!network && !end.ptyHungUp) {
         end.slaveHolders = Holders(simulator.DevicePath());
     }
+    const LinkEnd descriptors = End();
+    end.descriptorsOpened = descriptors.descriptorsOpened;
+    end.descriptorsClosed = descriptors.descriptorsClosed;
+    return end;
+}
+
+LinkEnd LinkEndWatch::End() const {
+    LinkEnd end;
     const std::map<int, std::string> after = OpenDescriptors();
     for (const auto& [fd, what] : after) {
         const auto was = before_.find(fd);

@@ -1,7 +1,8 @@
 #pragma once
 // How a download left its link, seen from outside the link object: the simulator's count of TCP
 // connections and how each ended, whether the pseudo-terminal's slave is still held open, and the
-// process's file descriptors before and after the download.
+// process's file descriptors before and after the download. A download run in memory (InMemoryUps)
+// has only the descriptors to show.
 
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 class Simulator;
 
 struct LinkEnd {
+    bool overRealLink = false;  // false: in memory, only the descriptors below were watched
     int tcpConnections = 0;
     int tcpEndedByClient = 0;
     int tcpDroppedBySimulator = 0;
@@ -31,6 +33,8 @@ class LinkEndWatch {
   public:
     void Begin();
     LinkEnd End(const Simulator& simulator, bool network) const;
+    // After a download in memory: the descriptors alone.
+    LinkEnd End() const;
 
   private:
     std::map<int, std::string> before_;

@@ -45,29 +45,19 @@ DownloadOutcome VorneFixture::Run(bool network) {
     options.personality = "vorne";
     options.vorne = config;
     options.faults = faults;
-    Simulator simulator(options);
-    const bool started = network ? simulator.StartTcp() : simulator.StartPty();
-    if (!started) {
-        ADD_FAILURE() << "the simulator did not start";
+    SimulatedUps ups(options, link);
+    if (!ups.Attach(*context, network)) {
         return DownloadOutcome::LinkNotOpened;
-    }
-    if (network) {
-        context->Choices.IpAddressText = "127.0.0.1";
-        context->Choices.PortText = std::to_string(simulator.TcpPort());
-    } else {
-        context->Choices.SerialIndex = 8;
-        context->Choices.OtherPortText = simulator.DevicePath();
     }
     char baseName[BaseNameSize] = {};
     std::snprintf(baseName, sizeof(baseName), "%s", (folder + "/(QTV)_240101_12h00m00").c_str());
-    LinkEndWatch watch;
-    watch.Begin();
-    const DownloadOutcome outcome =
-        network ? DownloadVorneNetwork(*context, ui, baseName) : DownloadVorneSerial(*context, ui, baseName);
-    simulator.WaitUntilQuiet();
-    linkEnd = watch.End(simulator, network);
-    simulator.Stop();
-    requests = simulator.Requests();
+    const DownloadOutcome outcome = ups.Run(*context, network, [&]() {
+        return network ? DownloadVorneNetwork(*context, ui, baseName)
+                       : DownloadVorneSerial(*context, ui, baseName);
+    });
+    requests = ups.requests;
+    linkEnd = ups.linkEnd;
+    seconds = ups.seconds;
     return outcome;
 }
 

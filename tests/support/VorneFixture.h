@@ -1,7 +1,8 @@
 #pragma once
-// One VORNE download against the simulated UPS, over a pseudo-terminal or loopback TCP, into a
-// temporary folder: the simulator's configuration and faults, the user's choices, what the user saw,
-// and the files and requests that resulted.
+// One VORNE download against the simulated UPS, over the serial or the network link, into a temporary
+// folder: the simulator's configuration and faults, the user's choices, what the user saw, and the
+// files and requests that resulted. The UPS runs in memory on a virtual clock unless the test asks for
+// the real pseudo-terminal or loopback TCP (SimulatedUps.h).
 
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "LinkEnd.h"
 #include "RecordingUi.h"
+#include "SimulatedUps.h"
 #include "TempDir.h"
 #include "app/DownloadContext.h"
 #include "upssim/core/Simulator.h"
@@ -28,6 +30,7 @@ class VorneFixture {
     // Set before a run.
     VorneUpsConfig config;
     std::vector<Fault> faults;
+    SimLink link = SimLink::InMemory;
     std::string folder;  // where the files go: the temporary folder unless changed
     DownloadChoices& Choices() { return context->Choices; }
 
@@ -39,7 +42,8 @@ class VorneFixture {
     std::unique_ptr<DownloadContext> context;
     BoxWindowUi ui;
     std::vector<Bytes> requests;
-    LinkEnd linkEnd;  // how the link ended (LinkEnd.h)
+    LinkEnd linkEnd;     // how the link ended (LinkEnd.h)
+    double seconds = 0;  // how long the download took: virtual seconds in memory (SimulatedUps.h)
 
     std::string HisPath() const { return folder + "/QTV_240101_12h00m00.his"; }
     std::string RamPath() const { return folder + "/QTV_240101_12h00m00.ram"; }

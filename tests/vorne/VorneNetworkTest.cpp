@@ -1,4 +1,6 @@
-// The VORNE download over loopback TCP against the simulated UPS behind its network adapter.
+// The VORNE download over the network link against the simulated UPS behind its network adapter: in
+// memory on the virtual clock, and over real loopback TCP for one whole download and for a refusal
+// that must not connect at all.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@ const std::string Closing = "58 00 00 00 00 00 00 00 00 00 00 00 00";
 
 TEST(VorneNetwork, AppendsBothFilesAfterExistingContents) {
     VorneFixture f;
+    f.link = SimLink::Real;  // the whole download over the system's sockets
     WriteFile(f.HisPath(), "earlier history");
     WriteFile(f.RamPath(), "earlier memory");
     EXPECT_EQ(f.RunNetwork(), DownloadOutcome::Completed);
@@ -144,6 +147,7 @@ TEST(VorneNetwork, BlockAnswerLongerThanItsSumIsJudgedByTheSum) {
 
 TEST(VorneNetwork, MissingFolderIsRefusedBeforeTheAdapterIsContacted) {
     VorneFixture f;
+    f.link = SimLink::Real;  // the adapter's own count of connections
     f.folder = f.Dir().File("missing");
     EXPECT_EQ(f.RunNetwork(), DownloadOutcome::BadInput);
     EXPECT_EQ(f.ui.MessageTexts(), std::vector<std::string>{"No such folder: " + f.folder});

@@ -1,4 +1,5 @@
-// The VORNE download over a pseudo-terminal against the simulated UPS.
+// The VORNE download over the serial link against the simulated UPS: in memory on the virtual clock,
+// and one whole download over a real pseudo-terminal.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ const std::string Errors = "Errors in records donwloaded!";
 
 TEST(VorneSerial, DownloadsHistoryAndMemoryIntoExactFiles) {
     VorneFixture f;
+    f.link = SimLink::Real;  // the whole download over the system's port
     // k = 3: five record answers; the second replaces the identification in block 121, and the
     // fifth overwrites block 0 after the third filled it.
     f.config.slotIndexes = {3, 121, 0, 5, 0};

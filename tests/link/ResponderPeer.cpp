@@ -1,0 +1,8 @@
+#include "ResponderPeer.h"
+
+std::vector<Reply> ResponderPeer::Receive(const Bytes& bytes, int baud) {
+    requests_.push_back({bytes, baud});
+    Reply reply;
+    reply.bytes = responder_(bytes, baud);
+    return {reply};
+}

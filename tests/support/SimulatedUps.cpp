@@ -1,0 +1,73 @@
+#include "SimulatedUps.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+// Any path reaches the UPS in memory; this one reads as a device in the trace.
+const char* const InMemoryPortPath = "/dev/ttyUPSSIM0";
+const char* const InMemoryAdapterPort = "34000";
+
+}  // namespace
+
+SimulatedUps::SimulatedUps(const SimOptions& options, SimLink link) : link_(link) {
+    if (link == SimLink::InMemory) {
+        memory_ = std::make_unique<InMemoryUps>(options);
+    } else {
+        simulator_ = std::make_unique<Simulator>(options);
+    }
+}
+
+bool SimulatedUps::Attach(DownloadContext& context, bool network) {
+    DownloadChoices& choices = context.Choices;
+    if (network) {
+        choices.IpAddressText = "127.0.0.1";
+    } else {
+        choices.SerialIndex = 8;
+    }
+    if (memory_ != nullptr) {
+        if (!memory_->Valid()) {
+            ADD_FAILURE() << "no such simulated UPS";
+            return false;
+        }
+        context.Environment = memory_->Environment();
+        (network ? choices.PortText : choices.OtherPortText) =
+            network ? InMemoryAdapterPort : InMemoryPortPath;
+        return true;
+    }
+    if (!(network ? simulator_->StartTcp() : simulator_->StartPty())) {
+        ADD_FAILURE() << "the simulator did not start";
+        return false;
+    }
+    if (network) {
+        choices.PortText = std::to_string(simulator_->TcpPort());
+    } else {
+        choices.OtherPortText = simulator_->DevicePath();
+    }
+    return true;
+}
+
+DownloadOutcome SimulatedUps::Run(DownloadContext& context, bool network,
+                                  const std::function<DownloadOutcome()>& download) {
+    using Clock = std::chrono::steady_clock;
+    LinkEndWatch watch;
+    watch.Begin();
+    const auto start = Clock::now();
+    const DownloadOutcome outcome = download();
+    if (memory_ != nullptr) {
+        seconds = std::chrono::duration<double>(memory_->Elapsed()).count();
+        linkEnd = watch.End();
+        requests = memory_->Requests();
+        context.Environment = nullptr;
+        return outcome;
+    }
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    simulator_->WaitUntilQuiet();
+    linkEnd = watch.End(*simulator_, network);
+    simulator_->Stop();
+    requests = simulator_->Requests();
+    return outcome;
+}
