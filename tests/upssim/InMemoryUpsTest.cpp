@@ -148,45 +148,67 @@ const Row Rows[] = {
     {"vorne", true, {}, 0, false, 9600},
 };
 
-// The in-memory download runs on a thread of its own while the real one runs: neither may disturb the
-// other, as downloads of a fleet never do.
-TEST(InMemoryUps, DownloadsAsOverTheRealLink) {
-    for (const Row& row : Rows) {
-        SCOPED_TRACE(Name(row));
-        SimOptions options;
-        options.personality = row.personality;
-        options.kazur.memoryProtocol = options.personality == "kazur-memory";
-        options.faults = row.faults;
-        options.paced = row.paced;
-        options.networkBaud = row.networkBaud;
-        Simulator simulator(options);
-        ASSERT_TRUE(row.network ? simulator.StartTcp() : simulator.StartPty());
-        const Address address{simulator.DevicePath(), simulator.TcpPort()};
-        Outcome simulated;
-        std::thread beside([&] { simulated = RunInMemory(options, row.network, address); });
-        Outcome real = RunDownload(options, row.network, address, nullptr);
-        beside.join();
-        simulator.WaitUntilQuiet();
-        simulator.Stop();
-        real.requests = simulator.Requests();
+// A row whose real download mostly waits: for a time-out, or for answers paced at the line's speed.
+bool MostlyWaits(const Row& row) {
+    return row.timeOutMs > 0 || row.paced || row.networkBaud > 0;
+}
 
-        EXPECT_EQ(simulated.result, real.result);
-        EXPECT_EQ(simulated.requests, real.requests);
-        EXPECT_EQ(simulated.messages, real.messages);
-        EXPECT_EQ(simulated.files, real.files);
-        // Paced over loopback, the bytes of an answer come in as many receptions as the machine's
-        // scheduling makes of them, each traced: the in-memory adapter gives one a byte.
-        if (!(row.network && row.networkBaud > 0)) {
-            EXPECT_EQ(simulated.trace, real.trace);
+// One row: the in-memory download runs on a thread of its own while the real one runs: neither may
+// disturb the other, as downloads of a fleet never do.
+void CheckRow(const Row& row) {
+    SCOPED_TRACE(Name(row));
+    SimOptions options;
+    options.personality = row.personality;
+    options.kazur.memoryProtocol = options.personality == "kazur-memory";
+    options.faults = row.faults;
+    options.paced = row.paced;
+    options.networkBaud = row.networkBaud;
+    Simulator simulator(options);
+    ASSERT_TRUE(row.network ? simulator.StartTcp() : simulator.StartPty());
+    const Address address{simulator.DevicePath(), simulator.TcpPort()};
+    Outcome simulated;
+    std::thread beside([&] { simulated = RunInMemory(options, row.network, address); });
+    Outcome real = RunDownload(options, row.network, address, nullptr);
+    beside.join();
+    simulator.WaitUntilQuiet();
+    simulator.Stop();
+    real.requests = simulator.Requests();
+
+    EXPECT_EQ(simulated.result, real.result);
+    EXPECT_EQ(simulated.requests, real.requests);
+    EXPECT_EQ(simulated.messages, real.messages);
+    EXPECT_EQ(simulated.files, real.files);
+    // Paced over loopback, the bytes of an answer come in as many receptions as the machine's
+    // scheduling makes of them, each traced: the in-memory adapter gives one a byte.
+    if (!(row.network && row.networkBaud > 0)) {
+        EXPECT_EQ(simulated.trace, real.trace);
+    }
+    if (row.faults.empty()) {
+        EXPECT_FALSE(real.files.empty());
+    }
+    EXPECT_GE(simulated.virtualTime, milliseconds(row.timeOutMs));
+    std::printf("%s: %d requests, %lld ms of simulated time in %lld ms\n", Name(row).c_str(),
+                static_cast<int>(simulated.requests.size()),
+                static_cast<long long>(simulated.virtualTime.count()),
+                static_cast<long long>(simulated.wallTime.count()));
+}
+
+TEST(InMemoryUps, DownloadsAsOverTheRealLink) {
+    // The rows that mostly wait run side by side, each with its own simulators; the busy ones after
+    // them, one at a time, so that no paced real download competes with a busy one for the processor.
+    std::vector<std::thread> waiting;
+    for (const Row& row : Rows) {
+        if (MostlyWaits(row)) {
+            waiting.emplace_back([&row] { CheckRow(row); });
         }
-        if (row.faults.empty()) {
-            EXPECT_FALSE(real.files.empty());
+    }
+    for (std::thread& thread : waiting) {
+        thread.join();
+    }
+    for (const Row& row : Rows) {
+        if (!MostlyWaits(row)) {
+            CheckRow(row);
         }
-        EXPECT_GE(simulated.virtualTime, milliseconds(row.timeOutMs));
-        std::printf("%s: %d requests, %lld ms of simulated time in %lld ms\n", Name(row).c_str(),
-                    static_cast<int>(simulated.requests.size()),
-                    static_cast<long long>(simulated.virtualTime.count()),
-                    static_cast<long long>(simulated.wallTime.count()));
     }
 }
 
