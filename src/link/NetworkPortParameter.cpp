@@ -284,6 +284,14 @@ bool LookUpHost(AdapterSockets& sockets, const char* text, uint32_t* address) {
     return sockets.ResolveHostName(text, address);
 }
 
+// Byte order is arithmetic, not a system call: the same on every platform.
+uint16_t PortToNetwork(uint16_t port) {
+    const uint8_t bytes[2] = {static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port & 0xFF)};
+    uint16_t stored = 0;
+    std::memcpy(&stored, bytes, sizeof(stored));
+    return stored;
+}
+
 const char* DottedText(uint32_t address) {
     thread_local char text[16];
     uint8_t bytes[4];

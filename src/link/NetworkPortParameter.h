@@ -100,6 +100,9 @@ bool ConnectSocket(AdapterSockets& sockets, const LinkClock& clock, intptr_t soc
                    const Ipv4SocketAddress& address, int limitMs, const CancelFlag* cancel = nullptr,
                    int pollMs = 100);
 
+// A port number in network byte order (the high byte first in memory), as a socket address holds it.
+uint16_t PortToNetwork(uint16_t port);
+
 // --- provided by NetworkPortParameter_<platform>.cpp: the sockets calls, each bounded in time ---
 
 // What the sockets library says of itself once started.
@@ -123,8 +126,6 @@ bool ResolveHostName(const char* name, uint32_t* address);
 // Dotted numeric text as an address in network byte order; AddressNone when it is not one.
 uint32_t ParseDottedAddress(const char* text);
 constexpr uint32_t AddressNone = 0xFFFFFFFFu;
-// A port number in network byte order.
-uint16_t PortToNetwork(uint16_t port);
 // A new TCP stream socket with Nagle's delay off, or -1 (the reason, as text, goes to `error`).
 intptr_t OpenStreamSocket(char* error, size_t errorSize);
 // Starts a connection without waiting for it (the socket is made non-blocking): 1 connected at once,

@@ -48,6 +48,17 @@ int Fd(intptr_t socket) {
     return static_cast<int>(socket);
 }
 
+// Waits up to `ms` for `events` on the socket: 1 ready, 0 not within the time, -1 failed, -2 the wait
+// was interrupted before it ended.
+int PollFor(int fd, short events, int ms) {
+    pollfd pfd{fd, events, 0};
+    const int ready = poll(&pfd, 1, ms);
+    if (ready < 0) {
+        return errno == EINTR ? -2 : -1;
+    }
+    return ready > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 bool StartSocketLibrary(SocketLibraryInfo* info) {
@@ -94,10 +105,6 @@ uint32_t ParseDottedAddress(const char* text) {
     return inet_addr(text);
 }
 
-uint16_t PortToNetwork(uint16_t port) {
-    return htons(port);
-}
-
 intptr_t OpenStreamSocket(char* error, size_t errorSize) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) {
@@ -122,13 +129,9 @@ int BeginConnect(intptr_t socket, const Ipv4SocketAddress& address) {
 
 int WaitConnected(intptr_t socket, int ms) {
     const int fd = Fd(socket);
-    pollfd pfd{fd, POLLOUT, 0};
-    const int ready = poll(&pfd, 1, ms);
-    if (ready == 0) {
-        return 0;
-    }
-    if (ready < 0) {
-        return errno == EINTR ? -2 : -1;
+    const int ready = PollFor(fd, POLLOUT, ms);
+    if (ready <= 0) {
+        return ready;
     }
     int result = 0;
     socklen_t length = sizeof(result);
@@ -159,8 +162,7 @@ bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs,
             *error = static_cast<unsigned>(errno);
             return false;
         }
-        pollfd pfd{fd, POLLOUT, 0};
-        if (limit.Expired() || poll(&pfd, 1, limit.RemainingMs()) == 0) {
+        if (limit.Expired() || PollFor(fd, POLLOUT, limit.RemainingMs()) == 0) {
             *error = ETIMEDOUT;
             return false;
         }
@@ -170,13 +172,9 @@ bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs,
 
 int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs, Ipv4SocketAddress* source) {
     const int fd = Fd(socket);
-    pollfd pfd{fd, POLLIN, 0};
-    const int ready = poll(&pfd, 1, limitMs);
-    if (ready == 0) {
-        return 0;
-    }
-    if (ready < 0) {
-        return errno == EINTR ? -2 : -1;
+    const int ready = PollFor(fd, POLLIN, limitMs);
+    if (ready <= 0) {
+        return ready;
     }
     // Readable: bytes are waiting, or the connection was closed or reset.
     sockaddr_in from{};

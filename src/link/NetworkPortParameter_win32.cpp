@@ -114,10 +114,6 @@ uint32_t ParseDottedAddress(const char* text) {
     return inet_addr(text);
 }
 
-uint16_t PortToNetwork(uint16_t port) {
-    return htons(port);
-}
-
 intptr_t OpenStreamSocket(char* error, size_t errorSize) {
     const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (socket == INVALID_SOCKET) {
