@@ -101,30 +101,29 @@ void ClearErrors(HANDLE port) {
     ClearCommError(port, &errors, &status);
 }
 
-bool SetTimeouts(HANDLE port) {
+// The driver's read time-outs as given; the write time-outs are always WriteMsPerByte for each byte.
+bool SetReadTimeouts(HANDLE port, DWORD gapMs, DWORD perByteMs, DWORD constantMs) {
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = SerialByteGapMs;
-    timeouts.ReadTotalTimeoutMultiplier = SerialPerByteMs;
-    timeouts.ReadTotalTimeoutConstant = SerialReadConstantMs;
+    timeouts.ReadIntervalTimeout = gapMs;
+    timeouts.ReadTotalTimeoutMultiplier = perByteMs;
+    timeouts.ReadTotalTimeoutConstant = constantMs;
     timeouts.WriteTotalTimeoutMultiplier = WriteMsPerByte;
     timeouts.WriteTotalTimeoutConstant = 0;
     return SetCommTimeouts(port, &timeouts) != 0;
+}
+
+bool SetTimeouts(HANDLE port) {
+    return SetReadTimeouts(port, SerialByteGapMs, SerialPerByteMs, SerialReadConstantMs);
 }
 
 // The read time-outs of one step of a read: the driver's read returns StepGapMs after the last byte
 // that came, when all bytes asked for are there, or after `waitMs` (1 or more) from its start, empty
 // when nothing came. (The form that returns at the first byte, ReadIntervalTimeout and
 // ReadTotalTimeoutMultiplier both MAXDWORD, is not kept by every driver for overlapped reads: under
-// Wine such a read waits for all its bytes.) The write time-outs stay as SetTimeouts made them.
+// Wine such a read waits for all its bytes.) The write time-outs are the same as always.
 constexpr DWORD StepGapMs = 1;
 bool SetStepTimeouts(HANDLE port, DWORD waitMs) {
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = StepGapMs;
-    timeouts.ReadTotalTimeoutMultiplier = 0;
-    timeouts.ReadTotalTimeoutConstant = waitMs;
-    timeouts.WriteTotalTimeoutMultiplier = WriteMsPerByte;
-    timeouts.WriteTotalTimeoutConstant = 0;
-    return SetCommTimeouts(port, &timeouts) != 0;
+    return SetReadTimeouts(port, StepGapMs, 0, waitMs);
 }
 
 // The record and the bytes of one overlapped transfer. They live on the heap, not in the caller's frame:
