@@ -4,14 +4,8 @@
 #include "link/NetworkExchange.h"
 
 NetworkLink::NetworkLink(DownloadContext& context)
-    : port_(context.TraceSink(), context.Environment), receiveLimitMs_(context.ReceiveLimitMs) {
-    port_.ReceivedCounter = &context.ReceivedBytes;
-    port_.Cancel = context.Cancel;
-}
-
-NetworkLink::~NetworkLink() {
-    port_.Close();
-}
+    : PortLink(context, "Network Error: Number of readed byte %u [%u]"),
+      receiveLimitMs_(context.ReceiveLimitMs) {}
 
 // On failure the sockets library is released again and nothing stays open; the link has traced why.
 bool NetworkLink::Open() {
@@ -39,13 +33,4 @@ LinkResult NetworkLink::Send(const uint8_t* bytes, int length) {
 
 void NetworkLink::Finish() {
     port_.Close();
-}
-
-void NetworkLink::Close() {
-    port_.Close();
-}
-
-void NetworkLink::TraceUnusableLength(int count, int expected) {
-    port_.Tracer->Format("Network Error: Number of readed byte %u [%u]", static_cast<unsigned>(count),
-                         static_cast<unsigned>(expected));
 }

@@ -3,14 +3,7 @@
 #include "app/DownloadContext.h"
 
 SerialLink::SerialLink(DownloadContext& context, SerialOpening opening)
-    : port_(context.TraceSink(), context.Environment), opening_(opening) {
-    port_.ReceivedCounter = &context.ReceivedBytes;
-    port_.Cancel = context.Cancel;
-}
-
-SerialLink::~SerialLink() {
-    port_.Close();
-}
+    : PortLink(context, "Serial Error: Number of readed byte %u [%u]"), opening_(opening) {}
 
 bool SerialLink::Open() {
     port_.Tracer->Text(portLine_.c_str());
@@ -41,13 +34,4 @@ void SerialLink::Finish() {
         port_.DropLateAnswer();  // so that the next user of the port does not read it
     }
     port_.Close();
-}
-
-void SerialLink::Close() {
-    port_.Close();
-}
-
-void SerialLink::TraceUnusableLength(int count, int expected) {
-    port_.Tracer->Format("Serial Error: Number of readed byte %u [%u]", static_cast<unsigned>(count),
-                         static_cast<unsigned>(expected));
 }

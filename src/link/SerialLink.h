@@ -5,10 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "link/Link.h"
+#include "link/PortLink.h"
 #include "link/SerialPortParameter.h"
-
-struct DownloadContext;
 
 // How the port is opened for a download.
 class SerialOpening {
@@ -28,16 +26,12 @@ class SerialOpening {
         : negotiated(negotiated), highSpeed(highSpeed), speedIndex(speedIndex) {}
 };
 
-class SerialLink : public Link {
+class SerialLink : public PortLink<SerialPortParameter> {
   public:
     // Traces and counts into the download's own trace and counter, and stops at its request.
     SerialLink(DownloadContext& context, SerialOpening opening);
-    ~SerialLink() override;
-    SerialLink(const SerialLink&) = delete;
-    SerialLink& operator=(const SerialLink&) = delete;
 
-    // The port to use, and the line ("Local port ...") traced when it is opened.
-    SerialPortParameter& Port() { return port_; }
+    // The line ("Local port ...") traced when the port is opened.
     void SetPortLine(std::string line) { portLine_ = std::move(line); }
 
     LinkKind Kind() const override { return LinkKind::Serial; }
@@ -45,11 +39,8 @@ class SerialLink : public Link {
     LinkResult Exchange(const LinkRequest& request, uint8_t* answer, int* count) override;
     LinkResult Send(const uint8_t* bytes, int length) override;
     void Finish() override;
-    void Close() override;
-    void TraceUnusableLength(int count, int expected) override;
 
   private:
-    SerialPortParameter port_;
     SerialOpening opening_;
     std::string portLine_;
 };
