@@ -6,12 +6,18 @@
 #include "kazur/KazurExchange.h"
 #include "kazur/KazurRecords.h"
 #include "link/LinkChoices.h"
-#include "link/NetworkLink.h"
 #include "link/SerialLink.h"
 
 namespace {
 
 const char* const AllRecordsText = "All records donwloaded!";
+
+DownloadOutcome DownloadKazurOver(LinkKind kind, DownloadContext& context, DownloadUi& ui, char* baseName) {
+    // The speed is agreed with the UPS, and only a download that went through asks it back to 1200 baud.
+    const SerialOpening opening = SerialOpening::Negotiated(context.Choices.MaxSpeed);
+    const std::unique_ptr<Link> link = LinkFromChoices(context, ui, kind, opening);
+    return link != nullptr ? DownloadKazur(context, ui, baseName, *link) : DownloadOutcome::BadInput;
+}
 
 }  // namespace
 
@@ -20,10 +26,7 @@ DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* ba
         return DownloadOutcome::BadInput;
     }
     const KazurLinkRules& rules = KazurRulesFor(link.Kind());
-    if (!link.Open()) {
-        if (rules.openFailureText != nullptr) {
-            ui.ShowMessageBox(rules.openFailureText, DownloadCaption, MessageIcon::Error);
-        }
+    if (!OpenLinkOrShow(link, ui, rules.openFailureText)) {
         return DownloadOutcome::LinkNotOpened;
     }
     Progress progress(ui);
@@ -48,18 +51,9 @@ DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* ba
 }
 
 DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    // The speed is agreed with the UPS, and only a download that went through asks it back to 1200 baud.
-    SerialLink link(context, SerialOpening::Negotiated(context.Choices.MaxSpeed));
-    if (!SerialLinkFromChoices(context.Choices, ui, &link)) {
-        return DownloadOutcome::BadInput;
-    }
-    return DownloadKazur(context, ui, baseName, link);
+    return DownloadKazurOver(LinkKind::Serial, context, ui, baseName);
 }
 
 DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    NetworkLink link(context);
-    if (!NetworkLinkFromChoices(context.Choices, ui, &link.Port())) {
-        return DownloadOutcome::BadInput;
-    }
-    return DownloadKazur(context, ui, baseName, link);
+    return DownloadKazurOver(LinkKind::Network, context, ui, baseName);
 }

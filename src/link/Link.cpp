@@ -1,5 +1,7 @@
 #include "link/Link.h"
 
+#include "app/DownloadUi.h"
+
 const char* LinkFailureTexts::For(LinkResult result) const {
     switch (result) {
         case LinkResult::NotPurged:
@@ -9,4 +11,14 @@ const char* LinkFailureTexts::For(LinkResult result) const {
         default:
             return noAnswer;
     }
+}
+
+bool OpenLinkOrShow(Link& link, DownloadUi& ui, const char* failureText) {
+    if (link.Open()) {
+        return true;
+    }
+    if (failureText != nullptr) {
+        ui.ShowMessageBox(failureText, DownloadCaption, MessageIcon::Error);
+    }
+    return false;
 }

@@ -14,6 +14,7 @@
 
 #include "link/AnswerCompletion.h"
 
+class DownloadUi;
 class Trace;
 
 // How a request and its answer went.
@@ -74,3 +75,7 @@ class Link {
     // family cannot use although the link took it.
     virtual void TraceUnusableLength(int count, int expected) = 0;
 };
+
+// Opens `link` for a download. When it cannot be opened: the box `failureText` (null: none, the caller
+// says why another way) and false.
+bool OpenLinkOrShow(Link& link, DownloadUi& ui, const char* failureText);

@@ -9,6 +9,7 @@
 #include "app/FileNaming.h"
 #include "app/Format.h"
 #include "app/PortText.h"
+#include "link/NetworkLink.h"
 #include "link/NetworkPortParameter.h"
 #include "link/PortNames.h"
 #include "link/SerialLink.h"
@@ -52,6 +53,22 @@ bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Netw
     std::memset(link->IpAddress, 0, sizeof(link->IpAddress));
     std::memcpy(link->IpAddress, choices.IpAddressText.data(), choices.IpAddressText.size());
     return true;
+}
+
+std::unique_ptr<Link> LinkFromChoices(DownloadContext& context, DownloadUi& ui, LinkKind kind,
+                                      const SerialOpening& serialOpening) {
+    if (kind == LinkKind::Network) {
+        auto link = std::make_unique<NetworkLink>(context);
+        if (!NetworkLinkFromChoices(context.Choices, ui, &link->Port())) {
+            return nullptr;
+        }
+        return link;
+    }
+    auto link = std::make_unique<SerialLink>(context, serialOpening);
+    if (!SerialLinkFromChoices(context.Choices, ui, link.get())) {
+        return nullptr;
+    }
+    return link;
 }
 
 bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial) {

@@ -2,10 +2,14 @@
 // Checks made before a download, shared by both families: the user's link choices become link
 // parameters, and a choice that cannot be used is refused with a box before anything is sent.
 
+#include <memory>
+
 #include "app/DownloadContext.h"
+#include "link/Link.h"
 
 class DownloadUi;
 class SerialLink;
+class SerialOpening;
 class NetworkPortParameter;
 
 extern const char* const CannotOpenSerialText;  // "Cannot open serial port"
@@ -20,6 +24,12 @@ bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, Seria
 // address longer than 19 characters, or one with a part that begins with 0 (HasLeadingZeroPart): its
 // own box; false in each case.
 bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, NetworkPortParameter* link);
+
+// The link of `kind` for the download, set from the user's choices by the two functions above but not
+// opened yet; a serial port is to be opened as `serialOpening`. Null after the box when a choice cannot
+// be used.
+std::unique_ptr<Link> LinkFromChoices(DownloadContext& context, DownloadUi& ui, LinkKind kind,
+                                      const SerialOpening& serialOpening);
 
 // False, after a box, when the stamped base name leaves no room in the output file name for the
 // serial number and an extension.

@@ -5,7 +5,6 @@
 #include "app/OutputFolder.h"
 #include "app/Progress.h"
 #include "link/LinkChoices.h"
-#include "link/NetworkLink.h"
 #include "link/SerialLink.h"
 #include "vorne/VorneHistory.h"
 #include "vorne/VorneHistoryExchange.h"
@@ -38,6 +37,12 @@ void ShowWriteFailure(const DownloadContext& context, DownloadUi& ui, Progress& 
     ui.ShowMessageBox(context.WriteFailure.c_str(), DownloadCaption, MessageIcon::Error);
 }
 
+DownloadOutcome DownloadVorneOver(LinkKind kind, DownloadContext& context, DownloadUi& ui, char* baseName) {
+    const std::unique_ptr<Link> link =
+        LinkFromChoices(context, ui, kind, SerialOpening::AtSpeed(VorneSpeedIndex));
+    return link != nullptr ? DownloadVorne(context, ui, baseName, *link) : DownloadOutcome::BadInput;
+}
+
 }  // namespace
 
 DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* baseName, Link& link) {
@@ -45,10 +50,7 @@ DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* ba
         return DownloadOutcome::BadInput;
     }
     const VorneLinkRules& rules = VorneRulesFor(link.Kind());
-    if (!link.Open()) {
-        if (rules.openFailureText != nullptr) {
-            ui.ShowMessageBox(rules.openFailureText, DownloadCaption, MessageIcon::Error);
-        }
+    if (!OpenLinkOrShow(link, ui, rules.openFailureText)) {
         return DownloadOutcome::LinkNotOpened;
     }
     ComposeVorneName(baseName);
@@ -93,17 +95,9 @@ DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* ba
 }
 
 DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    SerialLink link(context, SerialOpening::AtSpeed(VorneSpeedIndex));
-    if (!SerialLinkFromChoices(context.Choices, ui, &link)) {
-        return DownloadOutcome::BadInput;
-    }
-    return DownloadVorne(context, ui, baseName, link);
+    return DownloadVorneOver(LinkKind::Serial, context, ui, baseName);
 }
 
 DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    NetworkLink link(context);
-    if (!NetworkLinkFromChoices(context.Choices, ui, &link.Port())) {
-        return DownloadOutcome::BadInput;
-    }
-    return DownloadVorne(context, ui, baseName, link);
+    return DownloadVorneOver(LinkKind::Network, context, ui, baseName);
 }
