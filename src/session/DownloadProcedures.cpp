@@ -10,18 +10,25 @@ DownloadProcedureId ChooseProcedure(bool network, bool kazur) {
     return kazur ? DownloadProcedureId::KazurSerial : DownloadProcedureId::VorneSerial;
 }
 
+namespace {
+
+// Each procedure with its name, in the order of DownloadProcedureId (its values index the table).
+struct ProcedureEntry {
+    DownloadProcedure procedure;
+    const char* name;
+};
+
+constexpr ProcedureEntry Procedures[] = {
+    {&DownloadKazurSerial, "DownloadKazurSerial"},
+    {&DownloadKazurNetwork, "DownloadKazurNetwork"},
+    {&DownloadVorneSerial, "DownloadVorneSerial"},
+    {&DownloadVorneNetwork, "DownloadVorneNetwork"},
+};
+
+}  // namespace
+
 DownloadProcedure ProcedureOf(DownloadProcedureId id) {
-    switch (id) {
-        case DownloadProcedureId::KazurSerial:
-            return &DownloadKazurSerial;
-        case DownloadProcedureId::KazurNetwork:
-            return &DownloadKazurNetwork;
-        case DownloadProcedureId::VorneSerial:
-            return &DownloadVorneSerial;
-        case DownloadProcedureId::VorneNetwork:
-            return &DownloadVorneNetwork;
-    }
-    return &DownloadKazurSerial;
+    return Procedures[static_cast<int>(id)].procedure;
 }
 
 bool IsNetworkProcedure(DownloadProcedureId id) {
@@ -29,15 +36,5 @@ bool IsNetworkProcedure(DownloadProcedureId id) {
 }
 
 const char* ProcedureName(DownloadProcedureId id) {
-    switch (id) {
-        case DownloadProcedureId::KazurSerial:
-            return "DownloadKazurSerial";
-        case DownloadProcedureId::KazurNetwork:
-            return "DownloadKazurNetwork";
-        case DownloadProcedureId::VorneSerial:
-            return "DownloadVorneSerial";
-        case DownloadProcedureId::VorneNetwork:
-            return "DownloadVorneNetwork";
-    }
-    return "";
+    return Procedures[static_cast<int>(id)].name;
 }
