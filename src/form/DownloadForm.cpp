@@ -1,5 +1,8 @@
 #include "form/DownloadForm.h"
 
+#include <cstddef>
+#include <string>
+
 #include "app/FileNaming.h"
 #include "form/DialogLayout.h"
 #include "form/DialogTexts.h"
@@ -48,6 +51,44 @@ void SetFamilyTicks(FormState& form) {
     form.Config = kazur;
     form.DataVorne = !kazur;
     form.MemoryVorne = !kazur;
+}
+
+// Where each control's value lives in the state, for reading and writing alike. (The radio buttons
+// are kept as the link and the family.)
+template <class Value>
+struct ControlField {
+    Control control;
+    Value FormState::*field;
+};
+
+constexpr ControlField<std::string> TextFields[] = {
+    {Control::EditEvent, &FormState::Name},
+    {Control::EditOtherPort, &FormState::OtherPortText},
+    {Control::EditIpAddress, &FormState::IpAddressText},
+    {Control::EditPort, &FormState::IpPortText},
+};
+constexpr ControlField<bool> TickFields[] = {
+    {Control::CheckBoxMaxSpeed, &FormState::MaxSpeed},
+    {Control::CheckBoxEvent, &FormState::Event},
+    {Control::CheckBoxData, &FormState::Data},
+    {Control::CheckBoxConfig, &FormState::Config},
+    {Control::CheckBoxDataVorne, &FormState::DataVorne},
+    {Control::CheckBoxMemoryVorne, &FormState::MemoryVorne},
+};
+constexpr ControlField<int> SelectionFields[] = {
+    {Control::ComboBoxSerial, &FormState::SerialIndex},
+    {Control::ComboBoxBaudrate, &FormState::BaudrateIndex},
+};
+
+// The field of `control` in `fields`; null when it has none there.
+template <class Value, size_t Count>
+Value FormState::*FieldOf(const ControlField<Value> (&fields)[Count], Control control) {
+    for (const ControlField<Value>& entry : fields) {
+        if (entry.control == control) {
+            return entry.field;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -162,100 +203,44 @@ bool IsChecked(const FormState& form, Control control) {
             return form.Family == FormFamily::Kazur;
         case Control::RadioButtonVORNE:
             return form.Family == FormFamily::Vorne;
-        case Control::CheckBoxMaxSpeed:
-            return form.MaxSpeed;
-        case Control::CheckBoxEvent:
-            return form.Event;
-        case Control::CheckBoxData:
-            return form.Data;
-        case Control::CheckBoxConfig:
-            return form.Config;
-        case Control::CheckBoxDataVorne:
-            return form.DataVorne;
-        case Control::CheckBoxMemoryVorne:
-            return form.MemoryVorne;
-        default:
-            return false;
+        default: {
+            bool FormState::*const field = FieldOf(TickFields, control);
+            return field != nullptr && form.*field;
+        }
     }
 }
 
 std::string TextOf(const FormState& form, Control control) {
-    switch (control) {
-        case Control::Dialog:
-            return DialogTitle();
-        case Control::EditEvent:
-            return form.Name;
-        case Control::EditOtherPort:
-            return form.OtherPortText;
-        case Control::EditIpAddress:
-            return form.IpAddressText;
-        case Control::EditPort:
-            return form.IpPortText;
-        default:
-            return PlaceOf(control).Caption;
+    if (control == Control::Dialog) {
+        return DialogTitle();
     }
+    std::string FormState::*const field = FieldOf(TextFields, control);
+    return field != nullptr ? form.*field : PlaceOf(control).Caption;
 }
 
 int SelectionOf(const FormState& form, Control control) {
-    switch (control) {
-        case Control::ComboBoxSerial:
-            return form.SerialIndex;
-        case Control::ComboBoxBaudrate:
-            return form.BaudrateIndex;
-        default:
-            return -1;
-    }
+    int FormState::*const field = FieldOf(SelectionFields, control);
+    return field != nullptr ? form.*field : -1;
 }
 
 void PutText(FormState& form, Control control, const std::string& text) {
-    switch (control) {
-        case Control::EditEvent:
-            form.Name = text;
-            break;
-        case Control::EditOtherPort:
-            form.OtherPortText = text;
-            break;
-        case Control::EditIpAddress:
-            form.IpAddressText = text;
-            break;
-        case Control::EditPort:
-            form.IpPortText = text;
-            break;
-        default:
-            break;
+    std::string FormState::*const field = FieldOf(TextFields, control);
+    if (field != nullptr) {
+        form.*field = text;
     }
 }
 
 void PutChecked(FormState& form, Control control, bool ticked) {
-    switch (control) {
-        case Control::CheckBoxMaxSpeed:
-            form.MaxSpeed = ticked;
-            break;
-        case Control::CheckBoxEvent:
-            form.Event = ticked;
-            break;
-        case Control::CheckBoxData:
-            form.Data = ticked;
-            break;
-        case Control::CheckBoxConfig:
-            form.Config = ticked;
-            break;
-        case Control::CheckBoxDataVorne:
-            form.DataVorne = ticked;
-            break;
-        case Control::CheckBoxMemoryVorne:
-            form.MemoryVorne = ticked;
-            break;
-        default:
-            break;
+    bool FormState::*const field = FieldOf(TickFields, control);
+    if (field != nullptr) {
+        form.*field = ticked;
     }
 }
 
 void PutSelection(FormState& form, Control control, int index) {
-    if (control == Control::ComboBoxSerial) {
-        form.SerialIndex = index;
-    } else if (control == Control::ComboBoxBaudrate) {
-        form.BaudrateIndex = index;
+    int FormState::*const field = FieldOf(SelectionFields, control);
+    if (field != nullptr) {
+        form.*field = index;
     }
 }
 
