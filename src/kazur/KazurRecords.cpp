@@ -35,8 +35,6 @@ constexpr int MemoryDataBarMaximum = 1920;
 constexpr int BlockConfigBarMaximum = 257;
 constexpr int MemoryConfigBarMaximum = 264;
 
-constexpr int IdentAnswerLength = 68;
-constexpr int ShortAnswerLength = 12;
 constexpr int BlockAnswerLength = 140;
 constexpr int TwoWordAnswerLength = 27;
 constexpr int SixteenWordAnswerLength = 83;
@@ -109,17 +107,17 @@ bool KazurRecords::Run(char* baseName) {
 }
 
 bool KazurRecords::Identify(char* baseName) {
-    if (!exchange_.Exchange(GiRequest, GiRequestLength, IdentAnswerLength, ShortAnswerLength)) {
+    if (!exchange_.Exchange(GiRequest, GiRequestLength, GiAnswerLength, ShortAnswerLength)) {
         return false;
     }
     // A shorter answer holds no identification; decoding one would name the files and choose the
     // protocol from bytes the UPS never sent.
-    if (exchange_.Count() < IdentAnswerLength) {
+    if (exchange_.Count() < GiAnswerLength) {
         exchange_.RejectAnswer();
         return false;
     }
     std::memset(context_.IdentRecord, 0, sizeof(context_.IdentRecord));
-    std::memcpy(context_.IdentRecord, exchange_.Answer(), IdentAnswerLength);
+    std::memcpy(context_.IdentRecord, exchange_.Answer(), GiAnswerLength);
     context_.ModelCode = static_cast<char>(exchange_.Answer()[60]);
     ComposeFileName(baseName, context_.IdentRecord, true);
     if (BlockProtocol()) {
@@ -319,30 +317,25 @@ bool KazurRecords::Configuration() {
     return true;
 }
 
+// Consecutive GW reads of the event area that the configuration file takes, each answer written as it comes.
+struct KazurRecords::ConfigWordRun {
+    uint8_t countChar;  // the words of one read, as the request carries them
+    int words;
+    int answerLength;
+    int firstAddress;
+    int reads;
+    int (*write)(DownloadContext&, const uint8_t*, int);
+};
+
 bool KazurRecords::MemoryConfiguration() {
+    static const ConfigWordRun words{
+        SixteenWords, 16, SixteenWordAnswerLength, ConfigWordsAddress, ConfigWordReads, AppendConfigWords};
+    static const ConfigWordRun text{
+        EightWords, 8, EightWordAnswerLength, TextBlockAddress, TextBlockReads, AppendConfigText};
+    if (!ReadConfigWords(words) || !ReadConfigWords(text)) {
+        return false;
+    }
     uint8_t request[GwRequestLength];
-    for (int j = 0; j < ConfigWordReads; ++j) {
-        BuildGwRequest(request, SixteenWords, EventArea, ConfigWordsAddress + 16 * j);
-        if (!TracedExchange(request, GwRequestLength, SixteenWordAnswerLength, ShortAnswerLength) ||
-            !WholeAnswer(SixteenWordAnswerLength)) {
-            return false;
-        }
-        if (AppendConfigWords(context_, exchange_.Answer(), j) != 0) {
-            return WriteFailed();
-        }
-        progress_.Step(ConfigStepText);
-    }
-    for (int i = 0; i < TextBlockReads; ++i) {
-        BuildGwRequest(request, EightWords, EventArea, TextBlockAddress + 8 * i);
-        if (!TracedExchange(request, GwRequestLength, EightWordAnswerLength, ShortAnswerLength) ||
-            !WholeAnswer(EightWordAnswerLength)) {
-            return false;
-        }
-        if (AppendConfigText(context_, exchange_.Answer(), i) != 0) {
-            return WriteFailed();
-        }
-        progress_.Step(ConfigStepText);
-    }
     BuildGnRequest(request);
     const bool sent =
         exchange_.TracesNominalRequest()
@@ -352,6 +345,22 @@ bool KazurRecords::MemoryConfiguration() {
         return false;
     }
     return AppendNominalData(context_, exchange_.Answer(), context_.IdentRecord) == 0 || WriteFailed();
+}
+
+bool KazurRecords::ReadConfigWords(const ConfigWordRun& run) {
+    uint8_t request[GwRequestLength];
+    for (int i = 0; i < run.reads; ++i) {
+        BuildGwRequest(request, run.countChar, EventArea, run.firstAddress + run.words * i);
+        if (!TracedExchange(request, GwRequestLength, run.answerLength, ShortAnswerLength) ||
+            !WholeAnswer(run.answerLength)) {
+            return false;
+        }
+        if (run.write(context_, exchange_.Answer(), i) != 0) {
+            return WriteFailed();
+        }
+        progress_.Step(ConfigStepText);
+    }
+    return true;
 }
 
 bool KazurRecords::TracedExchange(const uint8_t* request, int length, int expected, int alternative) {

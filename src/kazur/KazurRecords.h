@@ -35,6 +35,8 @@ class KazurRecords {
     bool MemoryRecords(const MemoryKind& kind);
     bool Configuration();
     bool MemoryConfiguration();
+    struct ConfigWordRun;
+    bool ReadConfigWords(const ConfigWordRun& run);
 
     // Ring indexes of a memory area: the end index in word 0x7FFE, the start index in word 0x7FFF.
     bool ReadRingIndexes(uint8_t area, int* start, int* end);

@@ -18,8 +18,6 @@ constexpr uint8_t SpeedCode115200 = '5';
 
 constexpr int SbRequestLength = 13;
 constexpr int SbAnswerLength = 12;
-constexpr int GiAnswerLength = 68;
-constexpr int ShortAnswerLength = 12;
 
 constexpr int SpeedIndex1200 = 0;
 constexpr int SpeedIndex9600 = 1;
