@@ -274,7 +274,7 @@ DownloadChoices ChoicesFromForm(const FormState& form) {
     choices.Event = form.Event;
     choices.Data = form.Data;
     choices.Config = form.Config;
-    choices.HistoryVorne = form.DataVorne;
+    choices.DataVorne = form.DataVorne;
     choices.MemoryVorne = form.MemoryVorne;
     return choices;
 }
