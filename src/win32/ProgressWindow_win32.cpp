@@ -120,7 +120,7 @@ bool ProgressWindow::Open(WindowHandle owner, const std::string& caption, int ma
     for (const ProgressControlPlace& place : ProgressPlaces()) {
         controls_[static_cast<size_t>(place.Which)] = CreateControl(window_, place);
     }
-    // The label shows the caption from the start (Reset gives it the text before the window shows).
+    // The label's text of the design gives way to `caption` (Reset) before the window shows.
     labelText_ = caption;
     Layout(WindowDpi(window_));
     Reset(caption, maximum);
