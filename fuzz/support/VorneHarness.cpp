@@ -15,7 +15,7 @@ void RunVorneDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     static Trace trace(std::string(), false);  // the download's own, kept off
     static DownloadContext context(trace);     // 85 kB of record buffer: not on the stack
     context = DownloadContext(trace);
-    context.Choices.HistoryVorne = (choices & VorneHistoryBit) != 0;
+    context.Choices.DataVorne = (choices & VorneHistoryBit) != 0;
     context.Choices.MemoryVorne = (choices & VorneMemoryBit) != 0;
     const bool serial = (choices & VorneSerialBit) != 0;
     FuzzWire wire(source, VorneExpectedLength, (choices & VornePacedBit) != 0);

@@ -75,7 +75,7 @@ std::vector<std::string> SplitList(const std::string& list) {
 
 bool ApplyRecords(const std::string& list, bool kazur, DownloadChoices* choices, std::string* error) {
     choices->Event = choices->Data = choices->Config = false;
-    choices->HistoryVorne = choices->MemoryVorne = false;
+    choices->DataVorne = choices->MemoryVorne = false;
     for (const std::string& word : SplitList(list)) {
         bool* box = nullptr;
         if (kazur) {
@@ -84,7 +84,7 @@ bool ApplyRecords(const std::string& list, bool kazur, DownloadChoices* choices,
                   : word == "config" ? &choices->Config
                                      : nullptr;
         } else {
-            box = word == "history"  ? &choices->HistoryVorne
+            box = word == "history"  ? &choices->DataVorne
                   : word == "memory" ? &choices->MemoryVorne
                                      : nullptr;
         }

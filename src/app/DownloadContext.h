@@ -39,8 +39,8 @@ struct DownloadChoices {
     bool Config = true;
 
     // VORNE records.
-    bool HistoryVorne = true;
-    bool MemoryVorne = true;
+    bool DataVorne = true;    // "Historical data (.his)": the command line's "history"
+    bool MemoryVorne = true;  // "Internal memory (.ram)": the command line's "memory"
 };
 
 constexpr int RecordSlotSize = 128;

@@ -1,7 +1,7 @@
 #pragma once
 // The download dialog's design: each control's parent, place and size in pixels at 96 dots per inch,
-// caption, glyph and style, and the tab order; and the progress window's. A view builds its windows
-// from these and scales them to the screen's resolution.
+// caption, glyph and style, and the tab order (the progress window's is in ProgressLayout.h). A view
+// builds its dialog from these and scales it to the screen's resolution.
 
 #include <string>
 #include <utility>
@@ -49,14 +49,6 @@ FormRect DialogRect(Control control);
 
 // The controls that take the keyboard focus, in the order Tab visits them.
 const std::vector<Control>& TabOrder();
-
-// The progress window: client area, the message line (sized to its text, at its place), the bar and
-// the Cancel button (always hidden in this program).
-constexpr int ProgressClientWidth = 412;
-constexpr int ProgressClientHeight = 81;
-constexpr FormRect ProgressLabelPlace = {16, 8, 0, 0};
-constexpr FormRect ProgressBarPlace = {16, 26, 385, 17};
-constexpr FormRect ProgressCancelPlace = {312, 49, 89, 25};
 
 // The keyboard's way to the controls: the access key of a caption, marked as the window systems mark
 // it ("&Serial": Alt+S), the other characters of the caption as they are (an "&" of the caption itself

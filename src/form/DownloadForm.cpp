@@ -259,7 +259,7 @@ DownloadChoices ChoicesFromForm(const FormState& form) {
     choices.Event = form.Event;
     choices.Data = form.Data;
     choices.Config = form.Config;
-    choices.HistoryVorne = form.DataVorne;
+    choices.DataVorne = form.DataVorne;
     choices.MemoryVorne = form.MemoryVorne;
     return choices;
 }

@@ -52,6 +52,7 @@ enum class ControlKind {
     CheckBox,
     RadioButton,  // not grouped by the window system: the form sets and clears each pair itself
     ImageButton,  // a push button with a glyph
+    ProgressBar,  // the progress window's bar (form/ProgressLayout.h); none in the dialog
 };
 
 // "BtnOk", "EditEvent", ...: the object names of the Qt design.

@@ -7,15 +7,29 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "form/DialogLayout.h"
+#include "form/ProgressLayout.h"
 #include "gui/DialogStyle.h"
 
 TFormProgress* FormProgress = nullptr;
 
 namespace {
 
-QRect Rect(const FormRect& place) {
-    return QRect(place.Left, place.Top, place.Width, place.Height);
+// Gives `widget` the name and place of `control` in the design; a label sized to its text only its
+// place, its size following its text.
+template <typename Widget>
+Widget* Placed(Widget* widget, ProgressControl control) {
+    const ProgressControlPlace& place = ProgressPlaceOf(control);
+    widget->setObjectName(place.Name);
+    if ((place.Style & ControlStyle::SizedToText) != 0) {
+        widget->move(place.Place.Left, place.Place.Top);
+    } else {
+        widget->setGeometry(place.Place.Left, place.Place.Top, place.Place.Width, place.Place.Height);
+    }
+    return widget;
+}
+
+QString CaptionOf(ProgressControl control) {
+    return QString::fromUtf8(ProgressPlaceOf(control).Caption);
 }
 
 // A dialog frame with a title but no close, minimise or maximise button. No stay-on-top flag: changing
@@ -27,26 +41,22 @@ constexpr Qt::WindowFlags ProgressFlags = Qt::Dialog | Qt::CustomizeWindowHint |
 TFormProgress::TFormProgress(const QString& text, bool showCancel, QWidget* owner)
     : QWidget(owner, ProgressFlags) {
     InitDialogResources();
-    setObjectName("FormProgress");
+    setObjectName(ProgressWindowName);
     setFont(DialogFont());
     setFixedSize(ProgressClientWidth, ProgressClientHeight);
     // Showing or re-flagging the window must not take the focus from the dialog the user works in.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    Label1->move(ProgressLabelPlace.Left, ProgressLabelPlace.Top);
+    Label1 = Placed(new QLabel(CaptionOf(ProgressControl::Label1), this), ProgressControl::Label1);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName("ProgressBar1");
-    ProgressBar1->setGeometry(Rect(ProgressBarPlace));
+    ProgressBar1 = Placed(new QProgressBar(this), ProgressControl::ProgressBar1);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
 
-    BtnCancel = new QPushButton(DialogIcon("cancel"), "Cancel", this);
-    BtnCancel->setObjectName("BtnCancel");
-    BtnCancel->setGeometry(Rect(ProgressCancelPlace));
+    const char* glyph = ProgressPlaceOf(ProgressControl::BtnCancel).Glyph;
+    BtnCancel = Placed(new QPushButton(DialogIcon(glyph), CaptionOf(ProgressControl::BtnCancel), this),
+                       ProgressControl::BtnCancel);
     BtnCancel->setVisible(showCancel);
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
 

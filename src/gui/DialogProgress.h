@@ -2,7 +2,8 @@
 // The progress window of a download: a message line, a bar that advances one step at a time and a
 // Cancel button that this system keeps hidden. A top-level window owned by (transient for) the main
 // dialog: window managers keep it above the dialog and lower it with the dialog, so it is above the
-// program's own window without being above other programs.
+// program's own window without being above other programs. Built from the form's design
+// (form/ProgressLayout.h): the window and its controls have the object names of the design.
 
 #include <QWidget>
 

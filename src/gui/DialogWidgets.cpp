@@ -105,9 +105,10 @@ QWidget* CreateWidget(const ControlPlace& place, QWidget* parent) {
         case ControlKind::ImageButton:
             return CreateImageButton(place, parent);
         case ControlKind::Dialog:
+        case ControlKind::ProgressBar:
             break;
     }
-    return new QWidget(parent);  // not reached: the dialog is no control of its own design
+    return new QWidget(parent);  // not reached: neither is a control of the dialog's design
 }
 
 // A label's access key moves the focus to the control it names; a label sized to its text is as large

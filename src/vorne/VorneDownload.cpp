@@ -56,7 +56,7 @@ DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* ba
     ComposeVorneName(baseName);
 
     Progress progress(ui);
-    if (context.Choices.HistoryVorne) {
+    if (context.Choices.DataVorne) {
         VorneHistoryExchange exchange(link, ui, progress);
         if (!RunVorneHistory(context, progress, exchange, baseName)) {
             if (!context.WriteFailure.empty()) {

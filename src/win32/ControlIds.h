@@ -1,13 +1,21 @@
 #pragma once
-// The control ids of the download dialog's windows: one per control of the form, in the form's order.
-// Tools that drive the dialog (its test) find the controls by these.
+// The control ids of the download dialog's windows: one per control of the form, in the form's order;
+// and of the progress window's, one per control of its design. Tools that drive the windows (their
+// test) find the controls by these.
 
 #include "form/FormControls.h"
+#include "form/ProgressLayout.h"
 
 constexpr int FirstControlId = 1000;
 
 constexpr int ControlId(Control control) {
     return FirstControlId + static_cast<int>(control);
+}
+
+constexpr int FirstProgressControlId = 2000;
+
+constexpr int ProgressControlId(ProgressControl control) {
+    return FirstProgressControlId + static_cast<int>(control);
 }
 
 // The window classes of the dialog and of the progress window.

@@ -8,7 +8,6 @@
 #include "link/SerialPortList.h"
 #include "win32/ControlIds.h"
 #include "win32/DialogControls.h"
-#include "win32/ResourceIds.h"
 #include "app/TextUtf16_win32.h"
 
 namespace {
@@ -17,22 +16,6 @@ constexpr int GlyphSize = 16;
 constexpr int PictureSize = 32;
 // A drop-down list's window is as high as its open list; the design's height is the closed field's.
 constexpr int DropDownRows = 10;
-
-int PictureId(const char* glyph) {
-    static const struct {
-        const char* name;
-        int id;
-    } pictures[] = {{"serial", IDI_SERIAL}, {"network", IDI_NETWORK},   {"ok", IDI_OK},
-                    {"cancel", IDI_CANCEL}, {"advanced", IDI_ADVANCED}, {"folder", IDI_FOLDER}};
-    if (glyph != nullptr) {
-        for (const auto& picture : pictures) {
-            if (std::string(picture.name) == glyph) {
-                return picture.id;
-            }
-        }
-    }
-    return 0;
-}
 
 // True for the second button of a radio pair: the one control that continues a group instead of
 // starting one.
@@ -86,6 +69,8 @@ HWND DialogControls::CreateControl(const ControlPlace& place) {
         case ControlKind::Dialog:
         case ControlKind::Panel:
             return nullptr;  // a borderless container: its controls are placed in the dialog itself
+        case ControlKind::ProgressBar:
+            return nullptr;  // none in the dialog's design
         case ControlKind::GroupBox:
             windowClass = L"BUTTON";
             style |= BS_GROUPBOX;

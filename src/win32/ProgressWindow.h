@@ -3,10 +3,13 @@
 // Cancel button that this program keeps hidden. Owned by the dialog, so that it stays above it (and is
 // lowered with it when another program comes up); a dialog frame without a close box. A close request
 // reaching it anyway (a message sent to it, Alt+F4) is refused: the download releases it when it ends.
-// All its members are called on the GUI thread.
+// All its members are called on the GUI thread. Built from the form's design (form/ProgressLayout.h):
+// each control has the control id of its name there (win32/ControlIds.h).
 
+#include <array>
 #include <string>
 
+#include "form/ProgressLayout.h"
 #include "win32/WindowLook.h"
 
 class ProgressWindow {
@@ -28,6 +31,8 @@ class ProgressWindow {
     void Release();
 
     WindowHandle Handle() const { return window_; }
+    // The control's window; null while the window is not open.
+    WindowHandle Window(ProgressControl control) const { return controls_[static_cast<size_t>(control)]; }
 
   private:
     friend struct ProgressWindowProc;
@@ -35,9 +40,7 @@ class ProgressWindow {
     void SizeLabel();
 
     WindowHandle window_ = nullptr;
-    WindowHandle label_ = nullptr;
-    WindowHandle bar_ = nullptr;
-    WindowHandle cancel_ = nullptr;
+    std::array<WindowHandle, ProgressControlCount> controls_ = {};
     FontHandle font_ = nullptr;
     std::string labelText_;
     int position_ = 0;

@@ -3,12 +3,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <utility>
 
-#include "form/DialogLayout.h"
 #include "win32/ControlIds.h"
 #include "win32/ProgressWindow.h"
-#include "win32/ResourceIds.h"
 #include "app/TextUtf16_win32.h"
 
 namespace {
@@ -71,9 +68,34 @@ bool RegisterProgressClass() {
     return registered;
 }
 
-HWND Child(HWND parent, const wchar_t* windowClass, const wchar_t* text, DWORD style) {
-    return CreateWindowExW(0, windowClass, text, WS_CHILD | style, 0, 0, 0, 0, parent, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+// One control of the design in `window`, with the control id of its name; placed by Layout.
+HWND CreateControl(HWND window, const ProgressControlPlace& place) {
+    const wchar_t* windowClass = L"STATIC";
+    // The Cancel button of the design stays hidden: no download of this program can be cancelled.
+    DWORD style = WS_CHILD | (place.Which == ProgressControl::BtnCancel ? 0 : WS_VISIBLE);
+    switch (place.Kind) {
+        case ControlKind::Label:
+            style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+            break;
+        case ControlKind::ProgressBar:
+            windowClass = PROGRESS_CLASSW;
+            break;
+        case ControlKind::ImageButton:
+            windowClass = L"BUTTON";
+            style |= WS_TABSTOP | BS_PUSHBUTTON;
+            break;
+        default:
+            break;  // no other kind in the progress window's design
+    }
+    HWND control =
+        CreateWindowExW(0, windowClass, Wide(place.Caption).c_str(), style, 0, 0, 0, 0, window,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ProgressControlId(place.Which))),
+                        GetModuleHandleW(nullptr), nullptr);
+    if (control != nullptr && place.Glyph != nullptr) {
+        SendMessageW(control, BM_SETIMAGE, IMAGE_ICON,
+                     reinterpret_cast<LPARAM>(LoadPicture(PictureId(place.Glyph), GlyphSize)));
+    }
+    return control;
 }
 
 }  // namespace
@@ -95,12 +117,10 @@ bool ProgressWindow::Open(WindowHandle owner, const std::string& caption, int ma
         return false;
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    label_ = Child(window_, L"STATIC", text.c_str(), WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX);
-    bar_ = Child(window_, PROGRESS_CLASSW, L"", WS_VISIBLE);
-    // The Cancel button of the design; no download of this program can be cancelled, so it stays hidden.
-    cancel_ = Child(window_, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON);
-    SendMessageW(cancel_, BM_SETIMAGE, IMAGE_ICON,
-                 reinterpret_cast<LPARAM>(LoadPicture(IDI_CANCEL, GlyphSize)));
+    for (const ProgressControlPlace& place : ProgressPlaces()) {
+        controls_[static_cast<size_t>(place.Which)] = CreateControl(window_, place);
+    }
+    // The label's text of the design gives way to `caption` (Reset) before the window shows.
     labelText_ = caption;
     Layout(WindowDpi(window_));
     Reset(caption, maximum);
@@ -115,9 +135,12 @@ void ProgressWindow::Layout(unsigned dpi) {
     dpi_ = dpi;
     ReplaceDialogFont(window_, dpi, &font_);
     SetClientSize(window_, Scaled(ProgressClientWidth, dpi), Scaled(ProgressClientHeight, dpi));
-    for (const auto& [control, place] :
-         {std::make_pair(bar_, ProgressBarPlace), std::make_pair(cancel_, ProgressCancelPlace)}) {
-        SetWindowPos(control, nullptr, Scaled(place.Left, dpi), Scaled(place.Top, dpi),
+    for (const ProgressControlPlace& design : ProgressPlaces()) {
+        if ((design.Style & ControlStyle::SizedToText) != 0) {
+            continue;  // placed by SizeLabel, with its text's size
+        }
+        const FormRect& place = design.Place;
+        SetWindowPos(Window(design.Which), nullptr, Scaled(place.Left, dpi), Scaled(place.Top, dpi),
                      Scaled(place.Width, dpi), Scaled(place.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SizeLabel();
@@ -125,16 +148,18 @@ void ProgressWindow::Layout(unsigned dpi) {
 
 void ProgressWindow::SizeLabel() {
     // A label sized to its text: as wide and high as the text in the window's font.
+    HWND label = Window(ProgressControl::Label1);
+    const FormRect& place = ProgressPlaceOf(ProgressControl::Label1).Place;
     const std::wstring text = Wide(labelText_);
-    HDC dc = GetDC(label_);
+    HDC dc = GetDC(label);
     HGDIOBJ old = SelectObject(dc, font_);
     SIZE extent = {};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     TEXTMETRICW metrics = {};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
-    ReleaseDC(label_, dc);
-    SetWindowPos(label_, nullptr, Scaled(ProgressLabelPlace.Left, dpi_), Scaled(ProgressLabelPlace.Top, dpi_),
+    ReleaseDC(label, dc);
+    SetWindowPos(label, nullptr, Scaled(place.Left, dpi_), Scaled(place.Top, dpi_),
                  extent.cx + Scaled(3, dpi_), std::max<int>(extent.cy, metrics.tmHeight),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -144,11 +169,12 @@ void ProgressWindow::Step(const std::string& text) {
         return;
     }
     position_ = std::min(position_ + 1, maximum_);
-    SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(position_), 0);
-    UpdateWindow(bar_);
+    HWND bar = Window(ProgressControl::ProgressBar1);
+    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+    UpdateWindow(bar);
     if (text != labelText_) {
         labelText_ = text;
-        SetWindowTextW(label_, Wide(text).c_str());
+        SetWindowTextW(Window(ProgressControl::Label1), Wide(text).c_str());
         SizeLabel();
         InvalidateRect(window_, nullptr, TRUE);  // the room of a longer old text
         UpdateWindow(window_);
@@ -161,10 +187,11 @@ void ProgressWindow::Reset(const std::string& text, int maximum) {
     }
     maximum_ = std::max(maximum, 0);
     position_ = 0;
-    SendMessageW(bar_, PBM_SETRANGE32, 0, static_cast<LPARAM>(maximum_));
-    SendMessageW(bar_, PBM_SETPOS, 0, 0);
+    HWND bar = Window(ProgressControl::ProgressBar1);
+    SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(maximum_));
+    SendMessageW(bar, PBM_SETPOS, 0, 0);
     labelText_ = text;
-    SetWindowTextW(label_, Wide(text).c_str());
+    SetWindowTextW(Window(ProgressControl::Label1), Wide(text).c_str());
     SizeLabel();
     InvalidateRect(window_, nullptr, TRUE);
     UpdateWindow(window_);
@@ -173,7 +200,8 @@ void ProgressWindow::Reset(const std::string& text, int maximum) {
 void ProgressWindow::Release() {
     if (window_ != nullptr) {
         DestroyWindow(window_);
-        window_ = label_ = bar_ = cancel_ = nullptr;
+        window_ = nullptr;
+        controls_ = {};
     }
     if (font_ != nullptr) {
         DeleteObject(font_);

@@ -29,6 +29,8 @@ void ReplaceDialogFont(WindowHandle window, unsigned dpi, FontHandle* font);
 
 // One of the pictures of the resources (ResourceIds.h) at `size` × `size` pixels; shared, not deleted.
 IconHandle LoadPicture(int id, int size);
+// The resource of a glyph of the form's designs ("serial", "ok", "cancel", ...); 0 for none.
+int PictureId(const char* glyph);
 
 // Moves a top-level window to the middle of the work area of the monitor it is on, or that its owner is
 // on when it has one.

@@ -1,7 +1,10 @@
 #include <windows.h>
 
+#include <string>
+
 #include "form/DialogLayout.h"
 #include "app/TextUtf16_win32.h"
+#include "win32/ResourceIds.h"
 #include "win32/WindowLook.h"
 
 namespace {
@@ -76,6 +79,22 @@ void ReplaceDialogFont(WindowHandle window, unsigned dpi, FontHandle* font) {
         DeleteObject(*font);
     }
     *font = made;
+}
+
+int PictureId(const char* glyph) {
+    static const struct {
+        const char* name;
+        int id;
+    } pictures[] = {{"serial", IDI_SERIAL}, {"network", IDI_NETWORK},   {"ok", IDI_OK},
+                    {"cancel", IDI_CANCEL}, {"advanced", IDI_ADVANCED}, {"folder", IDI_FOLDER}};
+    if (glyph != nullptr) {
+        for (const auto& picture : pictures) {
+            if (std::string(picture.name) == glyph) {
+                return picture.id;
+            }
+        }
+    }
+    return 0;
 }
 
 IconHandle LoadPicture(int id, int size) {

@@ -101,7 +101,7 @@ TEST(OutputRefusal, FileThatFillsUpEndsTheDownloadWithItsNameAndReason) {
             for (const bool history : {true, false}) {
                 VorneFixture v;
                 v.link = d.link;
-                v.Choices().HistoryVorne = history;
+                v.Choices().DataVorne = history;
                 DownloadOutcome outcome;
                 {
                     const FileSizeLimit limit(history ? 8000 : 1000);

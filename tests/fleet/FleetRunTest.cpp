@@ -121,7 +121,7 @@ SingleRun SingleDownload(const SiteCase& c) {
         context->Choices.Event = c.records.find("events") != std::string::npos;
         context->Choices.Data = c.records.find("data") != std::string::npos;
         context->Choices.Config = c.records.find("config") != std::string::npos;
-        context->Choices.HistoryVorne = c.records.find("history") != std::string::npos;
+        context->Choices.DataVorne = c.records.find("history") != std::string::npos;
         context->Choices.MemoryVorne = c.records.find("memory") != std::string::npos;
     }
     char baseName[BaseNameSize] = {};

@@ -316,7 +316,7 @@ TEST(FormRulesTest, ChoicesAreWhatTheDialogShows) {
     EXPECT_TRUE(choices.Event);
     EXPECT_FALSE(choices.Data);
     EXPECT_TRUE(choices.Config);
-    EXPECT_FALSE(choices.HistoryVorne);
+    EXPECT_FALSE(choices.DataVorne);
     EXPECT_FALSE(choices.MemoryVorne);
 }
 

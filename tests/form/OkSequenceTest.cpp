@@ -135,7 +135,7 @@ TEST_F(OkSequenceTest, ARunIsStampedWithItsProcedureAndChoicesAndLocksTheForm) {
                      dir_.File(c.vorne ? "(QTV)_240705_14h03m09" : "(SN)_240705_14h03m09").c_str());
         EXPECT_EQ(decision.Choices.IpAddressText, ChoicesFromForm(form).IpAddressText);
         EXPECT_EQ(decision.Choices.SerialIndex, c.network ? -1 : 0);
-        EXPECT_EQ(decision.Choices.HistoryVorne, c.vorne);
+        EXPECT_EQ(decision.Choices.DataVorne, c.vorne);
         EXPECT_TRUE(form.Locked);
 
         // While it runs, a second Ok does nothing at all.

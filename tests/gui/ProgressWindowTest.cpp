@@ -68,6 +68,21 @@ class ProgressWindowTest : public QObject {
         QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
     }
 
+    // The window and its controls carry the names of the form's design, as the Win32 view's do.
+    void controlsNamedAsTheDesign() {
+        TFormProgress window("Event records downloading", false);
+        QCOMPARE(window.objectName(), QString("TFormProgress"));
+        const struct {
+            const char* name;
+            QWidget* widget;
+        } controls[] = {{"Label1", window.Label1},
+                        {"ProgressBar1", window.ProgressBar1},
+                        {"BtnCancel", window.BtnCancel}};
+        for (const auto& control : controls) {
+            QCOMPARE(window.findChild<QWidget*>(control.name), control.widget);
+        }
+    }
+
     void ownedByTheWindowItStaysAbove() {
         QWidget owner;
         owner.show();

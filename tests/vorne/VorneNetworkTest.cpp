@@ -37,7 +37,7 @@ TEST(VorneNetwork, ErrorSummaryCarriesTheInformationIcon) {
     VorneFixture f;
     f.config.newProtocol = false;
     f.config.oldProtocol = false;
-    f.Choices().HistoryVorne = false;
+    f.Choices().DataVorne = false;
     EXPECT_EQ(f.RunNetwork(), DownloadOutcome::Failed);
 
     EXPECT_EQ(f.ui.MessageTexts(), (std::vector<std::string>{"UPS not respond", "UPS not respond", Errors}));
@@ -124,7 +124,7 @@ TEST(VorneNetwork, MemoryFailuresFallBackToTheOldProtocol) {
     for (const auto& c : cases) {
         VorneFixture f;
         f.config.newProtocol = c.newProtocol;
-        f.Choices().HistoryVorne = false;
+        f.Choices().DataVorne = false;
         f.faults = {c.fault};
         EXPECT_EQ(f.RunNetwork(), c.dumped ? DownloadOutcome::Completed : DownloadOutcome::Failed) << c.what;
         EXPECT_EQ(f.ui.MessageTexts(), c.boxes) << c.what;
@@ -137,7 +137,7 @@ TEST(VorneNetwork, MemoryFailuresFallBackToTheOldProtocol) {
 
 TEST(VorneNetwork, BlockAnswerLongerThanItsSumIsJudgedByTheSum) {
     VorneFixture f;
-    f.Choices().HistoryVorne = false;
+    f.Choices().DataVorne = false;
     f.faults = {{1, FaultKind::WrongLength, 131}};  // block 0 with one byte after its sum
     EXPECT_EQ(f.RunNetwork(), DownloadOutcome::Completed);
     EXPECT_EQ(ReadFile(f.RamPath()), f.RamFile());

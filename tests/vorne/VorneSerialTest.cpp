@@ -76,7 +76,7 @@ TEST(VorneSerial, IdentificationNumberDecidesOnTheExtendedRequest) {
 TEST(VorneSerial, OldMemoryProtocolRunsWhenTheNewOneIsRefused) {
     VorneFixture f;
     f.config.newProtocol = false;
-    f.Choices().HistoryVorne = false;
+    f.Choices().DataVorne = false;
     EXPECT_EQ(f.RunSerial(), DownloadOutcome::Completed);
 
     EXPECT_EQ(ReadFile(f.RamPath()), f.RamFile());
@@ -95,7 +95,7 @@ TEST(VorneSerial, OldMemoryProtocolRunsWhenTheNewOneIsRefused) {
 
 TEST(VorneSerial, OldMemoryProtocolFailingPartWayWritesNothingAndSendsNoClosing) {
     VorneFixture f;
-    f.Choices().HistoryVorne = false;
+    f.Choices().DataVorne = false;
     ASSERT_NE(f.RamFile()[0], '\xB0');  // the one byte kept below must not read as a refusal
     // 1: block 0 cut to one byte; 2: opening; 3, 4: address reads; 5: the third gets no answer.
     f.faults = {{1, FaultKind::WrongLength, 1}, {5, FaultKind::Silence, -1}};
@@ -150,7 +150,7 @@ TEST(VorneSerial, OldMemoryProtocolFailuresEndTheDump) {
     for (const auto& c : cases) {
         VorneFixture f;
         f.config.newProtocol = false;
-        f.Choices().HistoryVorne = false;
+        f.Choices().DataVorne = false;
         f.faults = {c.fault};
         EXPECT_EQ(f.RunSerial(), DownloadOutcome::Failed) << c.what;
         EXPECT_EQ(f.ui.MessageTexts(), c.boxes) << c.what;
@@ -162,7 +162,7 @@ TEST(VorneSerial, OldMemoryProtocolFailuresEndTheDump) {
 TEST(VorneSerial, NothingTickedOpensThePortAndReportsSuccess) {
     TraceCapture trace;
     VorneFixture f;
-    f.Choices().HistoryVorne = false;
+    f.Choices().DataVorne = false;
     f.Choices().MemoryVorne = false;
     EXPECT_EQ(f.RunSerial(), DownloadOutcome::Completed);
     trace.Stop();

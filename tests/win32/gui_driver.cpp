@@ -342,7 +342,9 @@ bool Command(int argc, char** argv, int* at) {
         for (;;) {
             // Each kind of record has a window of its own.
             HWND window = Shown(ProgressWindowClass);
-            HWND bar = window != nullptr ? FindWindowExW(window, nullptr, PROGRESS_CLASSW, nullptr) : nullptr;
+            HWND bar = window != nullptr
+                           ? GetDlgItem(window, ProgressControlId(ProgressControl::ProgressBar1))
+                           : nullptr;
             if (bar != nullptr) {
                 const auto position = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
                 const auto maximum = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
