@@ -29,6 +29,8 @@
 
 #include "upssim/core/Simulator.h"
 
+using namespace ondravel;
+
 extern char** environ;
 
 namespace {

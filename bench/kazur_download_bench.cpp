@@ -27,6 +27,8 @@
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
 
+using namespace ondravel;
+
 namespace {
 
 class QuietUi : public DownloadUi {

@@ -24,6 +24,8 @@
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
 
+using namespace ondravel;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

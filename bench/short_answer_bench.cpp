@@ -30,6 +30,8 @@
 #include "upssim/core/VorneUps.h"
 #include "vorne/VorneDownload.h"
 
+using namespace ondravel;
+
 namespace {
 
 constexpr double VorneSerialPauseSeconds = 0.2;  // after each old-protocol block over the serial link

@@ -19,6 +19,8 @@
 #include "upssim/core/VorneUps.h"
 #include "vorne/VorneHistory.h"
 
+using namespace ondravel;
+
 namespace {
 
 // Memory reads of one image beyond this many are sent as replays of the last real answer: the seed

@@ -11,6 +11,8 @@
 
 #include "cli/CliOptions.h"
 
+using namespace ondravel;
+
 namespace {
 
 constexpr size_t MostArguments = 64;

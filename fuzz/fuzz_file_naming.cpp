@@ -17,6 +17,8 @@
 #include "app/FileNaming.h"
 #include "support/ScratchFolder.h"
 
+using namespace ondravel;
+
 namespace {
 
 constexpr size_t HeaderSize = 23;

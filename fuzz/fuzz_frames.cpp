@@ -12,6 +12,8 @@
 #include "link/AnswerCompletion.h"
 #include "link/Frames.h"
 
+using namespace ondravel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) {
         return 0;

@@ -20,6 +20,8 @@
 #include "link/NetworkPortParameter.h"
 #include "support/ScratchFolder.h"
 
+using namespace ondravel;
+
 namespace {
 
 constexpr size_t HeaderSize = 9;

@@ -17,6 +17,8 @@
 #include "link/PortNames.h"
 #include "support/FuzzUi.h"
 
+using namespace ondravel;
+
 namespace {
 
 // The rule written out the long way: digits only after an optional sign, value within 32 bits.

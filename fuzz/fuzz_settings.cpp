@@ -16,6 +16,8 @@
 #include "form/SettingsFile.h"
 #include "support/ScratchFolder.h"
 
+using namespace ondravel;
+
 namespace {
 
 void WriteSettingsFile(const uint8_t* data, size_t size) {

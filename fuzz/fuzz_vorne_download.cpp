@@ -12,6 +12,8 @@
 #include "support/FuzzUi.h"
 #include "support/VorneHarness.h"
 
+using namespace ondravel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) {
         return 0;

@@ -24,6 +24,8 @@
 #include "vorne/VorneHistory.h"
 #include "vorne/VorneHistoryExchange.h"
 
+using namespace ondravel;
+
 namespace {
 
 // Every answer passes as a whole block, as far as its bytes go.

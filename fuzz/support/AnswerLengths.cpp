@@ -1,5 +1,7 @@
 #include "AnswerLengths.h"
 
+namespace ondravel {
+
 namespace {
 
 // Offsets in a KAZUR request frame (link/Frames.h): STX, address, two command letters, ...
@@ -55,3 +57,5 @@ int VorneExpectedLength(const uint8_t* request, int length) {
     }
     return 129;  // address read
 }
+
+}  // namespace ondravel

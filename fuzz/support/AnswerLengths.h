@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
+namespace ondravel {
+
 // A KAZUR request frame: by its command letters (and the HR selector, the GW word count).
 int KazurExpectedLength(const uint8_t* request, int length);
 // A VORNE request: by its length and first bytes.
 int VorneExpectedLength(const uint8_t* request, int length);
+
+}  // namespace ondravel

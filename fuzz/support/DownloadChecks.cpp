@@ -4,6 +4,8 @@
 
 #include "ScratchFolder.h"
 
+namespace ondravel {
+
 void CheckDownloadEnded(DownloadOutcome outcome, const DownloadContext& context, const FuzzUi& ui) {
     if (outcome == DownloadOutcome::BadInput) {
         std::abort();  // the harness's port text, address and name are valid
@@ -22,3 +24,5 @@ void CheckDownloadEnded(DownloadOutcome outcome, const DownloadContext& context,
         }
     }
 }
+
+}  // namespace ondravel

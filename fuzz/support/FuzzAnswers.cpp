@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ondravel {
+
 void FuzzAnswers::Take(size_t count, AnswerBytes* answer) {
     previousAt_ = at_;
     previousSize_ = std::min(count, size_ - at_);
@@ -52,3 +54,5 @@ void EncodeAnswer(const AnswerBytes& answer, int expected, AnswerBytes* out) {
 void EncodeReplay(int count, AnswerBytes* out) {
     out->push_back(static_cast<uint8_t>(ReplayEntry + std::clamp(count, 1, LongestReplay) - 1));
 }
+
+}  // namespace ondravel

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ondravel {
+
 constexpr int LargestAnswer = 2500;  // the links never deliver more at once
 constexpr uint8_t ExpectedLengthEntry = 0xC0;
 constexpr uint8_t ReplayEntry = 0xE0;
@@ -50,3 +52,5 @@ class FuzzAnswers : public AnswerSource {
 void EncodeAnswer(const AnswerBytes& answer, int expected, AnswerBytes* out);
 // Appends a replay entry for `count` (1..32) more copies of the previous answer.
 void EncodeReplay(int count, AnswerBytes* out);
+
+}  // namespace ondravel

@@ -1,5 +1,7 @@
 #include "FuzzPeer.h"
 
+namespace ondravel {
+
 std::vector<Reply> FuzzPeer::Receive(const Bytes& bytes, int /*baud*/) {
     Reply reply;
     const int length = static_cast<int>(bytes.size());
@@ -8,3 +10,5 @@ std::vector<Reply> FuzzPeer::Receive(const Bytes& bytes, int /*baud*/) {
     }
     return {reply};
 }
+
+}  // namespace ondravel

@@ -9,6 +9,8 @@
 #include "FuzzAnswers.h"
 #include "upssim/core/WirePeer.h"
 
+namespace ondravel {
+
 class FuzzPeer : public WirePeer {
   public:
     using ExpectedLength = int (*)(const uint8_t* request, int length);
@@ -23,3 +25,5 @@ class FuzzPeer : public WirePeer {
     AnswerSource& source_;
     ExpectedLength expected_;
 };
+
+}  // namespace ondravel

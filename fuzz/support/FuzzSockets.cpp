@@ -5,6 +5,8 @@
 
 #include "link/NetworkPortParameter.h"
 
+namespace ondravel {
+
 namespace {
 
 const char* const HostName = "fuzz-host";
@@ -24,3 +26,5 @@ bool FuzzSockets::ResolveHostName(const char* name, uint32_t* address) {
     *address = dotted;
     return true;
 }
+
+}  // namespace ondravel

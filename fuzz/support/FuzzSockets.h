@@ -8,6 +8,8 @@
 
 #include "link/AdapterSockets.h"
 
+namespace ondravel {
+
 class FuzzSockets : public AdapterSockets {
   public:
     explicit FuzzSockets(std::unique_ptr<AdapterSockets> inner) : inner_(std::move(inner)) {}
@@ -38,3 +40,5 @@ class FuzzSockets : public AdapterSockets {
   private:
     std::unique_ptr<AdapterSockets> inner_;
 };
+
+}  // namespace ondravel

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace ondravel {
+
 namespace {
 
 // Every text a download shows is a C text of bounded length; an unterminated one would run on here.
@@ -56,3 +58,5 @@ void FuzzUi::CheckOneWindow() const {
         std::abort();
     }
 }
+
+}  // namespace ondravel

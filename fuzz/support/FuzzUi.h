@@ -8,6 +8,8 @@
 
 #include "app/DownloadUi.h"
 
+namespace ondravel {
+
 class FuzzUi : public DownloadUi {
   public:
     void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
@@ -24,3 +26,5 @@ class FuzzUi : public DownloadUi {
     // Steps, resets and releases reach only the window that is open.
     void CheckOneWindow() const;
 };
+
+}  // namespace ondravel

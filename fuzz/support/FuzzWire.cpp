@@ -3,6 +3,8 @@
 #include "FuzzSockets.h"
 #include "app/DownloadContext.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int OtherPortIndex = 8;  // "OTHER PORT...": the path in OtherPortText
@@ -35,3 +37,5 @@ void FuzzWire::Attach(DownloadContext& context, bool serial) {
 std::unique_ptr<AdapterSockets> FuzzWire::MakeSockets() {
     return std::make_unique<FuzzSockets>(wire_.MakeSockets());
 }
+
+}  // namespace ondravel

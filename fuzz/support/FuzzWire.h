@@ -10,6 +10,8 @@
 #include "upssim/core/InMemoryEnvironment.h"
 #include "upssim/core/VirtualClock.h"
 
+namespace ondravel {
+
 struct DownloadContext;
 
 class FuzzWire : public LinkEnvironment {
@@ -32,3 +34,5 @@ class FuzzWire : public LinkEnvironment {
     FuzzPeer peer_;
     InMemoryEnvironment wire_;
 };
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "app/Trace.h"
 #include "kazur/KazurDownload.h"
 
+namespace ondravel {
+
 void RunKazurDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     const std::string& folder = EmptyScratchFolder();
     static Trace trace(std::string(), false);  // the download's own, kept off
@@ -32,3 +34,5 @@ void RunKazurDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     // whenever the run ends holding more allocations than it began with.
     context = DownloadContext(trace);
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include "FuzzAnswers.h"
 #include "FuzzUi.h"
 
+namespace ondravel {
+
 // Bits of the first input byte.
 constexpr uint8_t KazurEventBit = 0x01;
 constexpr uint8_t KazurDataBit = 0x02;
@@ -19,3 +21,5 @@ constexpr uint8_t KazurMaxSpeedBit = 0x20;  // "Maximum speed": the serial link 
 // Runs DownloadKazurSerial or DownloadKazurNetwork into the emptied scratch folder; aborts when a
 // check of DownloadChecks.h fails.
 void RunKazurDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui);
+
+}  // namespace ondravel

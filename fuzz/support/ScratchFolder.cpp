@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+namespace ondravel {
+
 namespace {
 
 void RemoveFilesIn(const std::string& folder) {
@@ -82,3 +84,5 @@ bool IsInsideScratchFolder(const std::string& path) {
     const std::string name = path.substr(folder.size() + 1);
     return name.find('/') == std::string::npos && name != "." && name != "..";
 }
+
+}  // namespace ondravel

@@ -4,9 +4,13 @@
 
 #include <string>
 
+namespace ondravel {
+
 // The folder's path (no trailing separator), emptied of every file it holds.
 const std::string& EmptyScratchFolder();
 
 // True when `path` names a file directly inside the scratch folder: not the folder itself, no further
 // folder level, no "." or "..".
 bool IsInsideScratchFolder(const std::string& path);
+
+}  // namespace ondravel

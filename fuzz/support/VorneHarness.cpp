@@ -10,6 +10,8 @@
 #include "app/Trace.h"
 #include "vorne/VorneDownload.h"
 
+namespace ondravel {
+
 void RunVorneDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     const std::string& folder = EmptyScratchFolder();
     static Trace trace(std::string(), false);  // the download's own, kept off
@@ -30,3 +32,5 @@ void RunVorneDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     // whenever the run ends holding more allocations than it began with.
     context = DownloadContext(trace);
 }
+
+}  // namespace ondravel

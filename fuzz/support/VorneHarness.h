@@ -7,6 +7,8 @@
 #include "FuzzAnswers.h"
 #include "FuzzUi.h"
 
+namespace ondravel {
+
 // Bits of the first input byte.
 constexpr uint8_t VorneHistoryBit = 0x01;
 constexpr uint8_t VorneMemoryBit = 0x02;
@@ -16,3 +18,5 @@ constexpr uint8_t VornePacedBit = 0x08;   // serial: answers paced byte by byte 
 // Runs DownloadVorneSerial or DownloadVorneNetwork into the emptied scratch folder; aborts when a
 // check of DownloadChecks.h fails.
 void RunVorneDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui);
+
+}  // namespace ondravel

@@ -1,5 +1,9 @@
 #include "app/AppGlobals.h"
 
+namespace ondravel {
+
 bool DebugMode = false;
 std::string ProgramFolder;
 std::string CommonDataFolder;
+
+}  // namespace ondravel

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace ondravel {
+
 // True when the program was started with the first argument exactly "-debug"; gates every trace output.
 extern bool DebugMode;
 
@@ -11,3 +13,5 @@ extern std::string ProgramFolder;
 
 // The folder shared by every user of the machine for application data, without a trailing separator.
 extern std::string CommonDataFolder;
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace ondravel {
+
 class ByteCount {
   public:
     ByteCount() = default;
@@ -20,3 +22,5 @@ class ByteCount {
   private:
     std::atomic<int64_t> value_{0};
 };
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+namespace ondravel {
+
 class CancelFlag {
   public:
     void Request() { requested_.store(true); }
@@ -13,3 +15,5 @@ class CancelFlag {
   private:
     std::atomic<bool> requested_{false};
 };
+
+}  // namespace ondravel

@@ -1,5 +1,7 @@
 #include "app/ChoiceText.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int ListedPorts = 8;  // COM1..COM8: the port list's first entries
@@ -158,3 +160,5 @@ std::string ShownText(const std::string& text, size_t limit) {
     }
     return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " characters)";
 }
+
+}  // namespace ondravel

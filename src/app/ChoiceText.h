@@ -7,6 +7,8 @@
 
 #include "app/DownloadContext.h"
 
+namespace ondravel {
+
 // The port number n of "COMn" (any letter case, n decimal digits without sign), or 0 when `device` is
 // not such a name.
 long ComPortNumber(const std::string& device);
@@ -41,3 +43,5 @@ std::string LeadingZeroText(const std::string& address);
 // A typed text as a message quotes it: whole up to `limit` characters, else its start and "... (N
 // characters)", so that a field of megabytes does not fill the screen or the report.
 std::string ShownText(const std::string& text, size_t limit = 40);
+
+}  // namespace ondravel

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace ondravel {
+
 // The console of a debug run of the window program, which the trace writes to through standard output
 // (DebugConsole_<platform>.cpp). The command-line program has its terminal already and uses neither.
 
@@ -9,3 +12,5 @@ bool OpenDebugConsole();
 
 // Lets the console go again (Windows); nothing on POSIX.
 void CloseDebugConsole();
+
+}  // namespace ondravel

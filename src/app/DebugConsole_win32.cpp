@@ -8,6 +8,8 @@
 
 #include "app/DebugConsole.h"
 
+namespace ondravel {
+
 bool OpenDebugConsole() {
     if (!AllocConsole()) {
         return false;
@@ -22,3 +24,5 @@ void CloseDebugConsole() {
     std::fflush(stdout);
     FreeConsole();
 }
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 #include "app/Format.h"
 #include "app/Trace.h"
 
+namespace ondravel {
+
 const char* const FileNotWrittenFormat = "File not written: %s (%s)";
 
 void DownloadContext::NoteFileWritten(const char* path) {
@@ -40,3 +42,5 @@ bool DownloadContext::SyncFilesWritten() {
     }
     return true;
 }
+
+}  // namespace ondravel

@@ -14,6 +14,8 @@
 
 #include "app/ByteCount.h"
 
+namespace ondravel {
+
 class CancelFlag;
 class LinkEnvironment;
 class Trace;
@@ -119,3 +121,5 @@ enum class DownloadOutcome {
     BadInput,       // a port text that is not a number, or a name or address that cannot be used:
                     // refused with a box before anything was sent; the dialog stays open
 };
+
+}  // namespace ondravel

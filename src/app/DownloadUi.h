@@ -1,4 +1,7 @@
 #pragma once
+
+namespace ondravel {
+
 // What a download needs from its front end: message boxes, a yes/no question and the progress window.
 // The window program carries these out on the GUI thread; the command-line program on the terminal.
 // Every call returns only when it has been carried out (a box has been acknowledged).
@@ -34,3 +37,5 @@ class DownloadUi {
     // Releases the open progress window.
     virtual void ProgressRelease() = 0;
 };
+
+}  // namespace ondravel

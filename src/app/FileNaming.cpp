@@ -10,6 +10,8 @@
 #include "app/Format.h"
 #include "app/VersionCode.h"
 
+namespace ondravel {
+
 const char* const KazurTemplate = "(SN)_[date]_[time]";
 const char* const VorneTemplate = "(QTV)_[date]_[time]";
 
@@ -148,3 +150,5 @@ bool BaseNameFits(const char* baseName, bool useSerial) {
     ComposeFileName(composed, ident, useSerial);
     return std::strlen(composed) + LongestExtension <= OutputNameCapacity - 1;
 }
+
+}  // namespace ondravel

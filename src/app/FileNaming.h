@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+namespace ondravel {
+
 class DownloadUi;
 
 extern const char* const KazurTemplate;  // "(SN)_[date]_[time]"
@@ -43,3 +45,5 @@ void ComposeFileName(char* baseName, const uint8_t* ident, bool useSerial);
 // True when the stamped base name, composed with a serial number of 15 characters (or "QTV" when
 // `useSerial` is false), leaves room in the 199-character output file name for a 4-character extension.
 bool BaseNameFits(const char* baseName, bool useSerial = true);
+
+}  // namespace ondravel

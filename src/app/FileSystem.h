@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace ondravel {
+
 // True when `path` names something that is not a folder (a file, a device).
 bool IsExistingFile(const std::string& path);
 
@@ -61,3 +63,5 @@ void LetFileSizeLimitFailWrites();
 // existing file stays as it was when that fails too. A folder that cannot be trusted (IsTrustedDataFolder
 // in FolderTrust.h) gets nothing: -1.
 int ReplaceFile(const std::string& path, const uint8_t* data, size_t size);
+
+}  // namespace ondravel

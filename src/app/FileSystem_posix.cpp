@@ -9,6 +9,8 @@
 
 #include "app/FileSystem.h"
 
+namespace ondravel {
+
 namespace {
 
 // Every user of the machine shares the data files, whatever our umask.
@@ -161,3 +163,5 @@ int ProbeFolderWritable(const std::string& folder) {
 void LetFileSizeLimitFailWrites() {
     signal(SIGXFSZ, SIG_IGN);
 }
+
+}  // namespace ondravel

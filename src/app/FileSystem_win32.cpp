@@ -18,6 +18,8 @@
 #include "app/SharedAccess_win32.h"
 #include "app/TextUtf16_win32.h"
 
+namespace ondravel {
+
 namespace {
 
 const char* const DevicePrefix = "\\\\.\\";
@@ -303,3 +305,5 @@ int ProbeFolderWritable(const std::string& folder) {
 }
 
 void LetFileSizeLimitFailWrites() {}
+
+}  // namespace ondravel

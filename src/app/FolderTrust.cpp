@@ -1,5 +1,7 @@
 #include "app/FolderTrust.h"
 
+namespace ondravel {
+
 bool IsTrustedDataFolder(const FolderFacts& facts) {
     if (!facts.folder || facts.reparsePoint) {
         return false;
@@ -19,3 +21,5 @@ bool IsTrustedDataFolder(const FolderFacts& facts) {
 bool IsSafeAppendTarget(const AppendTargetFacts& facts) {
     return facts.diskFile && !facts.folder && !facts.reparsePoint && facts.links == 1;
 }
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace ondravel {
+
 // Who owns a folder, as far as the decision is concerned.
 enum class FolderOwner : uint8_t {
     System,          // the operating system's own account
@@ -39,3 +41,5 @@ struct AppendTargetFacts {
 // only. A second name (a hard link planted under the output name, which some systems let a user make
 // to a file they cannot write themselves) would let the program write into that other file.
 bool IsSafeAppendTarget(const AppendTargetFacts& facts);
+
+}  // namespace ondravel

@@ -12,6 +12,8 @@
 #include "app/FolderTrust_win32.h"
 #include "app/TextUtf16_win32.h"
 
+namespace ondravel {
+
 namespace {
 
 // The security identifier of the user the process runs as (its token's user), or empty.
@@ -86,3 +88,5 @@ AppendTargetFacts ReadAppendTargetFacts(void* file) {
     }
     return facts;
 }
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 
 #include "app/FolderTrust.h"
 
+namespace ondravel {
+
 // The facts of `folder` as it stands: of the name itself, never of what a link under it points to.
 // A name that cannot be opened gives facts that are refused (no folder, owner unknown).
 FolderFacts ReadFolderFacts(const std::string& folder);
@@ -14,3 +16,5 @@ AppendTargetFacts ReadAppendTargetFacts(void* file);
 
 // Who `sid` (a PSID) is, as FolderOwner says it; Unknown for no or an invalid one.
 FolderOwner OwnerOfSid(void* sid);
+
+}  // namespace ondravel

@@ -3,6 +3,8 @@
 #include "app/AppGlobals.h"
 #include "app/VersionCode.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int FirstCommonDataCode = 6;
@@ -44,3 +46,5 @@ std::string DataFolderRefusedText(const std::string& folder) {
 size_t LastSeparator(const std::string& path) {
     return path.find_last_of(PathSeparators);
 }
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace ondravel {
+
 // --- portable (Folders.cpp) ---
 
 // The folder of "config.bin" and "debugdown.log": "%s/Tavimo/" under CommonDataFolder when the
@@ -60,3 +62,5 @@ bool MakeSharedFolder(const std::string& folder);
 
 // Creates `path` as an empty file with mode 0666 (whatever the umask) when no file of that name exists.
 void CreateSharedFileIfMissing(const std::string& path);
+
+}  // namespace ondravel

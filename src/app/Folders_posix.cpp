@@ -9,6 +9,8 @@
 #include "app/AppGlobals.h"
 #include "app/Folders.h"
 
+namespace ondravel {
+
 const char PathSeparator = '/';
 const char* const PathSeparators = "/";
 
@@ -75,3 +77,5 @@ void CreateSharedFileIfMissing(const std::string& path) {
     fchmod(fd, SharedFileMode);
     close(fd);
 }
+
+}  // namespace ondravel

@@ -13,6 +13,8 @@
 #include "app/SharedAccess_win32.h"
 #include "app/TextUtf16_win32.h"
 
+namespace ondravel {
+
 const char PathSeparator = '\\';
 const char* const PathSeparators = "\\/";
 
@@ -96,3 +98,5 @@ void CreateSharedFileIfMissing(const std::string& path) {
         CloseHandle(file);
     }
 }
+
+}  // namespace ondravel

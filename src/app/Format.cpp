@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace ondravel {
+
 std::string FormatList(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
@@ -25,3 +27,5 @@ std::string Format(const char* format, ...) {
     va_end(args);
     return text;
 }
+
+}  // namespace ondravel

@@ -3,5 +3,9 @@
 
 #include <ctime>
 
+namespace ondravel {
+
 // The broken-down local time of this moment (the platform's thread-safe conversion).
 std::tm LocalNow();
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 
 #include "app/FileSystem.h"
 
+namespace ondravel {
+
 OutputFile::OutputFile(const std::string& path) : file_(OpenForAppend(path)) {
     if (file_ == nullptr) {
         Fail();
@@ -51,3 +53,5 @@ void OutputFile::Fail() {
     // A failure the system gave no reason for still has to say something.
     failure_ = errno != 0 ? std::strerror(errno) : "write failed";
 }
+
+}  // namespace ondravel

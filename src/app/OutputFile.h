@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+namespace ondravel {
+
 class OutputFile {
   public:
     // Opens `path` by OpenForAppend (FileSystem.h): no link or other non-regular file is followed.
@@ -35,3 +37,5 @@ class OutputFile {
     std::FILE* file_ = nullptr;
     std::string failure_;
 };
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include "app/Format.h"
 #include "app/Trace.h"
 
+namespace ondravel {
+
 const char* const NoSuchFolderFormat = "No such folder: %s";
 const char* const NotAFolderFormat = "Not a folder: %s";
 const char* const CannotWriteFolderFormat = "Cannot write in folder: %s (%s)";
@@ -67,3 +69,5 @@ bool CheckOutputFolder(const std::string& name, DownloadUi& ui, Trace& trace) {
     ui.ShowMessageBox(problem.c_str(), DownloadCaption, MessageIcon::Error);
     return false;
 }
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace ondravel {
+
 class DownloadUi;
 class Trace;
 
@@ -25,3 +27,5 @@ std::string OutputFolderProblem(const std::string& name);
 // OutputFolderProblem with the error box (caption "Kazur history donwload") and a trace line; false
 // when the folder cannot be used.
 bool CheckOutputFolder(const std::string& name, DownloadUi& ui, Trace& trace);
+
+}  // namespace ondravel

@@ -1,5 +1,7 @@
 #include "app/PathText.h"
 
+namespace ondravel {
+
 bool ReadWholeFile(const std::string& path, std::string* text) {
     text->clear();
     std::FILE* in = OpenFile(path, "rb");
@@ -15,3 +17,5 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
     std::fclose(in);
     return whole;
 }
+
+}  // namespace ondravel

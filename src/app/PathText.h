@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+namespace ondravel {
+
 // The path named by the UTF-8 text `text`.
 std::filesystem::path PathFromText(const std::string& text);
 
@@ -19,3 +21,5 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // The whole content of the file `path` into `text`, bytes as they are. False when it cannot be opened
 // or a read failed; `text` then holds what was read before.
 bool ReadWholeFile(const std::string& path, std::string* text);
+
+}  // namespace ondravel

@@ -2,6 +2,8 @@
 
 #include "app/PathText.h"
 
+namespace ondravel {
+
 std::filesystem::path PathFromText(const std::string& text) {
     return std::filesystem::path(text);
 }
@@ -13,3 +15,5 @@ std::string TextOfPath(const std::filesystem::path& path) {
 std::FILE* OpenFile(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 #include "app/PathText.h"
 #include "app/TextUtf16_win32.h"
 
+namespace ondravel {
+
 std::filesystem::path PathFromText(const std::string& text) {
     return std::filesystem::path(Wide(text));
 }
@@ -16,3 +18,5 @@ std::string TextOfPath(const std::filesystem::path& path) {
 std::FILE* OpenFile(const std::string& path, const char* mode) {
     return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
 }
+
+}  // namespace ondravel

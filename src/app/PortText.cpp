@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace ondravel {
+
 const char* const ApplicationTitle = "Ondravel";
 
 bool ParseDecimalInteger(const std::string& text, long* value) {
@@ -37,3 +39,5 @@ bool ParseDecimalInteger(const std::string& text, long* value) {
 std::string InvalidIntegerText(const std::string& text) {
     return "'" + text + "' is not a valid integer value";
 }
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ondravel {
+
 class ProgramArguments {
   public:
     ProgramArguments(int argc, char** argv);
@@ -21,3 +23,5 @@ class ProgramArguments {
 
 // The platform's part: the arguments main was given, as UTF-8.
 std::vector<std::string> ArgumentTexts(int argc, char** argv);
+
+}  // namespace ondravel

@@ -2,6 +2,10 @@
 
 #include "app/ProgramArguments.h"
 
+namespace ondravel {
+
 std::vector<std::string> ArgumentTexts(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
+
+}  // namespace ondravel

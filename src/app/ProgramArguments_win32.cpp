@@ -8,6 +8,8 @@
 #include "app/ProgramArguments.h"
 #include "app/TextUtf16_win32.h"
 
+namespace ondravel {
+
 std::vector<std::string> ArgumentTexts(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -21,3 +23,5 @@ std::vector<std::string> ArgumentTexts(int argc, char** argv) {
     LocalFree(wide);
     return texts;
 }
+
+}  // namespace ondravel

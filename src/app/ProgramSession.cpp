@@ -8,6 +8,8 @@
 #include "app/SingleInstance.h"
 #include "app/Trace.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr const char* ErrorCaption = "Error";
@@ -70,3 +72,5 @@ int RunProgramSession(const ProgramStartup& startup, bool debugArgument, Program
     }
     return code;
 }
+
+}  // namespace ondravel

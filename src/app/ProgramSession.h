@@ -10,6 +10,8 @@
 
 #include "app/DownloadUi.h"
 
+namespace ondravel {
+
 // What a program does inside the session.
 class ProgramFrontEnd {
   public:
@@ -45,3 +47,5 @@ struct ProgramStartup {
 // "already run" message, touching nothing else), else Run's. `debugArgument`: the first command-line
 // argument was "-debug".
 int RunProgramSession(const ProgramStartup& startup, bool debugArgument, ProgramFrontEnd& frontEnd);
+
+}  // namespace ondravel

@@ -1,5 +1,7 @@
 #include "app/Progress.h"
 
+namespace ondravel {
+
 const char* const DownloadCaption = "Kazur history donwload";
 
 void Progress::Open(const char* caption, int maximum) {
@@ -35,3 +37,5 @@ void Progress::Release() {
     open_ = false;
     ui_.ProgressRelease();
 }
+
+}  // namespace ondravel

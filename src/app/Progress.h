@@ -4,6 +4,8 @@
 
 #include "app/DownloadUi.h"
 
+namespace ondravel {
+
 class Progress {
   public:
     explicit Progress(DownloadUi& ui) : ui_(ui) {}
@@ -27,3 +29,5 @@ class Progress {
     int position_ = 0;
     int maximum_ = 0;
 };
+
+}  // namespace ondravel

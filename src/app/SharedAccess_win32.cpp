@@ -9,6 +9,8 @@
 #include "app/SharedAccess_win32.h"
 #include "app/TextUtf16_win32.h"
 
+namespace ondravel {
+
 namespace {
 
 // What everyone may do, by the rights' names. On the folder itself: see and pass through it, add files;
@@ -63,3 +65,5 @@ SharedAccess::~SharedAccess() {
         LocalFree(descriptor_);
     }
 }
+
+}  // namespace ondravel

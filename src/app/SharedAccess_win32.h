@@ -5,6 +5,8 @@
 
 struct _SECURITY_ATTRIBUTES;  // the system's SECURITY_ATTRIBUTES
 
+namespace ondravel {
+
 // What a descriptor is for.
 enum class SharedObject {
     Folder,         // the data folder: everyone may add files; its entries are inherited by them
@@ -31,3 +33,5 @@ class SharedAccess {
     std::unique_ptr<_SECURITY_ATTRIBUTES> attributes_;
     void* descriptor_ = nullptr;
 };
+
+}  // namespace ondravel

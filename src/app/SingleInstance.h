@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace ondravel {
+
 extern const char* const SingleInstanceName;  // "KAZURDOWNHISTORY"
 extern const char* const AlreadyRunningText;  // "Kazur history download already run"
 constexpr int ExitAlreadyRunning = 3;
@@ -29,3 +31,5 @@ class SingleInstance {
     // The lock file's descriptor (POSIX) or the mutex's handle (Windows); -1 when not held.
     intptr_t handle_ = -1;
 };
+
+}  // namespace ondravel

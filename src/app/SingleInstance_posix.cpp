@@ -8,6 +8,8 @@
 
 #include "app/SingleInstance.h"
 
+namespace ondravel {
+
 namespace {
 
 // Any user may take the guard later, so the lock file is readable and writable by all.
@@ -76,3 +78,5 @@ void SingleInstance::Release() {
     close(fd);
     handle_ = -1;
 }
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 #include "app/SingleInstance.h"
 #include "app/TextUtf16_win32.h"
 
+namespace ondravel {
+
 std::string SingleInstance::LockPath() {
     return SingleInstanceName;
 }
@@ -38,3 +40,5 @@ void SingleInstance::Release() {
     CloseHandle(mutex);
     handle_ = -1;
 }
+
+}  // namespace ondravel

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace ondravel {
+
 std::wstring Wide(const std::string& text) {
     if (text.empty()) {
         return std::wstring();
@@ -23,3 +25,5 @@ std::string Utf8(const std::wstring& text) {
     WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
     return narrow;
 }
+
+}  // namespace ondravel

@@ -4,5 +4,9 @@
 
 #include <string>
 
+namespace ondravel {
+
 std::wstring Wide(const std::string& text);
 std::string Utf8(const std::wstring& text);
+
+}  // namespace ondravel

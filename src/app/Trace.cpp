@@ -12,6 +12,8 @@
 #include "app/Format.h"
 #include "app/LocalTime.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr const char* TraceFileName = "debugdown.log";
@@ -121,7 +123,7 @@ void Trace::FormatList(const char* format, va_list args) {
     if (!On()) {
         return;
     }
-    const std::string text = ::FormatList(format, args);
+    const std::string text = ondravel::FormatList(format, args);
     Text(text.c_str());
 }
 
@@ -152,3 +154,5 @@ void TraceFormat(const char* format, ...) {
     ProcessTrace().FormatList(format, args);
     va_end(args);
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace ondravel {
+
 // Direction codes of TraceByte.
 constexpr uint8_t TraceReceived = 0;
 constexpr uint8_t TraceSent = 1;
@@ -66,3 +68,5 @@ void TraceHeader(const char* text);
 
 // printf-style convenience for TraceText.
 void TraceFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace ondravel

@@ -1,5 +1,7 @@
 #include "app/VersionCode.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int Unclassified = 99;
@@ -42,3 +44,5 @@ int ClassifyWindowsVersion(bool queryOk, unsigned platformId, unsigned major, un
     }
     return Unclassified;
 }
+
+}  // namespace ondravel

@@ -1,5 +1,7 @@
 #include "app/VersionCode.h"
 
+namespace ondravel {
+
 namespace {
 
 // What this build reports as its system: a member of the NT family with a version outside the table,
@@ -12,3 +14,5 @@ constexpr unsigned HostMinor = 0;
 int GetWindowsVersionCode() {
     return ClassifyWindowsVersion(true, PlatformNt, HostMajor, HostMinor, true, ProductWorkstation);
 }
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 
 #include "app/VersionCode.h"
 
+namespace ondravel {
+
 int GetWindowsVersionCode() {
     OSVERSIONINFOW basic{};
     basic.dwOSVersionInfoSize = sizeof(basic);
@@ -19,3 +21,5 @@ int GetWindowsVersionCode() {
     return ClassifyWindowsVersion(true, basic.dwPlatformId, basic.dwMajorVersion, basic.dwMinorVersion,
                                   extendedOk, extended.wProductType);
 }
+
+}  // namespace ondravel

@@ -2,6 +2,8 @@
 
 #include "app/PortText.h"
 
+namespace ondravel {
+
 std::string EscapedExceptionText(const std::exception_ptr& escaped) {
     try {
         std::rethrow_exception(escaped);
@@ -28,3 +30,5 @@ int RunWindowSession(bool debugArgument, WindowFrontEnd& frontEnd) {
     startup.Notice = DataFolderNotice::AfterPrepare;
     return RunProgramSession(startup, debugArgument, frontEnd);
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 
 #include "app/ProgramSession.h"
 
+namespace ondravel {
+
 // What a window front end does inside the session.
 class WindowFrontEnd : public ProgramFrontEnd {
   public:
@@ -27,3 +29,5 @@ int RunWindowSession(bool debugArgument, WindowFrontEnd& frontEnd);
 
 // The message of an exception: its what() text, or empty for one of no known kind.
 std::string EscapedExceptionText(const std::exception_ptr& escaped);
+
+}  // namespace ondravel

@@ -9,6 +9,8 @@
 #include "link/PortNames.h"
 #include "session/DownloadSession.h"
 
+namespace ondravel {
+
 namespace {
 
 // The network procedures end silently when the adapter cannot be reached, and a port that cannot be
@@ -81,3 +83,5 @@ int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& c
     }
     return ExitDownloadFailed;
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 
 #include "app/SingleInstance.h"
 
+namespace ondravel {
+
 // 0: the download ended as it should (with "All records donwloaded!" where the procedure shows it) and
 // every file it set out to write was written; boxes shown on the way, such as those of a VORNE memory
 // dump that fell back on the old protocol, do not count against it.
@@ -17,3 +19,5 @@ constexpr int ExitDownloadFailed = 1;  // ended with an error box or "Errors in 
 constexpr int ExitUsage = 2;           // bad arguments, or input refused before anything was sent
 constexpr int ExitAnotherCopy = ExitAlreadyRunning;  // 3: another copy holds the single-instance guard
 constexpr int ExitNotReplaced = 4;                   // an existing output file was not to be replaced
+
+}  // namespace ondravel

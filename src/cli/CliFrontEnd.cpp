@@ -2,8 +2,12 @@
 
 #include <cstdio>
 
+namespace ondravel {
+
 void CliFrontEnd::ShowBox(const std::string& text, const char* caption, MessageIcon icon) {
     (void)caption;
     (void)icon;
     std::fprintf(stderr, "%s\n", text.c_str());
 }
+
+}  // namespace ondravel

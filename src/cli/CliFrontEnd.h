@@ -7,6 +7,8 @@
 
 #include "app/ProgramSession.h"
 
+namespace ondravel {
+
 class CliFrontEnd : public ProgramFrontEnd {
   public:
     explicit CliFrontEnd(std::function<int()> work) : work_(std::move(work)) {}
@@ -18,3 +20,5 @@ class CliFrontEnd : public ProgramFrontEnd {
   private:
     std::function<int()> work_;
 };
+
+}  // namespace ondravel

@@ -21,6 +21,8 @@
 #include "cli/TerminalUi.h"
 #include "link/SerialPortList.h"
 
+using namespace ondravel;
+
 namespace {
 
 AnswerMode AnswerModeFor(const CliOptions& options) {

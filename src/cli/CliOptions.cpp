@@ -6,6 +6,8 @@
 #include "app/CommandLine.h"
 #include "link/PortNames.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int MaxJobs = 1024;
@@ -318,3 +320,5 @@ std::string CliUsageText() {
            "error or unusable input (an output folder that cannot take the files); 3 another copy is\n"
            "running; 4 an existing file was not to be replaced.\n";
 }
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "app/DownloadContext.h"
 #include "fleet/FleetRun.h"
 
+namespace ondravel {
+
 enum class CliLink { None, Serial, Network };
 enum class CliFamily { None, Kazur, Vorne };
 enum class CliCommand { Download, Fleet, Help, Version, ListPorts, UsageError };
@@ -34,3 +36,5 @@ std::string CliUsageText();
 
 // "Ondravel - Version <the project's version>", printed by --version.
 std::string CliVersionText();
+
+}  // namespace ondravel

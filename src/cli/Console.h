@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace ondravel {
+
 // Prepares the process for a terminal session: on POSIX a reader of our output or an adapter that goes
 // away must end a write with an error, not the program (SIGPIPE ignored).
 void PrepareConsole();
@@ -21,3 +23,5 @@ int ConsoleRows(std::FILE* stream);
 // console that takes the mode but does not act on the sequences (it would print them) is found by a
 // probe that must leave the cursor where it was.
 bool EnableCursorSequences(std::FILE* stream);
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 
 #include "cli/Console.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int DefaultColumns = 80;
@@ -39,3 +41,5 @@ int ConsoleRows(std::FILE* stream) {
 bool EnableCursorSequences(std::FILE* stream) {
     return IsInteractive(stream);
 }
+
+}  // namespace ondravel

@@ -9,6 +9,8 @@
 
 #include "cli/Console.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int DefaultColumns = 80;
@@ -97,3 +99,5 @@ bool EnableCursorSequences(std::FILE* stream) {
     SetConsoleCursorPosition(handle, before.dwCursorPosition);
     return false;
 }
+
+}  // namespace ondravel

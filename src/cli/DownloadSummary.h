@@ -6,4 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace ondravel {
+
 std::string DownloadSummaryLine(size_t files, int64_t bytesReceived, double seconds);
+
+}  // namespace ondravel

@@ -17,6 +17,8 @@
 #include "cli/Interruption.h"
 #include "fleet/FleetFile.h"
 
+namespace ondravel {
+
 namespace {
 
 bool PrepareOutFolder(const std::string& folder, std::string* error) {
@@ -156,3 +158,5 @@ int RunFleetCommand(const CliOptions& command) {
     CliFrontEnd frontEnd([&command, &sites] { return RunFleet(command, std::move(sites)); });
     return RunProgramSession(startup, command.Debug, frontEnd);
 }
+
+}  // namespace ondravel

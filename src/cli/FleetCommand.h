@@ -6,5 +6,9 @@
 
 #include "cli/CliOptions.h"
 
+namespace ondravel {
+
 // The whole fleet run of the parsed command line (CliCommand::Fleet); returns the exit code.
 int RunFleetCommand(const CliOptions& command);
+
+}  // namespace ondravel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ondravel {
+
 namespace {
 
 constexpr size_t StageWidth = 34;
@@ -98,3 +100,5 @@ std::string FleetProgressLine(const FleetSiteResult& result, size_t done, size_t
     return "[" + std::to_string(done) + "/" + std::to_string(total) + "] " + result.Site + " " +
            FleetStateText(result.State);
 }
+
+}  // namespace ondravel

@@ -11,6 +11,8 @@
 
 #include "fleet/FleetRun.h"
 
+namespace ondravel {
+
 // One line of the table: the name padded to `nameWidth`, the stage, progress and bytes in fixed
 // columns whatever the site's state, at most `columns` - 1 characters (a full line would wrap).
 std::string FleetTableLine(const FleetSiteStatus& site, size_t nameWidth, int columns);
@@ -40,3 +42,5 @@ class FleetTable {
 // Where no table can be drawn (a console that cannot move its cursor): one line for each site that
 // has ended, as it ends: "[done/total] site result".
 std::string FleetProgressLine(const FleetSiteResult& result, size_t done, size_t total);
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace ondravel {
+
 constexpr int ExitHangUp = 129;       // SIGHUP; on Windows the console closed
 constexpr int ExitInterrupted = 130;  // SIGINT; on Windows Ctrl+C or Ctrl+Break
 constexpr int ExitTerminated = 143;   // SIGTERM; on Windows logoff or shutdown
@@ -33,3 +35,5 @@ class InterruptionWatch {
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace ondravel

@@ -11,6 +11,8 @@
 
 #include "cli/Interruption.h"
 
+namespace ondravel {
+
 namespace {
 
 int ExitCodeOf(int signal) {
@@ -79,3 +81,5 @@ int InterruptionWatch::ExitCode() const {
 }
 
 void InterruptionWatch::ReportWritten() {}
+
+}  // namespace ondravel

@@ -11,6 +11,8 @@
 
 #include "cli/Interruption.h"
 
+namespace ondravel {
+
 namespace {
 
 // Below the system's 5 s for a closed console, so the process still ends by our exit code's path.
@@ -89,3 +91,5 @@ int InterruptionWatch::ExitCode() const {
 void InterruptionWatch::ReportWritten() {
     SetEvent(Events.reportWritten);
 }
+
+}  // namespace ondravel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ondravel {
+
 namespace {
 constexpr int WidestBar = 40;
 constexpr int NarrowestBar = 10;
@@ -25,3 +27,5 @@ std::string RenderProgressLine(const std::string& caption, int position, int max
     }
     return line;
 }
+
+}  // namespace ondravel

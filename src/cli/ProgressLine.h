@@ -4,5 +4,9 @@
 
 #include <string>
 
+namespace ondravel {
+
 // A position past the maximum shows a full bar and the maximum as the count.
 std::string RenderProgressLine(const std::string& caption, int position, int maximum, int columns);
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 
 #include "cli/ProgressLine.h"
 
+namespace ondravel {
+
 TerminalUi::TerminalUi(std::FILE* err, std::FILE* in, AnswerMode answers, bool showProgress, int columns)
     : err_(err), in_(in), answers_(answers), showProgress_(showProgress), columns_(columns) {}
 
@@ -113,3 +115,5 @@ void TerminalUi::EndProgressLine() {
         drawnLength_ = 0;
     }
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 
 #include "app/DownloadUi.h"
 
+namespace ondravel {
+
 enum class AnswerMode {
     AssumeYes,  // --yes: every question is answered Yes
     Ask,        // standard input is a terminal: the user types y or n
@@ -44,3 +46,5 @@ class TerminalUi : public DownloadUi {
     bool lineDrawn_ = false;  // the cursor stands at the end of a drawn bar
     size_t drawnLength_ = 0;  // length of the bar line last drawn, to blank what a shorter one leaves
 };
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include "app/ChoiceText.h"
 #include "fleet/FleetReport.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr size_t SiteNameLimit = 64;
@@ -166,3 +168,5 @@ bool ParseFleetFile(const std::string& text, std::vector<FleetSite>* sites, std:
     }
     return true;
 }
+
+}  // namespace ondravel

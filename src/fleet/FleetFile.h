@@ -10,6 +10,8 @@
 
 #include "app/DownloadContext.h"
 
+namespace ondravel {
+
 struct FleetSite {
     std::string Name;  // also the name of the site's folder
     int Line = 0;      // where the site stands in the file, from 1
@@ -28,3 +30,5 @@ bool ParseFleetFile(const std::string& text, std::vector<FleetSite>* sites, std:
 // outside the output folder: 1..64 of A-Z a-z 0-9 "." "-" "_", not beginning with "." or "-", no
 // device name of Windows (CON, NUL, COM1...), not the report's own name.
 bool IsSafeSiteName(const std::string& name);
+
+}  // namespace ondravel

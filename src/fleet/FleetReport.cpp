@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace ondravel {
+
 const char* const FleetReportFileName = "fleet-report.csv";
 
 namespace {
@@ -72,3 +74,5 @@ std::string FleetReportCsv(const std::vector<FleetSiteResult>& results) {
     }
     return csv;
 }
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ondravel {
+
 extern const char* const FleetReportFileName;  // "fleet-report.csv"
 
 // How a site ended: downloaded; failed (the single download's messages say why); its output files of
@@ -36,3 +38,5 @@ std::string FleetSummaryTable(const std::vector<FleetSiteResult>& results);
 // The report's text: "site,result,files,bytes,seconds,message", then one row a site; fields holding a
 // comma, a quote or a line end are quoted.
 std::string FleetReportCsv(const std::vector<FleetSiteResult>& results);
+
+}  // namespace ondravel

@@ -16,6 +16,8 @@
 #include "link/PortNames.h"
 #include "session/DownloadSession.h"
 
+namespace ondravel {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -315,3 +317,5 @@ std::vector<FleetSiteResult> FleetRun::EndedSince(size_t first) const {
     }
     return ended;
 }
+
+}  // namespace ondravel

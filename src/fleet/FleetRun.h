@@ -23,6 +23,8 @@
 #include "fleet/FleetFile.h"
 #include "fleet/FleetReport.h"
 
+namespace ondravel {
+
 struct FleetOptions {
     int Jobs = 8;
     std::string OutFolder = ".";
@@ -105,3 +107,5 @@ class FleetRun {
     size_t pending_ = 0;
     size_t unfinished_ = 0;
 };
+
+}  // namespace ondravel

@@ -1,5 +1,7 @@
 #include "fleet/FleetSiteUi.h"
 
+namespace ondravel {
+
 void FleetSiteUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {
     (void)caption;
     (void)icon;  // how the download ended decides the site's result, not its boxes
@@ -43,3 +45,5 @@ FleetSiteProgress FleetSiteUi::Status() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return progress_;
 }
+
+}  // namespace ondravel

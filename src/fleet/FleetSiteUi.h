@@ -9,6 +9,8 @@
 
 #include "app/DownloadUi.h"
 
+namespace ondravel {
+
 struct FleetSiteProgress {
     std::string Stage;  // the open progress window's caption; empty before the first
     int Position = 0;
@@ -37,3 +39,5 @@ class FleetSiteUi : public DownloadUi {
     std::vector<std::string> messages_;
     FleetSiteProgress progress_;
 };
+
+}  // namespace ondravel

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace ondravel {
+
 const char* const DialogFontName = "Tahoma";
 
 namespace {
@@ -161,3 +163,5 @@ Control BuddyOf(Control label) {
 const std::vector<std::pair<Control, Control>>& RadioPairs() {
     return Radios;
 }
+
+}  // namespace ondravel

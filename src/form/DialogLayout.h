@@ -9,6 +9,8 @@
 
 #include "form/FormControls.h"
 
+namespace ondravel {
+
 struct FormRect {
     int Left = 0;
     int Top = 0;
@@ -60,3 +62,5 @@ Control BuddyOf(Control label);
 // view groups each pair so that the arrow keys move between the two (and select) and Tab reaches the
 // pair at its set button.
 const std::vector<std::pair<Control, Control>>& RadioPairs();
+
+}  // namespace ondravel

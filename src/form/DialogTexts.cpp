@@ -3,6 +3,8 @@
 #include "app/Format.h"
 #include "app/PortText.h"
 
+namespace ondravel {
+
 const char* const DefaultIpPort = "34000";
 const char* const FileDialogTitle = "Open Kazur History Event";
 
@@ -30,3 +32,5 @@ const std::vector<std::string>& BaudrateItems() {
     static const std::vector<std::string> items = {"19200", "115200"};
     return items;
 }
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ondravel {
+
 // "Ondravel - Version 3.0.1": "%s - %s" with the application's title and "Version " followed by the
 // project's version number.
 std::string DialogTitle();
@@ -24,3 +26,5 @@ extern const char* const FileDialogTitle;  // "Open Kazur History Event"
 constexpr int ModalResultNone = 0;  // closed by its close box
 constexpr int ModalResultOk = 1;
 constexpr int ModalResultCancel = 2;
+
+}  // namespace ondravel

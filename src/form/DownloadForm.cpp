@@ -7,6 +7,8 @@
 #include "form/DialogLayout.h"
 #include "form/DialogTexts.h"
 
+namespace ondravel {
+
 namespace {
 
 bool IsSerial(const FormState& form) {
@@ -263,3 +265,5 @@ DownloadChoices ChoicesFromForm(const FormState& form) {
     choices.MemoryVorne = form.MemoryVorne;
     return choices;
 }
+
+}  // namespace ondravel

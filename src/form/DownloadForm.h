@@ -27,6 +27,8 @@
 #include "app/DownloadContext.h"
 #include "form/FormControls.h"
 
+namespace ondravel {
+
 enum class FormLink { Serial, Network };
 enum class FormFamily { Kazur, Vorne };
 
@@ -110,3 +112,5 @@ bool MayClose(const FormState& form);
 
 // The choices a download is made with, as the dialog shows them.
 DownloadChoices ChoicesFromForm(const FormState& form);
+
+}  // namespace ondravel

@@ -1,5 +1,7 @@
 #include "form/FormControls.h"
 
+namespace ondravel {
+
 namespace {
 
 struct ControlInfo {
@@ -59,3 +61,5 @@ ControlKind KindOf(Control control) {
 Control ControlAt(int index) {
     return static_cast<Control>(index);
 }
+
+}  // namespace ondravel

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace ondravel {
+
 // The download dialog's controls, named as the views name their widgets: the Qt view finds each by
 // its object name (ControlName), the Win32 view gives each a control id of its own.
 
@@ -61,3 +64,5 @@ ControlKind KindOf(Control control);
 
 // Every control in order, for a view's loops.
 Control ControlAt(int index);
+
+}  // namespace ondravel

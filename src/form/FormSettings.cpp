@@ -3,6 +3,8 @@
 #include "app/FileNaming.h"
 #include "form/DialogTexts.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int OtherPortWidth = 16;
@@ -75,3 +77,5 @@ int CloseDownloadForm(const FormState& form) {
     StoreFormState(form, Settings);
     return SaveSettings();  // a failure to store is not shown: the next run starts from the defaults
 }
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 #include "form/DownloadForm.h"
 #include "form/SettingsFile.h"
 
+namespace ondravel {
+
 // A new dialog: serial link, KAZUR, COM1, "115200", Event and Data ticked; then, when `loaded` (a whole
 // record was read), the record's port, speed and texts; then UpdateControlStates; the name `name`.
 // The record's choices are the form's stored ones whether it was loaded or not (all zero when not).
@@ -22,3 +24,5 @@ FormState OpenDownloadForm();
 // The dialog as it closes, in every way: StoreFormState into the process's record and SaveSettings.
 // Returns SaveSettings' result, which no view shows.
 int CloseDownloadForm(const FormState& form);
+
+}  // namespace ondravel

@@ -3,6 +3,8 @@
 #include "app/DownloadUi.h"
 #include "app/PortText.h"
 
+namespace ondravel {
+
 namespace {
 
 OkResult OkResultOf(PlanResult result) {
@@ -58,3 +60,5 @@ AfterDownload DecideAfterDownload(FormState& form, const OkDecision& run, Downlo
     }
     return after;
 }
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "form/DownloadForm.h"
 #include "session/DownloadSession.h"
 
+namespace ondravel {
+
 class DownloadUi;
 
 enum class OkResult {
@@ -37,3 +39,5 @@ struct AfterDownload {
 // `threw`: an exception ended the procedure, with the message `failure`: shown, the dialog stays open.
 AfterDownload DecideAfterDownload(FormState& form, const OkDecision& run, DownloadOutcome outcome,
                                   bool threw = false, const std::string& failure = std::string());
+
+}  // namespace ondravel

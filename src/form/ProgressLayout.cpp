@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace ondravel {
+
 const char* const ProgressWindowName = "TFormProgress";
 
 namespace {
@@ -27,3 +29,5 @@ const std::vector<ProgressControlPlace>& ProgressPlaces() {
 const ProgressControlPlace& ProgressPlaceOf(ProgressControl control) {
     return Places[static_cast<std::size_t>(control)];
 }
+
+}  // namespace ondravel

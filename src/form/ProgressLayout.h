@@ -8,6 +8,8 @@
 
 #include "form/DialogLayout.h"
 
+namespace ondravel {
+
 enum class ProgressControl {
     Label1,        // the message line, sized to its text
     ProgressBar1,  // advances one step at a time
@@ -32,3 +34,5 @@ constexpr int ProgressClientHeight = 81;
 // Every control of the progress window, in the order of ProgressControl.
 const std::vector<ProgressControlPlace>& ProgressPlaces();
 const ProgressControlPlace& ProgressPlaceOf(ProgressControl control);
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include "app/Folders.h"
 #include "app/PathText.h"
 
+namespace ondravel {
+
 SettingsRecord Settings = {};
 
 namespace {
@@ -81,3 +83,5 @@ std::string GetSettingsText(int offset, int width) {
 void PutSettingsFlags(bool serialLink, bool kazurFamily) {
     PutSettingsFlags(Settings, serialLink, kazurFamily);
 }
+
+}  // namespace ondravel

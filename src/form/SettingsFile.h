@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace ondravel {
+
 struct SettingsRecord {
     uint8_t Bytes[318];
 };
@@ -47,3 +49,5 @@ void PutSettingsFlags(SettingsRecord& record, bool serialLink, bool kazurFamily)
 void PutSettingsText(int offset, int width, const std::string& text);
 std::string GetSettingsText(int offset, int width);
 void PutSettingsFlags(bool serialLink, bool kazurFamily);
+
+}  // namespace ondravel

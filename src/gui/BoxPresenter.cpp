@@ -7,6 +7,8 @@
 
 #include "gui/DialogStyle.h"
 
+namespace ondravel {
+
 namespace {
 
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
@@ -72,3 +74,5 @@ BoxPresenter& Boxes() {
 void SetBoxPresenter(BoxPresenter* presenter) {
     current = presenter != nullptr ? presenter : &messageBoxes;
 }
+
+}  // namespace ondravel

@@ -7,6 +7,10 @@
 
 #include "app/DownloadUi.h"
 
+class QMessageBox;
+
+namespace ondravel {
+
 class BoxPresenter {
   public:
     virtual ~BoxPresenter() = default;
@@ -22,10 +26,10 @@ BoxPresenter& Boxes();
 // Puts `presenter` in place; null brings back the QMessageBox one. The caller keeps ownership.
 void SetBoxPresenter(BoxPresenter* presenter);
 
-class QMessageBox;
-
 // The box the program shows: the dialog's font, an OK button (Yes and No, Yes the default, for the
 // question icon), and at least as wide as its caption needs in the title bar.
 std::unique_ptr<QMessageBox> MakeMessageBox(MessageIcon icon, const QString& caption, const QString& text);
 // The width a window needs for `caption` in its title bar.
 int CaptionRoom(const QString& caption);
+
+}  // namespace ondravel

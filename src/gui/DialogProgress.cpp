@@ -10,6 +10,8 @@
 #include "form/ProgressLayout.h"
 #include "gui/DialogStyle.h"
 
+namespace ondravel {
+
 TFormProgress* FormProgress = nullptr;
 
 namespace {
@@ -98,3 +100,5 @@ void TFormProgress::closeEvent(QCloseEvent* event) {
 void TFormProgress::BtnCancelClick() {
     CancelRequested = true;
 }
+
+}  // namespace ondravel

@@ -11,6 +11,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace ondravel {
+
 class TFormProgress : public QWidget {
     Q_OBJECT
 
@@ -40,3 +42,5 @@ class TFormProgress : public QWidget {
 
 // The one open progress window, null when none is open.
 extern TFormProgress* FormProgress;
+
+}  // namespace ondravel

@@ -5,6 +5,14 @@
 #include <QScreen>
 #include <QWidget>
 
+// The resource initialiser lives in the global namespace of the library that holds the file,
+// outside the project's namespace.
+static void InitOndravelResources() {
+    Q_INIT_RESOURCE(ondravel);
+}
+
+namespace ondravel {
+
 namespace {
 
 // 8 point at 96 dots per inch: a character height of 11 pixels, whatever the screen's resolution,
@@ -13,13 +21,8 @@ constexpr int DialogFontPixels = 11;
 
 }  // namespace
 
-// The resource initialiser lives in the global namespace of the library that holds the file.
-static void InitResourcesOnce() {
-    Q_INIT_RESOURCE(ondravel);
-}
-
 void InitDialogResources() {
-    static const bool done = (InitResourcesOnce(), true);
+    static const bool done = (InitOndravelResources(), true);
     (void)done;
 }
 
@@ -57,3 +60,5 @@ void CenterOnScreen(QWidget* window) {
     const QRect area = screen->availableGeometry();
     window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace ondravel {
+
 // Tahoma 8 point (11 pixels) where the font exists, else a sans of the same widths (Arial's), else the
 // platform's default sans, at that size.
 QFont DialogFont();
@@ -23,3 +25,5 @@ void InitDialogResources();
 
 // Moves a top-level window to the middle of the screen it is on.
 void CenterOnScreen(QWidget* window);
+
+}  // namespace ondravel

@@ -17,6 +17,8 @@
 #include "gui/DialogStyle.h"
 #include "gui/PortCompleter.h"
 
+namespace ondravel {
+
 namespace {
 
 bool HasStyle(const ControlPlace& place, unsigned style) {
@@ -166,3 +168,5 @@ DialogWidgets BuildDialogWidgets(QWidget* dialog) {
     OrderTabs(widgets);
     return widgets;
 }
+
+}  // namespace ondravel

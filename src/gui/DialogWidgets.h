@@ -11,9 +11,13 @@
 
 class QWidget;
 
+namespace ondravel {
+
 using DialogWidgets = std::array<QWidget*, ControlCount>;
 
 // Builds every control of the design in `dialog` (which already has the dialog font: the labels sized to
 // their text are sized in it) and returns them by Control, `dialog` itself at Control::Dialog. The
 // widgets show the design's first state; the form's state is shown on them afterwards.
 DialogWidgets BuildDialogWidgets(QWidget* dialog);
+
+}  // namespace ondravel

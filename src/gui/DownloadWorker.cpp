@@ -2,6 +2,8 @@
 
 #include <exception>
 
+namespace ondravel {
+
 DownloadWorker::DownloadWorker(QObject* parent) : QObject(parent) {}
 
 DownloadWorker::~DownloadWorker() {
@@ -43,3 +45,5 @@ void DownloadWorker::Done(DownloadOutcome outcome, bool threw, const QString& fa
     running_ = false;
     emit Finished(outcome, threw, failure);
 }
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "app/DownloadContext.h"
 #include "session/DownloadSession.h"
 
+namespace ondravel {
+
 class DownloadUi;
 
 class DownloadWorker : public QObject {
@@ -38,3 +40,5 @@ class DownloadWorker : public QObject {
     std::thread thread_;
     bool running_ = false;
 };
+
+}  // namespace ondravel

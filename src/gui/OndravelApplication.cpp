@@ -1,5 +1,7 @@
 #include "gui/OndravelApplication.h"
 
+namespace ondravel {
+
 namespace {
 
 std::exception_ptr escaped;
@@ -25,3 +27,5 @@ std::exception_ptr OndravelApplication::TakeEscapedException() {
     escaped = nullptr;
     return taken;
 }
+
+}  // namespace ondravel

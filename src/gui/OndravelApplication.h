@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <exception>
 
+namespace ondravel {
+
 class OndravelApplication : public QApplication {
   public:
     OndravelApplication(int& argc, char** argv);
@@ -14,3 +16,5 @@ class OndravelApplication : public QApplication {
     // The exception that ended the event loop, if any; taken only once.
     static std::exception_ptr TakeEscapedException();
 };
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 
 #include "link/SerialPortList.h"
 
+namespace ondravel {
+
 namespace {
 
 QStringList PortChoices() {
@@ -45,3 +47,5 @@ void AttachPortCompleter(QLineEdit* edit) {
     edit->setCompleter(completer);
     edit->installEventFilter(new PortListRefresher(model, edit));
 }
+
+}  // namespace ondravel

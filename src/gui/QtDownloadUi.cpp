@@ -7,6 +7,8 @@
 #include "gui/BoxPresenter.h"
 #include "gui/DialogProgress.h"
 
+namespace ondravel {
+
 namespace {
 
 QString Text(const char* text) {
@@ -123,3 +125,5 @@ void ReleaseProgressWindow() {
     FormProgress->deleteLater();
     FormProgress = nullptr;
 }
+
+}  // namespace ondravel

@@ -12,6 +12,8 @@
 
 #include "app/DownloadUi.h"
 
+namespace ondravel {
+
 class QtDownloadUi : public DownloadUi {
   public:
     // To be made on the GUI thread. `owner`: the window the progress windows belong to and stay above.
@@ -45,3 +47,5 @@ class QtDownloadUi : public DownloadUi {
 
 // Releases the open progress window, if any (destroyed once control is back in the event loop).
 void ReleaseProgressWindow();
+
+}  // namespace ondravel

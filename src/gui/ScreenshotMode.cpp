@@ -9,6 +9,8 @@
 #include "gui/DialogProgress.h"
 #include "gui/TFormDownload.h"
 
+namespace ondravel {
+
 const char* const ScreenshotFolderVariable = "ONDRAVEL_SCREENSHOTS";
 
 namespace {
@@ -44,3 +46,5 @@ int SaveScreenshots(const char* folder) {
     saved = Save(&progress, base + "progress.png") && saved;
     return saved ? 0 : 1;
 }
+
+}  // namespace ondravel

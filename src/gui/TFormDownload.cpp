@@ -19,6 +19,8 @@
 #include "gui/DialogStyle.h"
 #include "gui/QtDownloadUi.h"
 
+namespace ondravel {
+
 TFormDownload* FormDownload = nullptr;
 
 namespace {
@@ -199,7 +201,7 @@ void TFormDownload::Render() {
 
 void TFormDownload::BtnEventClick() {
     ReadWidgets();
-    const EventFileRequest request = ::BtnEventClick(state_);
+    const EventFileRequest request = ondravel::BtnEventClick(state_);
     QFileDialog dialog(this, Utf8(request.Title), Utf8(request.Folder));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);  // an existing file, or a new name typed by the user
@@ -215,7 +217,7 @@ void TFormDownload::BtnOkClick() {
         return;
     }
     ReadWidgets();
-    const OkDecision decision = ::BtnOkClick(state_, *downloadUi_);
+    const OkDecision decision = ondravel::BtnOkClick(state_, *downloadUi_);
     Render();
     switch (decision.Result) {
         case OkResult::Refused:
@@ -298,3 +300,5 @@ void TFormDownload::FormClose() {
     ReadWidgets();
     CloseDownloadForm(state_);  // a failure to store is not shown: the next run starts from the defaults
 }
+
+}  // namespace ondravel

@@ -21,14 +21,16 @@
 #include "gui/DialogWidgets.h"
 #include "gui/DownloadWorker.h"
 
+namespace ondravel {
+
 class QtDownloadUi;
 
 class TFormDownload : public QDialog {
     Q_OBJECT
 
   public:
-    static constexpr int ModalResultOk = ::ModalResultOk;
-    static constexpr int ModalResultCancel = ::ModalResultCancel;
+    static constexpr int ModalResultOk = ondravel::ModalResultOk;
+    static constexpr int ModalResultCancel = ondravel::ModalResultCancel;
 
     explicit TFormDownload(QWidget* owner = nullptr);
     ~TFormDownload() override;
@@ -84,3 +86,5 @@ class TFormDownload : public QDialog {
 
 // The main dialog while the program runs, null otherwise.
 extern TFormDownload* FormDownload;
+
+}  // namespace ondravel

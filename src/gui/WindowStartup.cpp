@@ -8,6 +8,8 @@
 #include "gui/OndravelApplication.h"
 #include "gui/TFormDownload.h"
 
+namespace ondravel {
+
 namespace {
 
 class QtFrontEnd : public WindowFrontEnd {
@@ -48,3 +50,5 @@ int RunWindowProgram(bool debugArgument, const MainDialogFactory& makeDialog) {
     QtFrontEnd frontEnd(makeDialog);
     return RunWindowSession(debugArgument, frontEnd);
 }
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 
 #include "gui/TFormDownload.h"
 
+namespace ondravel {
+
 using MainDialogFactory = std::function<std::unique_ptr<TFormDownload>()>;
 
 // Runs the program and returns its exit code: 3 when another copy runs (after the "already run" box,
@@ -16,3 +18,5 @@ int RunWindowProgram(bool debugArgument, const MainDialogFactory& makeDialog);
 
 // The product's dialog.
 std::unique_ptr<TFormDownload> MakeMainDialog();
+
+}  // namespace ondravel

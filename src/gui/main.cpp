@@ -7,6 +7,8 @@
 #include "gui/ScreenshotMode.h"
 #include "gui/WindowStartup.h"
 
+using namespace ondravel;
+
 int main(int argc, char** argv) {
     // Judged before the application object takes its own options out of the argument list.
     const bool debugArgument = IsDebugArgument(argc, argv);

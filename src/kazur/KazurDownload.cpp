@@ -8,6 +8,8 @@
 #include "link/LinkChoices.h"
 #include "link/SerialLink.h"
 
+namespace ondravel {
+
 namespace {
 
 const char* const AllRecordsText = "All records donwloaded!";
@@ -57,3 +59,5 @@ DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, ch
 DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
     return DownloadKazurOver(LinkKind::Network, context, ui, baseName);
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 
 #include "app/DownloadContext.h"
 
+namespace ondravel {
+
 class DownloadUi;
 class Link;
 
@@ -16,3 +18,5 @@ DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, c
 
 // The one KAZUR procedure, over a link made from the user's choices but not opened yet.
 DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* baseName, Link& link);
+
+}  // namespace ondravel

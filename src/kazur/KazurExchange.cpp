@@ -5,6 +5,8 @@
 #include "app/Progress.h"
 #include "link/Frames.h"
 
+namespace ondravel {
+
 KazurExchange::KazurExchange(Link& link) : link_(link), rules_(KazurRulesFor(link.Kind())) {}
 
 bool KazurExchange::Exchange(const uint8_t* request, int length, int expected, int alternative) {
@@ -30,3 +32,5 @@ void KazurExchange::RestartDataBar(Progress& progress, const char* text, int max
         progress.Step(text);
     }
 }
+
+}  // namespace ondravel

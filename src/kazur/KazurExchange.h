@@ -8,6 +8,8 @@
 #include "kazur/KazurLinkRules.h"
 #include "link/Link.h"
 
+namespace ondravel {
+
 class Progress;
 
 class KazurExchange {
@@ -43,3 +45,5 @@ class KazurExchange {
     int count_ = 0;
     const char* error_ = "";
 };
+
+}  // namespace ondravel

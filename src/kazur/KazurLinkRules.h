@@ -8,6 +8,8 @@
 
 #include "link/Link.h"
 
+namespace ondravel {
+
 struct KazurLinkRules {
     // The box of a failed exchange, by what failed (the receive text also refuses an unusable answer).
     LinkFailureTexts failures;
@@ -24,3 +26,5 @@ struct KazurLinkRules {
 };
 
 const KazurLinkRules& KazurRulesFor(LinkKind kind);
+
+}  // namespace ondravel

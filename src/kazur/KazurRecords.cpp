@@ -11,6 +11,8 @@
 #include "kazur/KazurWriters.h"
 #include "link/Frames.h"
 
+namespace ondravel {
+
 namespace {
 
 const char* const EventCaption = "Event records downloading";
@@ -387,3 +389,5 @@ void KazurRecords::SetOutputFile(const char* extension) {
         context_.OutputFileName[0] = '\0';
     }
 }
+
+}  // namespace ondravel

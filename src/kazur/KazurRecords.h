@@ -5,6 +5,8 @@
 
 #include "app/DownloadContext.h"
 
+namespace ondravel {
+
 class KazurExchange;
 class Progress;
 
@@ -56,3 +58,5 @@ class KazurRecords {
     KazurExchange& exchange_;
     const char* baseName_ = "";
 };
+
+}  // namespace ondravel

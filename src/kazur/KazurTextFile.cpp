@@ -2,6 +2,8 @@
 
 #include "app/DownloadContext.h"
 
+namespace ondravel {
+
 KazurTextFile::KazurTextFile(DownloadContext& context)
     : context_(context), path_(context.OutputFileName), file_(path_) {
     if (file_.Good()) {
@@ -31,3 +33,5 @@ bool KazurTextFile::Close() {
     context_.NoteWriteFailure(path_.c_str(), file_.Failure());
     return false;
 }
+
+}  // namespace ondravel

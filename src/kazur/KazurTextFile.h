@@ -7,6 +7,8 @@
 
 #include "app/OutputFile.h"
 
+namespace ondravel {
+
 struct DownloadContext;
 
 class KazurTextFile {
@@ -28,3 +30,5 @@ class KazurTextFile {
     std::string path_;
     OutputFile file_;
 };
+
+}  // namespace ondravel

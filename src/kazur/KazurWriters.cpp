@@ -10,6 +10,8 @@
 #include "kazur/KazurTextFile.h"
 #include "link/Frames.h"
 
+namespace ondravel {
+
 // The UPS family scrambles the 96-character text block of its configuration memory: character pair p
 // travels with each of its two characters lowered by its own multiple of p. These are the family's
 // multiples; the writer adds them back.
@@ -222,3 +224,5 @@ int WriteDataRing(DownloadContext& context, int start, int end) {
     });
     return file.Close() ? 0 : 2;
 }
+
+}  // namespace ondravel

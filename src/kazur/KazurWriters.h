@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace ondravel {
+
 struct DownloadContext;
 
 // Where the two memory images lie in RecordBuffer.
@@ -26,3 +28,5 @@ int AppendConfigText(DownloadContext& context, const uint8_t* answer, int read);
 int AppendNominalData(DownloadContext& context, const uint8_t* answer, const uint8_t* ident);
 int WriteEventRing(DownloadContext& context, int start, int end);
 int WriteDataRing(DownloadContext& context, int start, int end);
+
+}  // namespace ondravel

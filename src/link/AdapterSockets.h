@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace ondravel {
+
 struct Ipv4SocketAddress;
 struct SocketLibraryInfo;
 
@@ -43,3 +45,5 @@ class AdapterSockets {
     // system reported an error closing it (it is gone either way).
     virtual bool Close(intptr_t socket, bool shutDown) = 0;
 };
+
+}  // namespace ondravel

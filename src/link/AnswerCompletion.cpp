@@ -2,6 +2,8 @@
 
 #include "link/Frames.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int EnvelopeLength = 12;  // STX, address, command, length field, check word, ETX
@@ -38,3 +40,5 @@ bool ShortAnswerForm::IsWholeKazurFrame(const uint8_t* bytes) const {
                         bytes[6] == 0x30 + (payload & 0xF) && bytes[length_ - 1] == Etx;
     return framed && ReadCheckWord(bytes + length_ - 5) == ComputeCrc(bytes, length_ - 5);
 }
+
+}  // namespace ondravel

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace ondravel {
+
 // What a whole answer of the alternative length looks like.
 class ShortAnswerForm {
   public:
@@ -48,3 +50,5 @@ struct AnswerCompletion {
         return shortAnswer.IsWhole(bytes, count) ? guardMs : quietGapMs;
     }
 };
+
+}  // namespace ondravel

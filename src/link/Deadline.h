@@ -5,6 +5,8 @@
 
 #include "link/LinkClock.h"
 
+namespace ondravel {
+
 class Deadline {
   public:
     Deadline(const LinkClock& clock, int milliseconds)
@@ -20,3 +22,5 @@ class Deadline {
     LinkClock clock_;
     LinkClock::TimePoint end_;
 };
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 
 #include "app/Trace.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int BlockAnswerLength = 140;
@@ -212,3 +214,5 @@ void RequestAsText(const uint8_t* frame, int length, char* out) {
     }
     out[length > 0 ? length : 0] = '\0';
 }
+
+}  // namespace ondravel

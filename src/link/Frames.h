@@ -6,6 +6,8 @@
 
 #include "app/Trace.h"
 
+namespace ondravel {
+
 constexpr uint8_t Stx = 0x02;
 constexpr uint8_t Etx = 0x03;
 constexpr uint8_t Nak = 0x15;
@@ -65,3 +67,5 @@ long DecodeFiveDigits(const uint8_t* c);
 // The request as text for the trace ("\n Prepared message: %s"): the bytes as characters.
 // `out` holds at least length + 1 bytes.
 void RequestAsText(const uint8_t* frame, int length, char* out);
+
+}  // namespace ondravel

@@ -14,6 +14,8 @@
 #include "link/PortNames.h"
 #include "link/SerialLink.h"
 
+namespace ondravel {
+
 const char* const CannotOpenSerialText = "Cannot open serial port";
 const char* const NameTooLongText = "File name too long: %s";
 const char* const AddressTooLongText = "Address too long (at most 19 characters): %s";
@@ -78,3 +80,5 @@ bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial) {
     ui.ShowMessageBox(Format(NameTooLongText, baseName).c_str(), DownloadCaption, MessageIcon::Error);
     return false;
 }
+
+}  // namespace ondravel

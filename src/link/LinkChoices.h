@@ -7,6 +7,8 @@
 #include "app/DownloadContext.h"
 #include "link/Link.h"
 
+namespace ondravel {
+
 class DownloadUi;
 class SerialLink;
 class SerialOpening;
@@ -34,3 +36,5 @@ std::unique_ptr<Link> LinkFromChoices(DownloadContext& context, DownloadUi& ui, 
 // False, after a box, when the stamped base name leaves no room in the output file name for the
 // serial number and an extension.
 bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial = true);
+
+}  // namespace ondravel

@@ -9,6 +9,8 @@
 
 #include "link/TimeSource.h"
 
+namespace ondravel {
+
 class LinkClock {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -40,3 +42,5 @@ class LinkClock {
   private:
     TimeSource* source_;
 };
+
+}  // namespace ondravel

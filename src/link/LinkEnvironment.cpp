@@ -3,6 +3,8 @@
 #include "link/SystemAdapterSockets.h"
 #include "link/SystemSerialLine.h"
 
+namespace ondravel {
+
 LinkClock ClockOf(LinkEnvironment* environment) {
     return LinkClock(environment != nullptr ? environment->Time() : nullptr);
 }
@@ -20,3 +22,5 @@ std::unique_ptr<AdapterSockets> MakeSockets(LinkEnvironment* environment) {
     }
     return std::make_unique<SystemAdapterSockets>();
 }
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "link/LinkClock.h"
 #include "link/SerialLine.h"
 
+namespace ondravel {
+
 class TimeSource;
 
 class LinkEnvironment {
@@ -28,3 +30,5 @@ class LinkEnvironment {
 LinkClock ClockOf(LinkEnvironment* environment);
 std::unique_ptr<SerialLine> MakeSerialLine(LinkEnvironment* environment);
 std::unique_ptr<AdapterSockets> MakeSockets(LinkEnvironment* environment);
+
+}  // namespace ondravel

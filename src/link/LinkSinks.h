@@ -14,6 +14,8 @@
 #include "app/Trace.h"
 #include "link/LinkClock.h"
 
+namespace ondravel {
+
 class LinkSinks {
   public:
     explicit LinkSinks(Trace& trace) : Tracer(&trace) {}
@@ -55,3 +57,5 @@ class LinkSinks {
         }
     }
 };
+
+}  // namespace ondravel

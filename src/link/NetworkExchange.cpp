@@ -7,6 +7,8 @@
 #include "link/Frames.h"
 #include "link/NetworkPortParameter.h"
 
+namespace ondravel {
+
 int ReceiveAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected,
                   const ShortAnswerForm& shortAnswer) {
     const Deadline total(link.Clock, link.ReceiveLimitMs);
@@ -54,3 +56,5 @@ int ReceiveCheckedAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count
     *count = got;
     return 0;
 }
+
+}  // namespace ondravel

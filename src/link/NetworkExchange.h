@@ -10,6 +10,8 @@
 
 #include "link/AnswerCompletion.h"
 
+namespace ondravel {
+
 class NetworkPortParameter;
 
 constexpr int NetworkGatherIntervalMs = 1000;
@@ -33,3 +35,5 @@ constexpr int AnswerRefused = 5;
 int ReceiveCheckedAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected,
                          int alternative, uint8_t checkKind,
                          const ShortAnswerForm& shortAnswer = ShortAnswerForm());
+
+}  // namespace ondravel

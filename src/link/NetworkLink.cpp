@@ -3,6 +3,8 @@
 #include "app/DownloadContext.h"
 #include "link/NetworkExchange.h"
 
+namespace ondravel {
+
 NetworkLink::NetworkLink(DownloadContext& context)
     : PortLink(context, "Network Error: Number of readed byte %u [%u]"),
       receiveLimitMs_(context.ReceiveLimitMs) {}
@@ -34,3 +36,5 @@ LinkResult NetworkLink::Send(const uint8_t* bytes, int length) {
 void NetworkLink::Finish() {
     port_.Close();
 }
+
+}  // namespace ondravel

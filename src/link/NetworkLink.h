@@ -6,6 +6,8 @@
 #include "link/NetworkPortParameter.h"
 #include "link/PortLink.h"
 
+namespace ondravel {
+
 class NetworkLink : public PortLink<NetworkPortParameter> {
   public:
     // Traces and counts into the download's own trace and counter, stops at its request, and waits
@@ -21,3 +23,5 @@ class NetworkLink : public PortLink<NetworkPortParameter> {
   private:
     int receiveLimitMs_;
 };
+
+}  // namespace ondravel

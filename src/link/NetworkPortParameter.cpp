@@ -16,6 +16,8 @@
 #include "link/LinkEnvironment.h"
 #include "link/SystemAdapterSockets.h"
 
+namespace ondravel {
+
 namespace {
 
 // Bytes of a request shown in the trace; a longer request's dump line ends with " ...".
@@ -237,12 +239,12 @@ void NetworkPortParameter::Cleanup() {
 }
 
 void NetworkPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) const {
-    ::BuildHrRequest(frame, selector);
+    ondravel::BuildHrRequest(frame, selector);
 }
 
 void NetworkPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar,
                                           int address) const {
-    ::BuildGwRequest(frame, countChar, areaChar, address);
+    ondravel::BuildGwRequest(frame, countChar, areaChar, address);
 }
 
 bool ConnectSocket(AdapterSockets& sockets, const LinkClock& clock, intptr_t socket,
@@ -299,3 +301,5 @@ const char* DottedText(uint32_t address) {
     std::snprintf(text, sizeof(text), "%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
     return text;
 }
+
+}  // namespace ondravel

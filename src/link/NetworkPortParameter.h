@@ -11,6 +11,8 @@
 #include "link/Deadline.h"
 #include "link/LinkSinks.h"
 
+namespace ondravel {
+
 class LinkEnvironment;
 
 constexpr int NetworkBufferSize = 2500;
@@ -145,3 +147,5 @@ int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs,
 // Closes a socket; `shutDown` first ends the connection in both directions. False when the system
 // reported an error closing it (it is gone either way).
 bool CloseSocket(intptr_t socket, bool shutDown);
+
+}  // namespace ondravel

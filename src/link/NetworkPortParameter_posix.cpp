@@ -20,6 +20,8 @@
 #include "link/Deadline.h"
 #include "link/NetworkPortParameter.h"
 
+namespace ondravel {
+
 namespace {
 
 // Largest payload of one UDP datagram over IPv4, reported for the adapter's older UDP mode.
@@ -199,3 +201,5 @@ bool CloseSocket(intptr_t socket, bool shutDown) {
     }
     return close(Fd(socket)) == 0;
 }
+
+}  // namespace ondravel

@@ -12,6 +12,8 @@
 #include "link/Deadline.h"
 #include "link/NetworkPortParameter.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr WORD RequestedVersion = 0x0101;  // Windows Sockets 1.1
@@ -220,3 +222,5 @@ bool CloseSocket(intptr_t socket, bool shutDown) {
     }
     return closesocket(AsSocket(socket)) == 0;
 }
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 #include "app/DownloadContext.h"
 #include "link/Link.h"
 
+namespace ondravel {
+
 template <class PortParameter>
 class PortLink : public Link {
   public:
@@ -37,3 +39,5 @@ class PortLink : public Link {
   private:
     const char* unusableLengthFormat_;
 };
+
+}  // namespace ondravel

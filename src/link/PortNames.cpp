@@ -4,6 +4,8 @@
 #include "app/Format.h"
 #include "app/PortText.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int ListedPorts = 8;  // COM1 .. COM8 in the port list
@@ -42,3 +44,5 @@ bool ResolveSerialPort(int index, const std::string& otherPortText, std::string*
     }
     return false;
 }
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace ondravel {
+
 // Device path and trace line ("Local port: %s\n" or "Local port: COM%u\n") for the port list's
 // selection `index` (0..7 COMn, 8 or more: `otherPortText`, -1 nothing selected: empty path).
 // The other-port text may be a decimal number n, "COMn" (any letter case, as the command line takes
@@ -25,3 +27,5 @@ bool IsDevicePath(const std::string& text);
 // The text of the command line's help after "--serial DEVICE", naming this system's devices: lines
 // ending with a line feed, the second and later indented to the help's column.
 const char* SerialDeviceUsage();
+
+}  // namespace ondravel

@@ -2,6 +2,8 @@
 
 #include "link/PortNames.h"
 
+namespace ondravel {
+
 namespace {
 
 const char* const PortDevicePrefix = "/dev/ttyS";
@@ -24,3 +26,5 @@ const char* SerialDeviceUsage() {
     return "COMn or a port number n (/dev/ttyS<n-1>: COM1 is /dev/ttyS0),\n"
            "                         or a device path such as /dev/ttyUSB0\n";
 }
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 #include "app/Format.h"
 #include "link/PortNames.h"
 
+namespace ondravel {
+
 std::string ListedPortDevice(int number) {
     return Format("COM%d", number);
 }
@@ -20,3 +22,5 @@ const char* SerialDeviceUsage() {
     return "COMn for any port number n (COM1, COM12), the port number n alone,\n"
            "                         or a device name such as \\\\.\\COM21\n";
 }
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace ondravel {
+
 class LinkClock;
 class Trace;
 
@@ -47,3 +49,5 @@ class SerialLine {
     // Drops the bytes in the input queue, so that those of an abandoned answer are not taken for the next.
     virtual void FlushInput() = 0;
 };
+
+}  // namespace ondravel

@@ -2,6 +2,8 @@
 
 #include "app/DownloadContext.h"
 
+namespace ondravel {
+
 SerialLink::SerialLink(DownloadContext& context, SerialOpening opening)
     : PortLink(context, "Serial Error: Number of readed byte %u [%u]"), opening_(opening) {}
 
@@ -35,3 +37,5 @@ void SerialLink::Finish() {
     }
     port_.Close();
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include "link/PortLink.h"
 #include "link/SerialPortParameter.h"
 
+namespace ondravel {
+
 // How the port is opened for a download.
 class SerialOpening {
   public:
@@ -44,3 +46,5 @@ class SerialLink : public PortLink<SerialPortParameter> {
     SerialOpening opening_;
     std::string portLine_;
 };
+
+}  // namespace ondravel

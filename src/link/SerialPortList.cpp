@@ -1,5 +1,7 @@
 #include "link/SerialPortList.h"
 
+namespace ondravel {
+
 std::vector<std::string> SerialPortLines(const std::vector<SerialPortEntry>& ports) {
     std::vector<std::string> lines;
     for (const SerialPortEntry& port : ports) {
@@ -46,3 +48,5 @@ std::string SerialPortListText(const std::vector<SerialPortEntry>& ports) {
     }
     return text;
 }
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ondravel {
+
 struct SerialPortEntry {
     std::string Device;      // what opens the port: /dev/ttyUSB0, /dev/ttyS0, COM3
     std::string StableName;  // /dev/serial/by-id/... pointing to Device, empty when there is none
@@ -32,3 +34,5 @@ std::string SerialPortListText(const std::vector<SerialPortEntry>& ports);
 // The serial ports present, sorted by device. POSIX looks under $ONDRAVEL_DEVICE_ROOT when it is set
 // (a folder holding dev/ and sys/, as tests build), else under /.
 std::vector<SerialPortEntry> ListSerialPorts();
+
+}  // namespace ondravel

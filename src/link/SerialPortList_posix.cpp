@@ -15,6 +15,8 @@
 #include "app/FileSystem.h"
 #include "link/SerialPortList.h"
 
+namespace ondravel {
+
 namespace {
 
 std::string DeviceRoot() {
@@ -117,3 +119,5 @@ std::vector<SerialPortEntry> ListSerialPorts() {
     }
     return ports;
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include "app/TextUtf16_win32.h"
 #include "link/SerialPortList.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int HighestPortNumber = 256;
@@ -27,3 +29,5 @@ std::vector<SerialPortEntry> ListSerialPorts() {
     }
     return ports;
 }
+
+}  // namespace ondravel

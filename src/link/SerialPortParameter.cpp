@@ -8,6 +8,8 @@
 #include "link/Frames.h"
 #include "link/LinkEnvironment.h"
 
+namespace ondravel {
+
 namespace {
 
 // SB speed codes: what the UPS is asked to move to.
@@ -196,10 +198,12 @@ void SerialPortParameter::DropLateAnswer() {
 }
 
 void SerialPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) const {
-    ::BuildHrRequest(frame, selector);
+    ondravel::BuildHrRequest(frame, selector);
 }
 
 void SerialPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar,
                                          int address) const {
-    ::BuildGwRequest(frame, countChar, areaChar, address);
+    ondravel::BuildGwRequest(frame, countChar, areaChar, address);
 }
+
+}  // namespace ondravel

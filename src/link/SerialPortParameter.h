@@ -22,6 +22,8 @@
 #include "link/LinkSinks.h"
 #include "link/SerialLine.h"
 
+namespace ondravel {
+
 class LinkEnvironment;
 
 // Time rules of the serial link, in milliseconds.
@@ -121,3 +123,5 @@ class SerialPortParameter : public LinkSinks {
     int currentBaud_ = 0;
     unsigned timeoutCode_ = 0;
 };
+
+}  // namespace ondravel

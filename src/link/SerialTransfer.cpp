@@ -8,6 +8,8 @@
 
 #include "link/SerialPortParameter.h"
 
+namespace ondravel {
+
 bool SerialPortParameter::SendBytes(const uint8_t* bytes, unsigned count) {
     if (PortHandle == ClosedPort) {
         LogFormat("Serial Error WriteFile: %u", line_->NoPortCode());
@@ -78,3 +80,5 @@ int SerialPortParameter::ReceiveBytes(uint8_t* buffer, int expected, const Answe
     }
     return got;
 }
+
+}  // namespace ondravel

@@ -2,6 +2,8 @@
 
 #include "link/NetworkPortParameter.h"
 
+namespace ondravel {
+
 bool SystemAdapterSockets::StartLibrary(SocketLibraryInfo* info) {
     return StartSocketLibrary(info);
 }
@@ -11,11 +13,11 @@ void SystemAdapterSockets::ReleaseLibrary() {
 }
 
 void SystemAdapterSockets::LocalHostName(char* name, size_t size) {
-    ::LocalHostName(name, size);
+    ondravel::LocalHostName(name, size);
 }
 
 bool SystemAdapterSockets::ResolveHostName(const char* name, uint32_t* address) {
-    return ::ResolveHostName(name, address);
+    return ondravel::ResolveHostName(name, address);
 }
 
 intptr_t SystemAdapterSockets::OpenStream(char* error, size_t errorSize) {
@@ -23,15 +25,15 @@ intptr_t SystemAdapterSockets::OpenStream(char* error, size_t errorSize) {
 }
 
 int SystemAdapterSockets::BeginConnect(intptr_t socket, const Ipv4SocketAddress& address) {
-    return ::BeginConnect(socket, address);
+    return ondravel::BeginConnect(socket, address);
 }
 
 int SystemAdapterSockets::WaitConnected(intptr_t socket, int ms) {
-    return ::WaitConnected(socket, ms);
+    return ondravel::WaitConnected(socket, ms);
 }
 
 void SystemAdapterSockets::EndConnect(intptr_t socket) {
-    ::EndConnect(socket);
+    ondravel::EndConnect(socket);
 }
 
 bool SystemAdapterSockets::Send(intptr_t socket, const uint8_t* bytes, int count, int limitMs,
@@ -47,3 +49,5 @@ int SystemAdapterSockets::Receive(intptr_t socket, uint8_t* buffer, int capacity
 bool SystemAdapterSockets::Close(intptr_t socket, bool shutDown) {
     return CloseSocket(socket, shutDown);
 }
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 
 #include "link/AdapterSockets.h"
 
+namespace ondravel {
+
 class SystemAdapterSockets : public AdapterSockets {
   public:
     bool StartLibrary(SocketLibraryInfo* info) override;
@@ -19,3 +21,5 @@ class SystemAdapterSockets : public AdapterSockets {
                 Ipv4SocketAddress* source) override;
     bool Close(intptr_t socket, bool shutDown) override;
 };
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 
 #include "link/SerialLine.h"
 
+namespace ondravel {
+
 class SystemSerialLine : public SerialLine {
   public:
     SystemSerialLine() = default;
@@ -23,3 +25,5 @@ class SystemSerialLine : public SerialLine {
   private:
     int baud_ = 0;  // the speed the port was opened at
 };
+
+}  // namespace ondravel

@@ -21,6 +21,8 @@
 #include "link/SerialPortParameter.h"
 #include "link/SystemSerialLine.h"
 
+namespace ondravel {
+
 namespace {
 
 speed_t SpeedConstant(int baud) {
@@ -219,3 +221,5 @@ int SystemSerialLine::WaitForBytes(uint8_t* buffer, int capacity, int waitMs, in
 void SystemSerialLine::FlushInput() {
     tcflush(Port, TCIFLUSH);
 }
+
+}  // namespace ondravel

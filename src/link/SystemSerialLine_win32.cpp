@@ -18,6 +18,8 @@
 #include "link/SerialPortParameter.h"
 #include "link/SystemSerialLine.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr intptr_t NoHandle = -1;  // INVALID_HANDLE_VALUE's value
@@ -322,3 +324,5 @@ int SystemSerialLine::WaitForBytes(uint8_t* buffer, int capacity, int waitMs, in
 void SystemSerialLine::FlushInput() {
     PurgeComm(AsHandle(Port), PURGE_RXCLEAR);
 }
+
+}  // namespace ondravel

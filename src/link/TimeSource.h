@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+namespace ondravel {
+
 class TimeSource {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -16,3 +18,5 @@ class TimeSource {
     // Lets `ms` milliseconds pass (nothing for 0 or less).
     virtual void Pause(int ms) = 0;
 };
+
+}  // namespace ondravel

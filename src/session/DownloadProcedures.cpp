@@ -3,6 +3,8 @@
 #include "kazur/KazurDownload.h"
 #include "vorne/VorneDownload.h"
 
+namespace ondravel {
+
 DownloadProcedureId ChooseProcedure(bool network, bool kazur) {
     if (network) {
         return kazur ? DownloadProcedureId::KazurNetwork : DownloadProcedureId::VorneNetwork;
@@ -38,3 +40,5 @@ bool IsNetworkProcedure(DownloadProcedureId id) {
 const char* ProcedureName(DownloadProcedureId id) {
     return Procedures[static_cast<int>(id)].name;
 }
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 
 #include "app/DownloadContext.h"
 
+namespace ondravel {
+
 class DownloadUi;
 
 enum class DownloadProcedureId { KazurSerial, KazurNetwork, VorneSerial, VorneNetwork };
@@ -14,3 +16,5 @@ DownloadProcedureId ChooseProcedure(bool network, bool kazur);
 DownloadProcedure ProcedureOf(DownloadProcedureId id);
 bool IsNetworkProcedure(DownloadProcedureId id);
 const char* ProcedureName(DownloadProcedureId id);  // "DownloadKazurSerial", ...
+
+}  // namespace ondravel

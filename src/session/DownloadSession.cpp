@@ -10,6 +10,8 @@
 #include "app/LocalTime.h"
 #include "session/SameSecondFiles.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr const char* EmptyNameText = "Filename cannot be empty!";
@@ -92,3 +94,5 @@ std::string NotConnectedMessage(DownloadProcedureId procedure, const DownloadCho
     }
     return NotConnectedText(choices);
 }
+
+}  // namespace ondravel

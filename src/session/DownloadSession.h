@@ -12,6 +12,8 @@
 #include "app/DownloadContext.h"
 #include "session/DownloadProcedures.h"
 
+namespace ondravel {
+
 class DownloadUi;
 
 // Which files count as existing ones before a download, and how the user is asked about them (the
@@ -77,3 +79,5 @@ std::string NotConnectedText(const DownloadChoices& choices);
 // silently then, so the front end says it); empty for every other end.
 std::string NotConnectedMessage(DownloadProcedureId procedure, const DownloadChoices& choices,
                                 DownloadOutcome outcome);
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 
 #include "app/PathText.h"
 
+namespace ondravel {
+
 namespace {
 
 const char* const KazurExtensions[] = {".khe", ".khd", ".kcf", ".vhe", ".vhd", ".vcd"};
@@ -54,3 +56,5 @@ bool RemoveSameSecondFiles(const std::vector<std::string>& paths, std::string* f
     }
     return true;
 }
+
+}  // namespace ondravel

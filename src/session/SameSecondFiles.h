@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace ondravel {
+
 // Files in `folder` whose names end in `tail` (the stamped name's part after the serial number, such
 // as "_240705_14h03m09") and one of the extensions the family's downloads write (KAZUR: .khe .khd
 // .kcf .vhe .vhd .vcd; VORNE: .his .ram), in name order. Links under such names count too.
@@ -17,3 +19,5 @@ std::vector<std::string> ExistingSameSecondFiles(const std::string& folder, cons
 // never what it points to (emptying in place would follow it). False, with the path in `failed`, for
 // the first that could not be removed.
 bool RemoveSameSecondFiles(const std::vector<std::string>& paths, std::string* failed);
+
+}  // namespace ondravel

@@ -2,6 +2,8 @@
 #include "app/OutputFile.h"
 #include "vorne/VorneDownload.h"
 
+namespace ondravel {
+
 int AppendRecords(DownloadContext& context, int count, int size) {
     if (count < 0 || count > RecordSlots || size < 0 || size > RecordSlotSize) {
         return 3;
@@ -23,3 +25,5 @@ int AppendRecords(DownloadContext& context, int count, int size) {
     context.NoteFileWritten(context.OutputFileName);
     return 0;
 }
+
+}  // namespace ondravel

@@ -12,6 +12,8 @@
 #include "vorne/VorneMemoryDump.h"
 #include "vorne/VorneMemoryStep.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int VorneSpeedIndex = 1;  // 9600 baud
@@ -101,3 +103,5 @@ DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, ch
 DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
     return DownloadVorneOver(LinkKind::Network, context, ui, baseName);
 }
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 
 #include "app/DownloadContext.h"
 
+namespace ondravel {
+
 class DownloadUi;
 class Link;
 
@@ -19,3 +21,5 @@ DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* ba
 // Appends the first `size` bytes of slots 0..count-1 of RecordBuffer to OutputFileName (binary).
 // 0 written, 2 file cannot be opened, 3 a write failed (context.WriteFailure says which file and why).
 int AppendRecords(DownloadContext& context, int count, int size);
+
+}  // namespace ondravel

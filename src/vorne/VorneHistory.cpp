@@ -8,6 +8,8 @@
 #include "vorne/VorneDownload.h"
 #include "vorne/VorneHistoryExchange.h"
 
+namespace ondravel {
+
 namespace {
 
 const char* const HistoryCaption = "History records downloading";
@@ -75,3 +77,5 @@ bool RunVorneHistory(DownloadContext& context, Progress& progress, VorneHistoryE
     progress.Release();
     return true;
 }
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace ondravel {
+
 struct DownloadContext;
 class DownloadUi;
 class Progress;
@@ -30,3 +32,5 @@ bool RunVorneHistory(DownloadContext& context, Progress& progress, VorneHistoryE
 
 // Sets OutputFileName to base name + extension.
 void SetVorneOutputName(DownloadContext& context, const char* baseName, const char* extension);
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 #include "link/Frames.h"
 #include "vorne/VorneHistory.h"
 
+namespace ondravel {
+
 namespace {
 
 // The UPS's short answer length, which the link accepts besides the full block.
@@ -39,3 +41,5 @@ bool VorneHistoryExchange::Exchange(uint8_t request, uint8_t* answer) {
     std::memcpy(answer, received, VorneAnswerSize);
     return true;
 }
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 
 #include "vorne/VorneLinkRules.h"
 
+namespace ondravel {
+
 class DownloadUi;
 class Progress;
 
@@ -24,3 +26,5 @@ class VorneHistoryExchange {
     Progress& progress_;
     const VorneLinkRules& rules_;
 };
+
+}  // namespace ondravel

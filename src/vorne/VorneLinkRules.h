@@ -9,6 +9,8 @@
 
 #include "link/Link.h"
 
+namespace ondravel {
+
 struct VorneLinkRules {
     // The boxes of each step's failed exchanges, by what failed.
     LinkFailureTexts history;
@@ -27,3 +29,5 @@ struct VorneLinkRules {
 };
 
 const VorneLinkRules& VorneRulesFor(LinkKind kind);
+
+}  // namespace ondravel

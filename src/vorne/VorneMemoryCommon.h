@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace ondravel {
+
 struct DownloadContext;
 class DownloadUi;
 class Progress;
@@ -40,3 +42,5 @@ void PauseBetweenBlocks(const DownloadContext& context, const VorneLinkRules& ru
 bool WriteMemoryDump(DownloadContext& context);
 
 void ShowMemoryError(DownloadUi& ui, const char* text);
+
+}  // namespace ondravel

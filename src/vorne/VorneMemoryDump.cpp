@@ -10,6 +10,8 @@
 #include "vorne/VorneLinkRules.h"
 #include "vorne/VorneMemoryCommon.h"
 
+namespace ondravel {
+
 const uint32_t MemoryAddressTable[MemoryBlocks] = {
     0xE100,   0xE180,   0xE200,   0xE280,   0xE300,   0xE380,   0xE400,   0xE480, 0xE500,
     0xE580,   0xE600,   0xE680,   0xE700,   0xE780,   0xF600,   0xF680,   0xF700, 0xF780,
@@ -76,3 +78,5 @@ bool WriteMemoryDump(DownloadContext& context) {
 void ShowMemoryError(DownloadUi& ui, const char* text) {
     ui.ShowMessageBox(text, DownloadCaption, MessageIcon::Error);
 }
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace ondravel {
+
 struct DownloadContext;
 class DownloadUi;
 class Progress;
@@ -30,3 +32,5 @@ bool MemoryBlockSumHolds(const uint8_t* answer);
 // The dumps over the download's open link, with the boxes of the link's row of VorneLinkRules.
 MemoryDumpResult MemoryDumpNew(Link& link, DownloadContext& context, DownloadUi& ui, Progress& progress);
 MemoryDumpResult MemoryDumpOld(Link& link, DownloadContext& context, DownloadUi& ui, Progress& progress);
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "vorne/VorneMemoryCommon.h"
 #include "vorne/VorneMemoryDump.h"
 
+namespace ondravel {
+
 namespace {
 
 MemoryDumpResult Fail(DownloadUi& ui, const char* text) {
@@ -44,3 +46,5 @@ MemoryDumpResult MemoryDumpNew(Link& link, DownloadContext& context, DownloadUi&
     }
     return WriteMemoryDump(context) ? MemoryDumpResult::Written : MemoryDumpResult::NotWritten;
 }
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "vorne/VorneMemoryCommon.h"
 #include "vorne/VorneMemoryDump.h"
 
+namespace ondravel {
+
 namespace {
 
 void CloseAfterFailure(DownloadUi& ui, const char* text, Link& link, Progress& progress) {
@@ -74,3 +76,5 @@ MemoryDumpResult MemoryDumpOld(Link& link, DownloadContext& context, DownloadUi&
     }
     return MemoryDumpResult::Written;
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include "vorne/VorneMemoryCommon.h"
 #include "vorne/VorneMemoryDump.h"
 
+namespace ondravel {
+
 namespace {
 
 const char* const MemoryCaption = "Memory records downloading";
@@ -28,3 +30,5 @@ MemoryDumpResult RunVorneMemoryStep(DownloadContext& context, Progress& progress
     progress.Release();
     return result;
 }
+
+}  // namespace ondravel

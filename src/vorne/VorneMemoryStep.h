@@ -5,6 +5,8 @@
 
 #include "vorne/VorneMemoryDump.h"
 
+namespace ondravel {
+
 struct DownloadContext;
 class Progress;
 
@@ -15,3 +17,5 @@ using MemoryDumpOperation = std::function<MemoryDumpResult()>;
 // ends the step at once: the old protocol is not tried after the new one's blocks failed to reach it.
 MemoryDumpResult RunVorneMemoryStep(DownloadContext& context, Progress& progress, const char* baseName,
                                     MemoryDumpOperation newDump, MemoryDumpOperation oldDump);
+
+}  // namespace ondravel

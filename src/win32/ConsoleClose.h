@@ -5,6 +5,8 @@
 
 #include "win32/WindowLook.h"
 
+namespace ondravel {
+
 // From now on a close of the console posts WM_CLOSE to `dialog` and waits (up to the few seconds the
 // system grants) until DialogClosed has been called.
 void CloseDialogWithConsole(WindowHandle dialog);
@@ -15,3 +17,5 @@ void DialogClosed();
 // The dialog has stored its settings but stays, as while a download runs: a waiting console close may
 // end the process, which it does within seconds whatever the dialog does.
 void SettingsStored();
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 
 #include "win32/ConsoleClose.h"
 
+namespace ondravel {
+
 namespace {
 
 std::atomic<HWND> closingDialog{nullptr};
@@ -53,3 +55,5 @@ void SettingsStored() {
         SetEvent(closedEvent);
     }
 }
+
+}  // namespace ondravel

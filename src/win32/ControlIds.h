@@ -6,6 +6,8 @@
 #include "form/FormControls.h"
 #include "form/ProgressLayout.h"
 
+namespace ondravel {
+
 constexpr int FirstControlId = 1000;
 
 constexpr int ControlId(Control control) {
@@ -21,3 +23,5 @@ constexpr int ProgressControlId(ProgressControl control) {
 // The window classes of the dialog and of the progress window.
 constexpr const wchar_t* DialogWindowClass = L"TFormDownload";
 constexpr const wchar_t* ProgressWindowClass = L"TFormProgress";
+
+}  // namespace ondravel

@@ -14,6 +14,8 @@
 #include "form/FormControls.h"
 #include "win32/WindowLook.h"
 
+namespace ondravel {
+
 class DialogControls {
   public:
     DialogControls() = default;
@@ -51,3 +53,5 @@ class DialogControls {
 std::string WindowText(WindowHandle window);
 // The text of item `index` of a drop-down list, in UTF-8; empty when there is no such item.
 std::string ListItemText(WindowHandle list, int index);
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "win32/DialogControls.h"
 #include "app/TextUtf16_win32.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int GlyphSize = 16;
@@ -321,3 +323,5 @@ std::string ListItemText(WindowHandle list, int index) {
     item.resize(static_cast<size_t>(length));
     return Utf8(item);
 }
+
+}  // namespace ondravel

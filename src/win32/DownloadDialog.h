@@ -1,4 +1,7 @@
 #pragma once
+
+namespace ondravel {
+
 // The main window, a view over the portable download form: its controls are built from the form's
 // design, the user's input is copied into the form's state and handed to the form's handlers, and the
 // state is rendered after each. Ok runs the chosen procedure on a worker thread, the dialog locked;
@@ -10,3 +13,5 @@
 
 // Creates the dialog, runs the message loop until it has closed. False when it could not be made.
 bool RunDownloadDialog();
+
+}  // namespace ondravel

@@ -22,6 +22,8 @@
 #include "app/TextUtf16_win32.h"
 #include "win32/WindowDownloadUi.h"
 
+namespace ondravel {
+
 namespace {
 
 // Fixed single border with the system menu and the minimise box; no maximise, no resizing. Not clipping
@@ -197,7 +199,7 @@ void DownloadDialog::Clicked(Control control) {
 }
 
 void DownloadDialog::BtnEventClick() {
-    const EventFileRequest request = ::BtnEventClick(form_);
+    const EventFileRequest request = ondravel::BtnEventClick(form_);
     std::string chosen;
     if (AskFileName(window_, request.Title, request.Folder, request.FileName, &chosen)) {
         EventFileChosen(form_, chosen);
@@ -205,7 +207,7 @@ void DownloadDialog::BtnEventClick() {
 }
 
 void DownloadDialog::BtnOkClick() {
-    OkDecision decision = ::BtnOkClick(form_, *ui_);
+    OkDecision decision = ondravel::BtnOkClick(form_, *ui_);
     if (decision.Result != OkResult::Run) {
         Render();
         if (decision.Result == OkResult::Refused) {
@@ -383,3 +385,5 @@ bool RunDownloadDialog() {
     dialog.RunMessageLoop();
     return true;
 }
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "app/DownloadContext.h"
 #include "win32/WindowLook.h"
 
+namespace ondravel {
+
 extern const unsigned DownloadEndedMessage;
 
 class DownloadThread {
@@ -36,3 +38,5 @@ class DownloadThread {
     bool threw_ = false;
     std::string failure_;
 };
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 
 #include "win32/DownloadThread.h"
 
+namespace ondravel {
+
 const unsigned DownloadEndedMessage = WM_APP + 2;
 
 DownloadThread::~DownloadThread() {
@@ -46,3 +48,5 @@ DownloadOutcome DownloadThread::Finish(bool* threw, std::string* failure) {
     *failure = failure_;
     return outcome_;
 }
+
+}  // namespace ondravel

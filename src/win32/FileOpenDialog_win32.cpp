@@ -8,6 +8,8 @@
 #include "win32/FileOpenDialog.h"
 #include "app/TextUtf16_win32.h"
 
+namespace ondravel {
+
 bool AskFileName(WindowHandle owner, const std::string& title, const std::string& folder,
                  const std::string& fileName, std::string* chosen) {
     // Room for a long path; the name put in first must fit it.
@@ -34,3 +36,5 @@ bool AskFileName(WindowHandle owner, const std::string& title, const std::string
     *chosen = Utf8(path.data());
     return true;
 }
+
+}  // namespace ondravel

@@ -7,8 +7,12 @@
 
 #include "app/DownloadUi.h"
 
+namespace ondravel {
+
 // A box with an OK button and `icon`, waited for.
 void ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon);
 
 // Yes and No buttons with the question icon; true for Yes.
 bool AskYesNoBox(const std::string& text, const std::string& caption);
+
+}  // namespace ondravel

@@ -3,6 +3,8 @@
 #include "win32/MessageBoxes.h"
 #include "app/TextUtf16_win32.h"
 
+namespace ondravel {
+
 namespace {
 
 UINT IconStyle(MessageIcon icon) {
@@ -31,3 +33,5 @@ void ShowMessageBox(const std::string& text, const std::string& caption, Message
 bool AskYesNoBox(const std::string& text, const std::string& caption) {
     return Box(text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
+
+}  // namespace ondravel

@@ -12,6 +12,8 @@
 #include "form/ProgressLayout.h"
 #include "win32/WindowLook.h"
 
+namespace ondravel {
+
 class ProgressWindow {
   public:
     ProgressWindow() = default;
@@ -47,3 +49,5 @@ class ProgressWindow {
     int maximum_ = 0;
     unsigned dpi_ = DesignDpi;
 };
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include "win32/ProgressWindow.h"
 #include "app/TextUtf16_win32.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr const wchar_t* ProgressClass = ProgressWindowClass;
@@ -208,3 +210,5 @@ void ProgressWindow::Release() {
         font_ = nullptr;
     }
 }
+
+}  // namespace ondravel

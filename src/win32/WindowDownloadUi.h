@@ -11,6 +11,8 @@
 #include "app/DownloadUi.h"
 #include "win32/WindowLook.h"
 
+namespace ondravel {
+
 class ProgressWindow;
 
 // The message that carries a call to the dialog's window; its lParam is for CarryOut.
@@ -51,3 +53,5 @@ class WindowDownloadUi : public DownloadUi {
     void* done_;        // event: the posted call has been carried out
     std::atomic<bool> abandoned_{false};
 };
+
+}  // namespace ondravel

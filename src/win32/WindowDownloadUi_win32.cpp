@@ -4,6 +4,8 @@
 #include "win32/ProgressWindow.h"
 #include "win32/WindowDownloadUi.h"
 
+namespace ondravel {
+
 const unsigned DownloadUiCallMessage = WM_APP + 1;
 
 namespace {
@@ -54,7 +56,7 @@ void WindowDownloadUi::Abandon() {
 bool WindowDownloadUi::Perform(const Call& call) {
     switch (call.kind) {
         case Call::Kind::Message:
-            ::ShowMessageBox(call.text, call.caption, call.icon);
+            ondravel::ShowMessageBox(call.text, call.caption, call.icon);
             return true;
         case Call::Kind::Question:
             return AskYesNoBox(call.text, call.caption);
@@ -124,3 +126,5 @@ void WindowDownloadUi::ProgressRelease() {
     Call call(Call::Kind::Release);
     Run(call);
 }
+
+}  // namespace ondravel

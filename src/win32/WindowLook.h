@@ -1,4 +1,7 @@
 #pragma once
+
+namespace ondravel {
+
 // What the program's windows share: sizes scaled from their 96-DPI design to the monitor's DPI, the
 // dialog font (Tahoma 8 point), the pictures of the resources, the place on the screen.
 
@@ -39,3 +42,5 @@ void CenterOnScreen(WindowHandle window);
 // Makes a top-level window's client area `width` × `height` pixels, keeping its place; the frame is
 // that of the window's own monitor's DPI.
 void SetClientSize(WindowHandle window, int width, int height);
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 #include "win32/ResourceIds.h"
 #include "win32/WindowLook.h"
 
+namespace ondravel {
+
 namespace {
 
 using DpiForWindowCall = UINT(WINAPI*)(HWND);
@@ -133,3 +135,5 @@ void SetClientSize(WindowHandle window, int width, int height) {
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "win32/MessageBoxes.h"
 #include "win32/WindowStartup.h"
 
+namespace ondravel {
+
 namespace {
 
 class Win32FrontEnd : public WindowFrontEnd {
@@ -38,3 +40,5 @@ int RunWindowProgram(bool debugArgument) {
     Win32FrontEnd frontEnd;
     return RunWindowSession(debugArgument, frontEnd);
 }
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 #include "app/ProgramArguments.h"
 #include "win32/WindowStartup.h"
 
+using namespace ondravel;
+
 int main(int argc, char** argv) {
     ProgramArguments arguments(argc, argv);
     return RunWindowProgram(IsDebugArgument(arguments.Count(), arguments.Values()));

@@ -12,6 +12,8 @@
 #include "support/TempDir.h"
 #include "app/FileNaming.h"
 
+namespace ondravel {
+
 namespace {
 
 std::tm LocalTime(int year, int month, int day, int hour, int minute, int second) {
@@ -244,3 +246,5 @@ TEST(FileNaming, TemplateNameAndFoldersAreNeverAskedAbout) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 
 #include "app/FolderTrust.h"
 
+namespace ondravel {
+
 namespace {
 
 TEST(FolderTrust, DataFolderOnlyARealFolderOfTheSystemTheAdministratorsOrTheRunningUser) {
@@ -51,3 +53,5 @@ TEST(FolderTrust, AppendOnlyToAPlainFileOnADiskWithOneName) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

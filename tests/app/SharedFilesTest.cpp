@@ -12,6 +12,8 @@
 #include "app/Folders.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 mode_t Mode(const std::string& path) {
@@ -83,3 +85,5 @@ TEST(OpenForAppend, RefusesWhatSomeoneElsePlantedUnderTheName) {
     EXPECT_EQ(ReadFile(target), "precious");
     EXPECT_FALSE(FileExists(dir.File("nowhere")));
 }
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 #include "app/SingleInstance.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 // Points the lock folder at a temporary folder so that a real running copy is not disturbed.
@@ -98,3 +100,5 @@ TEST(SingleInstanceFolder, FallsBackToTheTemporaryFolder) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "app/VersionCode.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 // Sets an environment variable for one scope and puts the old value back.
@@ -176,3 +178,5 @@ TEST(Folders, SharedFileIsMadeOnlyWhenMissing) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

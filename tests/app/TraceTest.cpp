@@ -11,6 +11,8 @@
 #include "app/Trace.h"
 #include "support/TraceCapture.h"
 
+namespace ondravel {
+
 namespace {
 
 std::string WithCrLf(const std::string& text) {
@@ -183,3 +185,5 @@ TEST(TraceHeader, FlushesPendingBytesThenWritesTheStampedLine) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

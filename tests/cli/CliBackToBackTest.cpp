@@ -8,6 +8,8 @@
 
 #include "CliTestFixture.h"
 
+namespace ondravel {
+
 namespace {
 
 // The files of a folder by extension; the configuration file's first line tells when it was written.
@@ -46,3 +48,5 @@ TEST_F(CliTest, TwoDownloadsBackToBackOnOnePacedPort) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

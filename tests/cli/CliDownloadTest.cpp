@@ -11,6 +11,8 @@
 #include "CliTestFixture.h"
 #include "support/FileLimits.h"
 
+namespace ondravel {
+
 namespace {
 
 std::string Extension(const std::string& path) {
@@ -280,3 +282,5 @@ TEST_F(CliTest, DebugRunTracesAndStillListsTheFiles) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

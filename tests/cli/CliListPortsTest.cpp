@@ -4,6 +4,8 @@
 #include "CliTestFixture.h"
 #include "support/FakeDeviceTree.h"
 
+namespace ondravel {
+
 namespace {
 
 TEST_F(CliTest, ListPortsPrintsTheDevicesOfTheTreeOrSaysThereIsNone) {
@@ -26,3 +28,5 @@ TEST_F(CliTest, ListPortsPrintsTheDevicesOfTheTreeOrSaysThereIsNone) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

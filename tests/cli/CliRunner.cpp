@@ -15,6 +15,8 @@
 
 extern char** environ;
 
+namespace ondravel {
+
 namespace {
 
 struct Terminal {
@@ -201,3 +203,5 @@ std::vector<std::string> Lines(const std::string& text) {
     }
     return lines;
 }
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace ondravel {
+
 struct CliInvocation {
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> env;  // added to (or replacing) the test's own
@@ -31,3 +33,5 @@ CliResult RunCli(const CliInvocation& invocation);
 
 // Lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 
 #include "cli/CliOptions.h"
 
+namespace ondravel {
+
 namespace {
 
 TEST(CliSerialOption, ComNamesReachEveryPortNumber) {
@@ -51,3 +53,5 @@ TEST(CliSerialOption, ComNamesReachEveryPortNumber) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 
 #include "CliTestFixture.h"
 
+namespace ondravel {
+
 namespace {
 
 long long TracedBytes(const std::string& trace) {
@@ -48,3 +50,5 @@ TEST_F(CliTest, SummaryCountsTheBytesTheTraceShows) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

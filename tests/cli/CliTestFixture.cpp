@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+namespace ondravel {
+
 void CliTest::SetUp() {
     ASSERT_FALSE(temp_.Path().empty());
     for (const std::string& folder : {Out(), Common(), Run()}) {
@@ -37,3 +39,5 @@ std::unique_ptr<Simulator> CliTest::StartTcpUps(const std::string& personality, 
     EXPECT_TRUE(ups->StartTcp());
     return ups;
 }
+
+}  // namespace ondravel

@@ -12,6 +12,8 @@
 #include "support/TempDir.h"
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -33,3 +35,5 @@ class CliTest : public ::testing::Test {
   private:
     TempDir temp_;
 };
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 #include "app/SingleInstance.h"
 #include "support/FileLimits.h"
 
+namespace ondravel {
+
 namespace {
 
 struct UsageCase {
@@ -119,3 +121,5 @@ TEST_F(CliTest, SecondCopyIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -13,6 +13,8 @@
 #include "app/ChoiceText.h"
 #include "app/SingleInstance.h"
 
+namespace ondravel {
+
 namespace {
 
 // The files of a folder (traces aside) by name, with their contents.
@@ -248,3 +250,5 @@ TEST_F(CliTest, FleetHelp) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

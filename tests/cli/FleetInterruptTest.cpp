@@ -15,6 +15,8 @@
 
 #include "CliTestFixture.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int SlowSites = 10;
@@ -148,3 +150,5 @@ TEST_F(CliTest, FleetInterruptedLeavesAWholeReport) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

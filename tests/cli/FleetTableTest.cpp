@@ -8,6 +8,8 @@
 
 #include "cli/FleetTable.h"
 
+namespace ondravel {
+
 namespace {
 
 TEST(FleetTable, RowsKeepTheirColumnsInEveryState) {
@@ -60,3 +62,5 @@ TEST(FleetTable, FrameFitsTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -14,6 +14,8 @@
 #include "support/KazurFixture.h"
 #include "support/VorneFixture.h"
 
+namespace ondravel {
+
 namespace {
 
 struct CliRow {
@@ -120,3 +122,5 @@ TEST(FaultMatrixCli, ExitCodeAndBoxesOfTheProgramAreThoseOfTheRow) {
         EXPECT_EQ(extensions, expected.extensions) << result.out;
     }
 }
+
+}  // namespace ondravel

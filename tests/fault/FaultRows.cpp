@@ -21,6 +21,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace ondravel {
+
 namespace {
 
 // In a child: every failure, with its row, appended to the child's report file.
@@ -99,3 +101,5 @@ void RunRowsInParallel(int count, int workers, const std::function<void(int)>& r
         }
     }
 }
+
+}  // namespace ondravel

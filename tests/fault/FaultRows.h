@@ -13,6 +13,8 @@
 #include "support/SimulatedUps.h"
 #include "upssim/core/Faults.h"
 
+namespace ondravel {
+
 using FaultClock = std::chrono::steady_clock;
 
 struct FaultName {
@@ -81,3 +83,5 @@ inline const char* LinkName(SimLink link) {
 // checks for leaks before it ends.
 void RunRowsInParallel(int count, int workers, const std::function<void(int)>& runRow,
                        const std::function<std::string(int)>& rowName);
+
+}  // namespace ondravel

@@ -13,6 +13,8 @@
 #include "FaultRows.h"
 #include "support/KazurFixture.h"
 
+namespace ondravel {
+
 namespace {
 
 enum Stage { Speed, Ident, Events, Data, Config, StageCount };
@@ -222,3 +224,5 @@ TEST(KazurFaultMatrix, EveryFaultAtEveryStageEndsAsTheDownloadRulesSay) {
         [&](int i) { CheckRow(rows[i].first, cleans[rows[i].second]); }, name);
     std::printf("KAZUR fault matrix: %zu rows in %.1f s\n", rows.size(), SecondsSince(start));
 }
+
+}  // namespace ondravel

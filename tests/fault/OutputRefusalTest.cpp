@@ -13,6 +13,8 @@
 #include "support/KazurFixture.h"
 #include "support/VorneFixture.h"
 
+namespace ondravel {
+
 namespace {
 
 const char* const AllRecords = "All records donwloaded!";
@@ -150,3 +152,5 @@ TEST(OutputRefusal, FileThatFillsUpEndsTheDownloadWithItsNameAndReason) {
         EXPECT_FALSE(FileExists(f.Path(memory ? ".vcd" : ".kcf")));
     }
 }
+
+}  // namespace ondravel

@@ -14,6 +14,8 @@
 #include "FaultRows.h"
 #include "support/VorneFixture.h"
 
+namespace ondravel {
+
 namespace {
 
 enum Stage { History, NewMemory, OldMemory, StageCount };
@@ -318,3 +320,5 @@ TEST(VorneFaultMatrix, EveryFaultAtEveryStageEndsAsTheDownloadRulesSay) {
         name);
     std::printf("VORNE fault matrix: %zu rows in %.1f s\n", rows.size(), SecondsSince(start));
 }
+
+}  // namespace ondravel

@@ -12,6 +12,8 @@
 #include "support/TempDir.h"
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 namespace {
 
 std::unique_ptr<Simulator> StartBlockUps() {
@@ -67,3 +69,5 @@ TEST(FleetOutput, SitesThatCannotWriteFailAndTheOthersGoOn) {
     EXPECT_EQ(results[2].Message.substr(results[2].Message.size() - reason.size()), reason)
         << results[2].Message;
 }
+
+}  // namespace ondravel

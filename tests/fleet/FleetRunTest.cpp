@@ -22,6 +22,8 @@
 #include "upssim/core/Simulator.h"
 #include "vorne/VorneDownload.h"
 
+namespace ondravel {
+
 namespace {
 
 // Short enough that a silent UPS costs the test little, long enough for a loaded machine under
@@ -414,3 +416,5 @@ TEST(FleetRun, InterruptStopsASerialDownloadAndStartsNoOther) {
     EXPECT_NE(csv.find("\nfirst,interrupted,"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\nsecond,not started,0,0,"), std::string::npos) << csv;
 }
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "form/DialogLayout.h"
 #include "form/DialogTexts.h"
 
+namespace ondravel {
+
 TEST(DialogLayoutTest, EveryControlHasOnePlaceInsideItsParent) {
     const std::vector<ControlPlace>& places = DialogPlaces();
     ASSERT_EQ(places.size(), static_cast<size_t>(ControlCount - 1));
@@ -176,3 +178,5 @@ TEST(DialogLayoutTest, LabelsNameTheControlAfterThemAndTheRadioButtonsComeInPair
                   ControlAt(i) == Control::EditOtherPort);
     }
 }
+
+}  // namespace ondravel

@@ -12,6 +12,8 @@
 #include "kazur/KazurDownload.h"
 #include "vorne/VorneDownload.h"
 
+namespace ondravel {
+
 namespace {
 
 const std::string Folder = "/data/Tavimo/";
@@ -340,3 +342,5 @@ TEST(FormRulesTest, ProcedureFollowsLinkThenFamily) {
         EXPECT_EQ(IsNetworkProcedure(id), c.network);
     }
 }
+
+}  // namespace ondravel

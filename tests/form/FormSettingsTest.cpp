@@ -12,6 +12,8 @@
 #include "form/FormSettings.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 std::string ConfigBytes(std::initializer_list<std::pair<int, std::string>> fields) {
@@ -173,3 +175,5 @@ TEST_F(FormSettingsTest, VorneNetworkCloseStoresItsTicksAndBits) {
     EXPECT_EQ(Field(config, 40, 12), Padded("34000", 12));  // the switch put the default port back
     EXPECT_EQ(Field(config, 52, 250), Padded(data_.Path() + "/Tavimo/(QTV)_[date]_[time]", 250));
 }
+
+}  // namespace ondravel

@@ -11,6 +11,8 @@
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 // 5 July 2024, 14:03:09.
@@ -214,3 +216,5 @@ TEST_F(OkSequenceTest, TheCommandLinesStepsAskAndStampAlike) {
     EXPECT_STREQ(run.BaseName, (base + "__240705_14h03m09").c_str());
     EXPECT_EQ(NotConnectedText(choices), "Cannot connect to 10.0.0.7:34000");
 }
+
+}  // namespace ondravel

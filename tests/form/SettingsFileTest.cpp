@@ -13,6 +13,8 @@
 #include "form/SettingsFile.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 class SettingsFileTest : public ::testing::Test {
@@ -202,3 +204,5 @@ TEST_F(SettingsFileTest, LinkAndFamilyBitsKeepTheOtherBits) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -1,5 +1,7 @@
 #include "BoxRecorder.h"
 
+namespace ondravel {
+
 BoxRecorder::BoxRecorder() {
     SetBoxPresenter(this);
 }
@@ -35,3 +37,5 @@ QStringList BoxRecorder::Texts() const {
     }
     return texts;
 }
+
+}  // namespace ondravel

@@ -9,6 +9,8 @@
 
 #include "gui/BoxPresenter.h"
 
+namespace ondravel {
+
 struct RecordedBox {
     QString text;
     QString caption;
@@ -29,3 +31,5 @@ class BoxRecorder : public BoxPresenter {
     std::deque<bool> answers;
     std::function<void(const RecordedBox&)> onBox;  // runs while the box is "shown"
 };
+
+}  // namespace ondravel

@@ -15,6 +15,8 @@
 #include "gui/DialogProgress.h"
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 namespace {
 
 // A loopback TCP listener that the test answers by hand (or not at all).
@@ -170,5 +172,7 @@ class DialogDownloadTest : public QObject {
 };
 
 static QtTestRegistration<DialogDownloadTest> registration;
+
+}  // namespace ondravel
 
 #include "DialogDownloadTest.moc"

@@ -15,6 +15,8 @@
 #include "gui/BoxPresenter.h"
 #include "gui/DialogStyle.h"
 
+namespace ondravel {
+
 namespace {
 
 // The room a drop-down list leaves for the text of its selected item.
@@ -115,5 +117,7 @@ class DialogFitTest : public QObject {
 };
 
 static QtTestRegistration<DialogFitTest> registration;
+
+}  // namespace ondravel
 
 #include "DialogFitTest.moc"

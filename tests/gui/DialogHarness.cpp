@@ -7,6 +7,8 @@
 #include "form/SettingsFile.h"
 #include "gui/DialogProgress.h"
 
+namespace ondravel {
+
 DialogHarness::DialogHarness() {
     setenv("ONDRAVEL_COMMON_DATA", data.Path().c_str(), 1);
     InitProgramFolder();
@@ -50,3 +52,5 @@ void DialogHarness::ChooseNetwork(const QString& address, const QString& port) c
 std::string DialogHarness::Config() const {
     return ReadFile(ConfigPath());
 }
+
+}  // namespace ondravel

@@ -14,6 +14,8 @@
 #include "gui/TFormDownload.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 class DialogHarness {
   public:
     DialogHarness();
@@ -47,3 +49,5 @@ class DialogHarness {
     BoxRecorder boxes;
     std::unique_ptr<TFormDownload> dialog;
 };
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include "DialogHarness.h"
 #include "QtTestRegistry.h"
 
+namespace ondravel {
+
 class DialogKeyboardTest : public QObject {
     Q_OBJECT
 
@@ -176,5 +178,7 @@ class DialogKeyboardTest : public QObject {
 };
 
 static QtTestRegistration<DialogKeyboardTest> registration;
+
+}  // namespace ondravel
 
 #include "DialogKeyboardTest.moc"

@@ -12,6 +12,8 @@
 #include "support/FileLimits.h"
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 namespace {
 
 // Chooses "OTHER PORT..." with the simulator's device, as a user types it.
@@ -160,5 +162,7 @@ class DialogOutputTest : public QObject {
 };
 
 static QtTestRegistration<DialogOutputTest> registration;
+
+}  // namespace ondravel
 
 #include "DialogOutputTest.moc"

@@ -12,6 +12,8 @@
 #include "form/DialogLayout.h"
 #include "gui/DialogProgress.h"
 
+namespace ondravel {
+
 namespace {
 
 std::string Field(const std::string& config, int offset, int width) {
@@ -429,5 +431,7 @@ class DownloadDialogTest : public QObject {
 };
 
 static QtTestRegistration<DownloadDialogTest> registration;
+
+}  // namespace ondravel
 
 #include "DownloadDialogTest.moc"

@@ -9,6 +9,8 @@
 #include "QtTestRegistry.h"
 #include "support/FakeDeviceTree.h"
 
+namespace ondravel {
+
 namespace {
 
 QStringList Completions(QCompleter* completer) {
@@ -67,5 +69,7 @@ class PortCompleterTest : public QObject {
 };
 
 static QtTestRegistration<PortCompleterTest> registration;
+
+}  // namespace ondravel
 
 #include "PortCompleterTest.moc"

@@ -16,6 +16,8 @@
 #include "gui/DialogProgress.h"
 #include "gui/QtDownloadUi.h"
 
+namespace ondravel {
+
 namespace {
 
 // Counts the paint events a widget receives.
@@ -223,5 +225,7 @@ class ProgressWindowTest : public QObject {
 };
 
 static QtTestRegistration<ProgressWindowTest> registration;
+
+}  // namespace ondravel
 
 #include "ProgressWindowTest.moc"

@@ -7,7 +7,9 @@
 #include "QtTestRegistry.h"
 #include "gui/OndravelApplication.h"
 
-std::vector<QtTestFactory>& QtTestClasses() {
+using namespace ondravel;
+
+std::vector<QtTestFactory>& ondravel::QtTestClasses() {
     static std::vector<QtTestFactory> classes;
     return classes;
 }

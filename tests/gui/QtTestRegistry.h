@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace ondravel {
+
 using QtTestFactory = std::function<std::unique_ptr<QObject>()>;
 
 std::vector<QtTestFactory>& QtTestClasses();
@@ -17,3 +19,5 @@ struct QtTestRegistration {
         QtTestClasses().push_back([] { return std::unique_ptr<QObject>(new TestClass); });
     }
 };
+
+}  // namespace ondravel

@@ -16,6 +16,8 @@
 #include "support/TempDir.h"
 #include "support/TraceCapture.h"
 
+namespace ondravel {
+
 class WindowStartupTest : public QObject {
     Q_OBJECT
 
@@ -151,5 +153,7 @@ class WindowStartupTest : public QObject {
 };
 
 static QtTestRegistration<WindowStartupTest> registration;
+
+}  // namespace ondravel
 
 #include "WindowStartupTest.moc"

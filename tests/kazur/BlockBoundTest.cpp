@@ -7,6 +7,8 @@
 
 #include "support/KazurFixture.h"
 
+namespace ondravel {
+
 namespace {
 
 const char* const TooManyBlocks = "Error in records: too many blocks";
@@ -52,3 +54,5 @@ TEST(KazurBlockBound, EachKindTakesAtMost65536BlocksThenFailsKeepingThem) {
         }
     }
 }
+
+}  // namespace ondravel

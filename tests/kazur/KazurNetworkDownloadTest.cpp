@@ -18,6 +18,8 @@
 #include "support/KazurFixture.h"
 #include "support/TraceCapture.h"
 
+namespace ondravel {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -209,3 +211,5 @@ TEST(KazurNetworkDownload, TracesEveryConfigurationRequest) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

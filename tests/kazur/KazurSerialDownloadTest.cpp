@@ -17,6 +17,8 @@
 #include "support/KazurFixture.h"
 #include "support/TraceCapture.h"
 
+namespace ondravel {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -388,3 +390,5 @@ TEST(KazurSerialDownload, TracesThePortAndTheConfigurationRequests) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

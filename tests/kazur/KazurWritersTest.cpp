@@ -14,6 +14,8 @@
 #include "link/Frames.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 std::string Repeat(const std::string& text, int times) {
@@ -379,3 +381,5 @@ TEST_F(KazurRingTest, EqualIndexesWriteNothingAndCreateNoFile) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 
 #include "support/KazurFixture.h"
 
+namespace ondravel {
+
 TEST(KazurPlantedLink, TheLinkedFileIsUntouchedAndTheOtherFilesAreWritten) {
     for (const bool memory : {false, true}) {
         SCOPED_TRACE(memory ? "memory protocol" : "block protocol");
@@ -30,3 +32,5 @@ TEST(KazurPlantedLink, TheLinkedFileIsUntouchedAndTheOtherFilesAreWritten) {
         EXPECT_EQ(f.ui.messages[0].icon, MessageIcon::Error);
     }
 }
+
+}  // namespace ondravel

@@ -17,6 +17,8 @@
 #include "support/TraceCapture.h"
 #include "upssim/core/InMemoryUps.h"
 
+namespace ondravel {
+
 namespace {
 
 // A short answer taken after its guard ends far below the 1000 ms quiet gap; one that waits out the gap
@@ -274,3 +276,5 @@ TEST(ShortAnswerTaken, OverTheNetworkLink) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include "link/Frames.h"
 #include "support/TraceCapture.h"
 
+namespace ondravel {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -246,3 +248,5 @@ TEST(RequestText, CopiesTheBytesAndEndsTheText) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

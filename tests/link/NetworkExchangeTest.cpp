@@ -10,6 +10,8 @@
 #include "TcpPeer.h"
 #include "link/NetworkExchange.h"
 
+namespace ondravel {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -105,3 +107,5 @@ TEST(ReceiveAnswer, FirstReceptionFailingGivesItsResult) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -18,6 +18,8 @@
 #include "link/NetworkPortParameter.h"
 #include "support/TraceCapture.h"
 
+namespace ondravel {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -272,3 +274,5 @@ TEST(NetworkAddresses, DottedTextShowsTheStoredBytesInOrder) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 
 #include "link/PortNames.h"
 
+namespace ondravel {
+
 namespace {
 
 TEST(ResolveSerialPort, MapsEveryChoiceToADeviceAndItsTraceLine) {
@@ -53,3 +55,5 @@ TEST(ResolveSerialPort, MapsEveryChoiceToADeviceAndItsTraceLine) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

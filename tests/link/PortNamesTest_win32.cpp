@@ -7,6 +7,8 @@
 
 #include "link/PortNames.h"
 
+namespace ondravel {
+
 namespace {
 
 TEST(ResolveSerialPort, MapsEveryChoiceToAWindowsDeviceAndItsTraceLine) {
@@ -51,3 +53,5 @@ TEST(ResolveSerialPort, MapsEveryChoiceToAWindowsDeviceAndItsTraceLine) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

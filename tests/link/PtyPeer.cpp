@@ -11,6 +11,8 @@
 
 #include "link/Frames.h"
 
+namespace ondravel {
+
 namespace {
 
 int BaudOf(speed_t speed) {
@@ -136,3 +138,5 @@ Bytes ShortAnswer(const char* command, bool nak) {
     SealRequest(frame.data(), 0);
     return frame;
 }
+
+}  // namespace ondravel

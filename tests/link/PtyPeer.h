@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace ondravel {
+
 using Bytes = std::vector<uint8_t>;
 
 struct PeerRequest {
@@ -55,3 +57,5 @@ class PtyPeer {
 // A 12-byte KAZUR answer without payload: STX, "10", the command letters, "00", its CRC, ETX. A `nak`
 // answer carries 0x15 in place of the first command letter.
 Bytes ShortAnswer(const char* command, bool nak = false);
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "PtyPeer.h"
 #include "upssim/core/WirePeer.h"
 
+namespace ondravel {
+
 class ResponderPeer : public WirePeer {
   public:
     explicit ResponderPeer(PtyPeer::Responder responder) : responder_(std::move(responder)) {}
@@ -23,3 +25,5 @@ class ResponderPeer : public WirePeer {
     PtyPeer::Responder responder_;
     std::vector<PeerRequest> requests_;
 };
+
+}  // namespace ondravel

@@ -9,6 +9,8 @@
 #include "link/SerialPortList.h"
 #include "support/FakeDeviceTree.h"
 
+namespace ondravel {
+
 namespace {
 
 const char* const FtdiName = "usb-FTDI_FT232R_USB_UART_A10K3X2Q-if00-port0";
@@ -80,3 +82,5 @@ TEST(SerialPortChoices, AreTheDevicesWhoseNamesFitTheSettings) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -28,6 +28,8 @@
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -483,3 +485,5 @@ TEST(SerialPortWithSimulator, MovesTheUpsAndReadsItsIdentification) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace ondravel {
+
 namespace {
 
 int ListenOnLoopback(int* port) {
@@ -111,3 +113,5 @@ ConnectedLink::ConnectedLink() {
 ConnectedLink::~ConnectedLink() {
     link.Close();
 }
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 
 #include "link/NetworkPortParameter.h"
 
+namespace ondravel {
+
 using Bytes = std::vector<uint8_t>;
 
 class TcpPeer {
@@ -43,3 +45,5 @@ struct ConnectedLink {
     NetworkPortParameter link{ProcessTrace()};
     bool connected = false;
 };
+
+}  // namespace ondravel

@@ -12,6 +12,8 @@
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 std::tm FixedNow() {
@@ -57,3 +59,5 @@ TEST(DownloadSessionTest, TheFilesOfThisSecondAreKeptOnNoAndRemovedOnYes) {
         EXPECT_EQ(plan.Procedure, DownloadProcedureId::KazurNetwork);
     }
 }
+
+}  // namespace ondravel

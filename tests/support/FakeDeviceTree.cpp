@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace ondravel {
+
 FakeDeviceTree::FakeDeviceTree() {
     std::filesystem::create_directories(temp_.File("dev/serial/by-id"));
     std::filesystem::create_directories(temp_.File("sys/class/tty"));
@@ -26,3 +28,5 @@ void FakeDeviceTree::AddBuiltInPort(const std::string& name, int uartType) {
 void FakeDeviceTree::AddStableName(const std::string& name, const std::string& target) {
     std::filesystem::create_symlink("../../" + target, temp_.File("dev/serial/by-id/" + name));
 }
+
+}  // namespace ondravel

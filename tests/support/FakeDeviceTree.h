@@ -7,6 +7,8 @@
 
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 class FakeDeviceTree {
   public:
     FakeDeviceTree();
@@ -26,3 +28,5 @@ class FakeDeviceTree {
   private:
     TempDir temp_;
 };
+
+}  // namespace ondravel

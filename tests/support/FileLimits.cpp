@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+namespace ondravel {
+
 FileSizeLimit::FileSizeLimit(long bytes) {
     getrlimit(RLIMIT_FSIZE, &saved_);
     savedHandler_ = signal(SIGXFSZ, SIG_IGN);
@@ -60,3 +62,5 @@ SmallFileSystem::~SmallFileSystem() {
         umount2(path_.c_str(), MNT_DETACH);
     }
 }
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace ondravel {
+
 // While it lives, no file of this process (or of a child it starts) may grow past `bytes`; a write
 // past it fails with EFBIG instead of raising SIGXFSZ, which is ignored meanwhile.
 class FileSizeLimit {
@@ -56,3 +58,5 @@ class SmallFileSystem {
     std::string path_;
     bool mounted_ = false;
 };
+
+}  // namespace ondravel

@@ -13,6 +13,8 @@
 #include "kazur/KazurWriters.h"
 #include "link/Frames.h"
 
+namespace ondravel {
+
 namespace {
 
 const char* const StampedTemplate = "/(SN)_240705_14h03m09";
@@ -268,3 +270,5 @@ std::string KazurFixture::ConfigFileAfterDate() const {
 bool KazurFixture::HasDateLine(const std::string& file) {
     return std::regex_search(file, std::regex(R"(^Date: \d\d-\d\d-\d{4} \d\d:\d\d:\d\d)"));
 }
+
+}  // namespace ondravel

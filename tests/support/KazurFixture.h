@@ -16,6 +16,8 @@
 #include "app/DownloadContext.h"
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 // Runs `onStep` once, at the `atStep`-th progress step (1-based) of the whole download.
 class StepHookUi : public RecordingUi {
   public:
@@ -74,3 +76,5 @@ class KazurFixture {
     DownloadOutcome Run(bool network);
     TempDir dir_;
 };
+
+}  // namespace ondravel

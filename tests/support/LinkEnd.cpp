@@ -10,6 +10,8 @@
 
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 namespace {
 
 std::string ReadCommand(const std::string& pid) {
@@ -137,3 +139,5 @@ LinkEnd LinkEndWatch::End() const {
     }
     return end;
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace ondravel {
+
 class Simulator;
 
 struct LinkEnd {
@@ -39,3 +41,5 @@ class LinkEndWatch {
   private:
     std::map<int, std::string> before_;
 };
+
+}  // namespace ondravel

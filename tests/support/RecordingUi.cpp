@@ -1,5 +1,7 @@
 #include "RecordingUi.h"
 
+namespace ondravel {
+
 void RecordingUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {
     messages.push_back({text, caption, icon});
 }
@@ -67,3 +69,5 @@ int RecordingUi::OpenWindows() const {
     }
     return open;
 }
+
+}  // namespace ondravel

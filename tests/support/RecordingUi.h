@@ -8,6 +8,8 @@
 
 #include "app/DownloadUi.h"
 
+namespace ondravel {
+
 struct RecordedMessage {
     std::string text;
     std::string caption;
@@ -42,3 +44,5 @@ class RecordingUi : public DownloadUi {
     int StepsOfWindow(int n) const;
     int OpenWindows() const;  // opened and not released
 };
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+namespace ondravel {
+
 namespace {
 
 // Any path reaches the UPS in memory; this one reads as a device in the trace.
@@ -71,3 +73,5 @@ DownloadOutcome SimulatedUps::Run(DownloadContext& context, bool network,
     requests = simulator_->Requests();
     return outcome;
 }
+
+}  // namespace ondravel

@@ -13,6 +13,8 @@
 #include "upssim/core/InMemoryUps.h"
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 enum class SimLink {
     InMemory,  // the download's links reach the UPS in memory; time is the UPS's virtual clock
     Real,      // the system's port and sockets reach the Simulator; time is the steady clock
@@ -40,3 +42,5 @@ class SimulatedUps {
     std::unique_ptr<InMemoryUps> memory_;
     std::unique_ptr<Simulator> simulator_;
 };
+
+}  // namespace ondravel

@@ -7,6 +7,8 @@
 
 #include "app/PathText.h"
 
+namespace ondravel {
+
 #ifdef _WIN32
 #include <process.h>
 
@@ -77,3 +79,5 @@ std::vector<std::string> ListFolder(const std::string& path) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+}  // namespace ondravel

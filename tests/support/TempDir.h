@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace ondravel {
+
 class TempDir {
   public:
     TempDir();
@@ -24,3 +26,5 @@ bool FileExists(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
 // Names of the files in a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& path);
+
+}  // namespace ondravel

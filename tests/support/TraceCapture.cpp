@@ -9,6 +9,8 @@
 #include "app/Folders.h"
 #include "app/Trace.h"
 
+namespace ondravel {
+
 namespace {
 
 // The capture takes the bytes as they are written, as a console does: no line-end translation.
@@ -89,3 +91,5 @@ std::string DumpLines(const std::vector<uint8_t>& bytes, const char* arrow, bool
     }
     return out + (continued ? " ...\n\r" : "\n\r");
 }
+
+}  // namespace ondravel

@@ -9,6 +9,8 @@
 
 #include "TempDir.h"
 
+namespace ondravel {
+
 class TraceCapture {
   public:
     TraceCapture();
@@ -41,3 +43,5 @@ std::string ShowLineEnds(const std::string& text);
 // The dump lines of one frame as the trace writes them: 17 entries a line ("->" sent, "<-" received),
 // then the end line, with " ..." when the frame is marked as continued.
 std::string DumpLines(const std::vector<uint8_t>& bytes, const char* arrow, bool continued);
+
+}  // namespace ondravel

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 
+namespace ondravel {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -118,3 +120,5 @@ WireBytes ReadUntilQuiet(int fd, int quietMs, int limitMs) {
         bytes.insert(bytes.end(), piece.begin(), piece.end());
     }
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace ondravel {
+
 using WireBytes = std::vector<uint8_t>;
 
 // Opens the slave raw (8N1, no echo) at `speed` (a termios constant such as B9600); -1 on failure.
@@ -22,3 +24,5 @@ WireBytes ReadUntilQuiet(int fd, int quietMs, int limitMs = 5000);
 // One read(): the bytes of the first arrival within `limitMs` (empty when none); `closed` is set
 // when the peer ended the stream.
 WireBytes ReadOnce(int fd, int limitMs, bool* closed = nullptr);
+
+}  // namespace ondravel

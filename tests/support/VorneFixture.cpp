@@ -11,6 +11,8 @@
 #include "upssim/core/VorneUps.h"
 #include "vorne/VorneDownload.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int HisBlocks = 122;
@@ -104,3 +106,5 @@ std::vector<std::string> Hex(const std::vector<Bytes>& requests) {
     }
     return texts;
 }
+
+}  // namespace ondravel

@@ -16,6 +16,8 @@
 #include "app/DownloadContext.h"
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 // Also notes, for each box, whether a progress window was open when it was shown.
 class BoxWindowUi : public RecordingUi {
   public:
@@ -66,3 +68,5 @@ std::string HisFile(const std::vector<std::pair<int, std::string>>& blocks);
 // Requests as text ("C0", "B0 72 00 00 22"), for readable comparisons.
 std::string Hex(const Bytes& bytes);
 std::vector<std::string> Hex(const std::vector<Bytes>& requests);
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace ondravel {
+
 void RunRowsOnThreads(int count, int workers, const std::function<void(int)>& run) {
     std::atomic<int> next{0};
     const auto work = [&]() {
@@ -28,3 +30,5 @@ int SweepWorkers() {
     const int asked = text != nullptr ? std::atoi(text) : 0;
     return asked > 0 ? asked : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
+
+}  // namespace ondravel

@@ -4,8 +4,12 @@
 
 #include <functional>
 
+namespace ondravel {
+
 // Calls run(i) for every i in 0..count-1, spread over `workers` threads; returns when all are done.
 void RunRowsOnThreads(int count, int workers, const std::function<void(int)>& run);
 
 // Threads for the sweep: ONDRAVEL_SWEEP_WORKERS, else the machine's cores.
 int SweepWorkers();
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <random>
 
+namespace ondravel {
+
 namespace {
 
 // Draws below `count` by remainder: the generator's output is fixed by the standard, a distribution's
@@ -69,3 +71,5 @@ SweepRow DrawSchedule(uint32_t seed, const CleanRuns& cleans) {
               [](const Fault& a, const Fault& b) { return a.request < b.request; });
     return row;
 }
+
+}  // namespace ondravel

@@ -6,4 +6,8 @@
 
 #include "SweepRows.h"
 
+namespace ondravel {
+
 SweepRow DrawSchedule(uint32_t seed, const CleanRuns& cleans);
+
+}  // namespace ondravel

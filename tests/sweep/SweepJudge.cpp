@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+namespace ondravel {
+
 namespace {
 
 const char* const AllRecords = "All records donwloaded!";
@@ -255,3 +257,5 @@ std::vector<std::string> JudgeSchedule(const SweepSetup& setup, const SweepResul
     }
     return wrong;
 }
+
+}  // namespace ondravel

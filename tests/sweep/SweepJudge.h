@@ -9,6 +9,8 @@
 #include "SweepRules.h"
 #include "SweepRun.h"
 
+namespace ondravel {
+
 // The fault-free run and the name of each of its requests.
 struct CleanRun {
     SweepResult result;
@@ -50,3 +52,5 @@ std::vector<std::string> JudgeSingleFault(const SweepSetup& setup, const SweepRe
 // the clean run did.
 std::vector<std::string> JudgeSchedule(const SweepSetup& setup, const SweepResult& run,
                                        const CleanRun& clean);
+
+}  // namespace ondravel

@@ -3,6 +3,8 @@
 #include <random>
 #include <set>
 
+namespace ondravel {
+
 namespace {
 
 void AddRows(const CleanRun& clean, UpsKind ups, LinkKind link, const std::set<int>& requests,
@@ -124,3 +126,5 @@ std::vector<SweepRow> StratifiedRows(const CleanRuns& cleans, uint32_t seed, int
     }
     return rows;
 }
+
+}  // namespace ondravel

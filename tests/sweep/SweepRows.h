@@ -9,6 +9,8 @@
 
 #include "SweepJudge.h"
 
+namespace ondravel {
+
 // Line speeds of a UPS behind the network adapter that the schedules pace its answers at.
 inline constexpr int AdapterBauds[] = {1200, 9600, 115200};
 
@@ -40,3 +42,5 @@ inline constexpr FaultKind AllFaultKinds[] = {
 std::vector<SweepRow> FullSweepRows(const CleanRuns& cleans);
 // `sampled` further rows of the full sweep, drawn by `seed`, besides the stage rows.
 std::vector<SweepRow> StratifiedRows(const CleanRuns& cleans, uint32_t seed, int sampled);
+
+}  // namespace ondravel

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace ondravel {
+
 namespace {
 
 constexpr unsigned Bit(FaultKind kind) {
@@ -121,3 +123,5 @@ bool IsFailureBox(UpsKind ups, LinkKind link, const std::string& text) {
     }
     return text == "Error in ReadBuffer serial port" || text == "Errors in records donwloaded!";
 }
+
+}  // namespace ondravel

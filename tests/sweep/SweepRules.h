@@ -9,6 +9,8 @@
 
 #include "SweepRun.h"
 
+namespace ondravel {
+
 enum class Expect {
     Identical,  // success, every file the clean run's
     Shortened,  // success, the files the clean run's or leading parts of them (or none)
@@ -28,3 +30,5 @@ const char* ExpectName(Expect expect);
 
 // The boxes a failed download may end with, over this link.
 bool IsFailureBox(UpsKind ups, LinkKind link, const std::string& text);
+
+}  // namespace ondravel

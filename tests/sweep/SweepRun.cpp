@@ -10,6 +10,8 @@
 #include "upssim/core/InMemoryUps.h"
 #include "vorne/VorneDownload.h"
 
+namespace ondravel {
+
 namespace {
 
 // The templates of the download fixtures, so that the names match theirs.
@@ -193,3 +195,5 @@ bool ParseSetup(const std::string& text, SweepSetup* setup) {
     }
     return true;
 }
+
+}  // namespace ondravel

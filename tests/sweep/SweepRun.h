@@ -15,6 +15,8 @@
 #include "upssim/core/Faults.h"
 #include "upssim/core/UpsPersonality.h"
 
+namespace ondravel {
+
 enum class UpsKind { KazurBlock, KazurMemory, Vorne };
 enum class LinkKind { Serial, Network };
 
@@ -56,3 +58,5 @@ std::string SetupText(const SweepSetup& setup);
 const char* FaultKindName(FaultKind kind);
 // Reads such a text back ("paced" and "at N baud" included). False on a text it does not know.
 bool ParseSetup(const std::string& text, SweepSetup* setup);
+
+}  // namespace ondravel

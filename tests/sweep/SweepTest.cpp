@@ -22,6 +22,8 @@
 #include "SweepRows.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr uint32_t DefaultSeed = 20240705;
@@ -216,3 +218,5 @@ TEST_F(FaultSweep, EveryFaultAtEveryRequest) {
     const std::vector<SweepRow> rows = FullSweepRows(Cleans());
     RunAndJudge(rows, JudgeSingleFault, RowNames(rows), "full sweep");
 }
+
+}  // namespace ondravel

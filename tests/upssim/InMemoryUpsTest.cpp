@@ -22,6 +22,8 @@
 #include "upssim/core/Simulator.h"
 #include "vorne/VorneDownload.h"
 
+namespace ondravel {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -236,3 +238,5 @@ TEST(InMemoryUps, CancelFromThePeerStopsTheDownload) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -9,6 +9,8 @@
 #include "link/Frames.h"
 #include "upssim/core/KazurUps.h"
 
+namespace ondravel {
+
 namespace {
 
 Bytes Request(const std::function<void(uint8_t*)>& build, int length) {
@@ -385,3 +387,5 @@ TEST(KazurUps, FaultFormsOfAnAnswer) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

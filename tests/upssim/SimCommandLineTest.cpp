@@ -11,6 +11,8 @@
 #include "support/UpsSimWire.h"
 #include "upssim/core/SimCommandLine.h"
 
+namespace ondravel {
+
 namespace {
 
 std::vector<std::string> Words(const std::string& line) {
@@ -192,3 +194,5 @@ TEST(SimCommandLineTest, ProgramEndsWhenIdleAndRefusesBadOptions) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -11,6 +11,8 @@
 #include "support/UpsSimWire.h"
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -286,3 +288,5 @@ TEST(SimulatorTest, MakesThePersonalityNamed) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

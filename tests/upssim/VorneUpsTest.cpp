@@ -11,6 +11,8 @@
 #include "upssim/core/Simulator.h"
 #include "upssim/core/VorneUps.h"
 
+namespace ondravel {
+
 namespace {
 
 // The 103-byte block's own test: bytes 0..99 summed, little-endian in 101..102.
@@ -260,3 +262,5 @@ TEST(VorneUpsTest, ContentsFollowTheSeed) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -10,6 +10,8 @@
 #include "support/TempDir.h"
 #include "vorne/VorneDownload.h"
 
+namespace ondravel {
+
 namespace {
 
 std::unique_ptr<DownloadContext> ContextWritingTo(const std::string& path, Trace& trace) {
@@ -66,3 +68,5 @@ TEST(AppendRecords, ReportsFilesThatCannotBeOpenedOrWritten) {
     }
     EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"folder.his"});
 }
+
+}  // namespace ondravel

@@ -11,6 +11,8 @@
 #include "support/TempDir.h"
 #include "vorne/VorneDownload.h"
 
+namespace ondravel {
+
 TEST(VornePlantedLink, AppendRecordsRefusesTheLinkAndLeavesItsTargetAlone) {
     TempDir dir;
     const std::string victim = dir.File("victim");
@@ -25,3 +27,5 @@ TEST(VornePlantedLink, AppendRecordsRefusesTheLinkAndLeavesItsTargetAlone) {
     }
     EXPECT_EQ(ReadFile(victim), "someone's file");
 }
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 
 #include "support/VorneFixture.h"
 
+namespace ondravel {
+
 namespace {
 
 const std::string AllDone = "All records donwloaded!";
@@ -163,3 +165,5 @@ TEST(VorneNetwork, GoesOnWithoutAProgressWindow) {
     EXPECT_EQ(ReadFile(f.RamPath()), f.RamFile());
     EXPECT_EQ(ReadFile(f.HisPath()).size(), 12688u);
 }
+
+}  // namespace ondravel

@@ -12,6 +12,8 @@
 #include "support/TempDir.h"
 #include "vorne/VorneDownload.h"
 
+namespace ondravel {
+
 namespace {
 
 // A loopback port with nothing listening: bound, then released.
@@ -113,3 +115,5 @@ TEST(VorneRefusal, EndsBeforeAnyExchange) {
     }
     EXPECT_TRUE(ListFolder(dir.Path()).empty());
 }
+
+}  // namespace ondravel

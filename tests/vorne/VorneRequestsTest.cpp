@@ -7,6 +7,8 @@
 #include "support/VorneFixture.h"
 #include "vorne/VorneMemoryDump.h"
 
+namespace ondravel {
+
 TEST(VorneRequests, BlockRequestCarriesNumberAndSum) {
     const struct {
         int block;
@@ -54,3 +56,5 @@ TEST(VorneRequests, BlockSumIsLittleEndianSumOfTheData) {
             << "data " << int(c.data) << " sum bytes " << int(c.low) << " " << int(c.high);
     }
 }
+
+}  // namespace ondravel

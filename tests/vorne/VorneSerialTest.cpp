@@ -6,6 +6,8 @@
 #include "support/TraceCapture.h"
 #include "support/VorneFixture.h"
 
+namespace ondravel {
+
 namespace {
 
 const std::string AllDone = "All records donwloaded!";
@@ -172,3 +174,5 @@ TEST(VorneSerial, NothingTickedOpensThePortAndReportsSuccess) {
     EXPECT_TRUE(ListFolder(f.Dir().Path()).empty());
     EXPECT_NE(trace.Console().find("Local port: " + f.Choices().OtherPortText + "\n"), std::string::npos);
 }
+
+}  // namespace ondravel

@@ -38,6 +38,8 @@
 #include "form/FormControls.h"
 #include "win32/ControlIds.h"
 
+using namespace ondravel;
+
 namespace {
 
 HWND dialog = nullptr;

@@ -16,6 +16,8 @@
 #include "form/FormControls.h"
 #include "form/FormSettings.h"
 
+using namespace ondravel;
+
 namespace {
 
 bool ControlNamed(const std::string& name, Control* control) {

@@ -7,6 +7,8 @@
 #include "cli/Console.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 TEST(ConsoleWindows, RedirectedStreamIsNotInteractive) {
@@ -23,3 +25,5 @@ TEST(ConsoleWindows, RedirectedStreamIsNotInteractive) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -14,6 +14,8 @@
 #include "app/FileSystem.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 TEST(FileSystemWindows, TellsFilesFoldersAndDevicesApart) {
@@ -191,3 +193,5 @@ TEST(FileSystemWindows, ReplaceWritesTheWholeFileAndLeavesNothingBeside) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -17,6 +17,8 @@
 #include "app/VersionCode.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 // Puts ProgramFolder and CommonDataFolder back, and the environment variable that overrides the latter.
@@ -261,3 +263,5 @@ TEST(NamesWindows, EitherSeparatorSplitsFolderAndFile) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

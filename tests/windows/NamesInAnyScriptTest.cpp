@@ -19,6 +19,8 @@
 #include "app/PathText.h"
 #include "support/TempDir.h"
 
+namespace ondravel {
+
 namespace {
 
 struct Name {
@@ -113,3 +115,5 @@ TEST(NamesInAnyScript, CurrentFolderAndStandardPathsKeepTheName) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -14,6 +14,8 @@
 #include "link/NetworkPortParameter.h"
 #include "support/TraceCapture.h"
 
+namespace ondravel {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -225,3 +227,5 @@ TEST(NetworkLinkWindows, RefusedConnectionIsTracedAndLeavesNoSocket) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

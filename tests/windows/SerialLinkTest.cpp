@@ -10,6 +10,8 @@
 #include "link/SerialPortParameter.h"
 #include "support/TraceCapture.h"
 
+namespace ondravel {
+
 namespace {
 
 TEST(SerialLinkWindows, PortThatIsNotThereOpensNothing) {
@@ -79,3 +81,5 @@ TEST(SerialLinkWindows, OpenSetsEveryLineSettingWhateverThePortHad) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

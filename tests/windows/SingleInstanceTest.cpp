@@ -4,6 +4,8 @@
 
 #include "app/SingleInstance.h"
 
+namespace ondravel {
+
 namespace {
 
 TEST(SingleInstanceWindows, SecondHolderIsRefusedUntilTheFirstReleases) {
@@ -29,3 +31,5 @@ TEST(SingleInstanceWindows, GuardGoesWithItsHolder) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 
 #include "link/NetworkPortParameter.h"
 
+namespace ondravel {
+
 namespace {
 
 // True while the process's sockets library is started: a socket can be made.
@@ -33,3 +35,5 @@ TEST(SocketLibraryCount, ALinkReleasesOnlyItsOwnStart) {
 }
 
 }  // namespace
+
+}  // namespace ondravel

@@ -11,6 +11,8 @@
 #include "upssim/core/SimCommandLine.h"
 #include "upssim/core/Simulator.h"
 
+using namespace ondravel;
+
 namespace {
 
 void LogRequests(const Simulator& sim, size_t* logged) {

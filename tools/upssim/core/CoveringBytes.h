@@ -8,8 +8,12 @@
 
 #include <cstdint>
 
+namespace ondravel {
+
 // Positions per window.
 constexpr uint32_t CoveringWindow = 256;
 
 // The byte at running position `position` of a stream whose window holding it has the key `windowKey`.
 uint8_t CoveringByte(uint32_t windowKey, uint32_t position);
+
+}  // namespace ondravel

@@ -1,5 +1,7 @@
 #include "upssim/core/EnginePeer.h"
 
+namespace ondravel {
+
 std::vector<Reply> EnginePeer::Receive(const Bytes& bytes, int baud) {
     const int before = engine_.RequestCount();
     std::vector<Reply> replies = engine_.Receive(&pending_, bytes, baud);
@@ -10,3 +12,5 @@ std::vector<Reply> EnginePeer::Receive(const Bytes& bytes, int baud) {
     }
     return replies;
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include "upssim/core/SimEngine.h"
 #include "upssim/core/WirePeer.h"
 
+namespace ondravel {
+
 class EnginePeer : public WirePeer {
   public:
     explicit EnginePeer(SimEngine& engine) : engine_(engine) {}
@@ -23,3 +25,5 @@ class EnginePeer : public WirePeer {
     SimEngine& engine_;
     Bytes pending_;
 };
+
+}  // namespace ondravel

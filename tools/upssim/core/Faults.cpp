@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace ondravel {
+
 namespace {
 
 // A whole decimal number in [0, INT_MAX]; no sign, no blanks, no trailing text.
@@ -62,3 +64,5 @@ bool ParseFault(const std::string& text, Fault* fault) {
     *fault = parsed;
     return true;
 }
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ondravel {
+
 enum class FaultKind {
     Silence,       // no answer at all
     CorruptCheck,  // the answer with a wrong check word / block sum
@@ -24,3 +26,5 @@ struct Fault {
 
 // Parses "N:kind[:value]" (kind: silence, corrupt, nak, length, split, disconnect, garbage). False on a bad text.
 bool ParseFault(const std::string& text, Fault* fault);
+
+}  // namespace ondravel

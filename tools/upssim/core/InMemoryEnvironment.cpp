@@ -3,6 +3,8 @@
 #include "upssim/core/InMemorySerialLine.h"
 #include "upssim/core/InMemorySockets.h"
 
+namespace ondravel {
+
 InMemoryEnvironment::InMemoryEnvironment(VirtualClock& clock, WirePeer& peer, InMemoryWireOptions options)
     : clock_(clock), peer_(peer), options_(options) {}
 
@@ -13,3 +15,5 @@ std::unique_ptr<SerialLine> InMemoryEnvironment::MakeSerialLine() {
 std::unique_ptr<AdapterSockets> InMemoryEnvironment::MakeSockets() {
     return std::make_unique<InMemorySockets>(clock_, peer_, options_.networkBaud);
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include "upssim/core/VirtualClock.h"
 #include "upssim/core/WirePeer.h"
 
+namespace ondravel {
+
 struct InMemoryWireOptions {
     bool paced = false;   // serial: answers paced at the line speed, 10 bits a byte
     int networkBaud = 0;  // network: answers paced at this speed, 10 bits a byte; 0: at once
@@ -27,3 +29,5 @@ class InMemoryEnvironment : public LinkEnvironment {
     WirePeer& peer_;
     InMemoryWireOptions options_;
 };
+
+}  // namespace ondravel

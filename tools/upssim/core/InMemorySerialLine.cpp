@@ -1,5 +1,7 @@
 #include "upssim/core/InMemorySerialLine.h"
 
+namespace ondravel {
+
 namespace {
 
 // What stands for the open port's descriptor; any value that is not ClosedPort.
@@ -55,3 +57,5 @@ int InMemorySerialLine::WaitForBytes(uint8_t* buffer, int capacity, int waitMs, 
 void InMemorySerialLine::FlushInput() {
     wire_.DropDue();
 }
+
+}  // namespace ondravel

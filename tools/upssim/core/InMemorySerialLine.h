@@ -7,6 +7,8 @@
 #include "link/SerialLine.h"
 #include "upssim/core/InMemoryWire.h"
 
+namespace ondravel {
+
 class InMemorySerialLine : public SerialLine {
   public:
     InMemorySerialLine(VirtualClock& clock, WirePeer& peer, bool paced);
@@ -25,3 +27,5 @@ class InMemorySerialLine : public SerialLine {
     bool paced_;
     int baud_ = 0;
 };
+
+}  // namespace ondravel

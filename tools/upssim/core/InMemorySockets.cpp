@@ -4,6 +4,8 @@
 
 #include "link/NetworkPortParameter.h"
 
+namespace ondravel {
+
 namespace {
 
 // What stands for the socket's descriptor.
@@ -101,3 +103,5 @@ bool InMemorySockets::Close(intptr_t socket, bool /*shutDown*/) {
     socket_ = -1;
     return true;
 }
+
+}  // namespace ondravel

@@ -9,6 +9,8 @@
 #include "link/SystemAdapterSockets.h"
 #include "upssim/core/InMemoryWire.h"
 
+namespace ondravel {
+
 class InMemorySockets : public AdapterSockets {
   public:
     InMemorySockets(VirtualClock& clock, WirePeer& peer, int networkBaud);
@@ -35,3 +37,5 @@ class InMemorySockets : public AdapterSockets {
     bool connected_ = false;  // the connection stands (until the link closes it)
     int sendsAfterCut_ = 0;   // sends since the peer cut the connection
 };
+
+}  // namespace ondravel

@@ -15,6 +15,8 @@
 #include "upssim/core/InMemoryEnvironment.h"
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 class InMemoryUps {
   public:
     explicit InMemoryUps(const SimOptions& options);
@@ -45,3 +47,5 @@ class InMemoryUps {
     VirtualClock clock_;
     InMemoryEnvironment environment_;
 };
+
+}  // namespace ondravel

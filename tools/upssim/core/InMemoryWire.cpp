@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ondravel {
+
 namespace {
 
 // The gap between the two writes of a split answer, as Simulator.cpp has it.
@@ -97,3 +99,5 @@ void InMemoryWire::Clear() {
     deliveries_.clear();
     cut_ = false;
 }
+
+}  // namespace ondravel

@@ -12,6 +12,8 @@
 #include "upssim/core/VirtualClock.h"
 #include "upssim/core/WirePeer.h"
 
+namespace ondravel {
+
 class InMemoryWire {
   public:
     InMemoryWire(VirtualClock& clock, WirePeer& peer) : clock_(clock), peer_(peer) {}
@@ -55,3 +57,5 @@ class InMemoryWire {
     TimePoint busyUntil_{};            // the peer writes one reply after the other
     bool cut_ = false;                 // a cut is on the wire: the peer hears nothing more
 };
+
+}  // namespace ondravel

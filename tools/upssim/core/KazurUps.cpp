@@ -6,6 +6,8 @@
 #include "link/Frames.h"
 #include "upssim/core/CoveringBytes.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr int IdentificationLength = 68;
@@ -331,3 +333,5 @@ uint16_t KazurUps::MemoryWord(char area, int address) const {
     }
     return static_cast<uint16_t>(Mix(config_.seed, events ? 'M' : 'N', static_cast<uint32_t>(address), 0));
 }
+
+}  // namespace ondravel

@@ -14,6 +14,8 @@
 
 #include "upssim/core/UpsPersonality.h"
 
+namespace ondravel {
+
 struct KazurUpsConfig {
     bool memoryProtocol = false;                   // false: kazur-block, true: kazur-memory
     std::string serialNumber = "KZ1234567890123";  // identification bytes 7..22 (16, zero padded)
@@ -74,3 +76,5 @@ class KazurUps : public UpsPersonality {
     int eventSent_ = 0;
     int dataSent_ = 0;
 };
+
+}  // namespace ondravel

@@ -1,5 +1,7 @@
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 std::unique_ptr<UpsPersonality> MakePersonality(const SimOptions& options) {
     if (options.personality == "kazur-block" || options.personality == "kazur-memory") {
         KazurUpsConfig config = options.kazur;
@@ -11,3 +13,5 @@ std::unique_ptr<UpsPersonality> MakePersonality(const SimOptions& options) {
     }
     return nullptr;
 }
+
+}  // namespace ondravel

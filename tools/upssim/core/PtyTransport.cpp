@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <utility>
 
+namespace ondravel {
+
 namespace {
 
 // How long to rest after finding no slave open before looking again.
@@ -90,3 +92,5 @@ int PtyTransport::LineBaud() const {
     }
     return BaudOfSpeed(cfgetospeed(&settings));
 }
+
+}  // namespace ondravel

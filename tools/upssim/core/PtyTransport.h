@@ -9,6 +9,8 @@
 
 #include "upssim/core/UpsPersonality.h"
 
+namespace ondravel {
+
 class PtyTransport {
   public:
     using Clock = std::chrono::steady_clock;
@@ -43,3 +45,5 @@ class PtyTransport {
 
 // Baud number of a termios speed constant (0 for B0 or an unknown constant).
 int BaudOfSpeed(unsigned speed);
+
+}  // namespace ondravel

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+namespace ondravel {
+
 namespace {
 
 constexpr size_t kMaxSerialText = 16;  // the identification answer's serial number field
@@ -238,3 +240,5 @@ std::string SimUsage() {
            "  --no-new-protocol      refuse the new memory protocol\n"
            "  --no-old-protocol      refuse the old memory protocol\n";
 }
+
+}  // namespace ondravel

@@ -6,6 +6,8 @@
 
 #include "upssim/core/Simulator.h"
 
+namespace ondravel {
+
 struct SimCommand {
     SimOptions options;
     bool pty = false;
@@ -21,3 +23,5 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommand* comma
 
 // The --help text.
 std::string SimUsage();
+
+}  // namespace ondravel

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace ondravel {
+
 SimEngine::SimEngine(UpsPersonality* personality, std::vector<Fault> faults)
     : personality_(personality), faults_(std::move(faults)) {}
 
@@ -94,3 +96,5 @@ int SimEngine::RequestCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<int>(requests_.size());
 }
+
+}  // namespace ondravel

@@ -11,6 +11,8 @@
 #include "upssim/core/Faults.h"
 #include "upssim/core/UpsPersonality.h"
 
+namespace ondravel {
+
 // What to put on the wire for one request.
 struct Reply {
     Bytes bytes;              // empty: nothing
@@ -39,3 +41,5 @@ class SimEngine {
     mutable std::mutex mutex_;
     std::vector<Bytes> requests_;
 };
+
+}  // namespace ondravel

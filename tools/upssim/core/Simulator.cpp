@@ -14,6 +14,8 @@
 #include "upssim/core/Waker.h"
 #include "upssim/core/WireWriter.h"
 
+namespace ondravel {
+
 namespace {
 
 // The gap between the two writes of a split answer.
@@ -311,3 +313,5 @@ void Simulator::WaitUntilQuiet(int quietMs, int limitMs) const {
         }
     }
 }
+
+}  // namespace ondravel

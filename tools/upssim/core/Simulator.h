@@ -15,6 +15,8 @@
 #include "upssim/core/UpsPersonality.h"
 #include "upssim/core/VorneUps.h"
 
+namespace ondravel {
+
 struct SimOptions {
     std::string personality = "kazur-block";  // "kazur-block", "kazur-memory" or "vorne"
     KazurUpsConfig kazur;
@@ -69,3 +71,5 @@ class Simulator {
     std::unique_ptr<UpsPersonality> personality_;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace ondravel

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+namespace ondravel {
+
 TcpTransport::~TcpTransport() {
     Close();
 }
@@ -80,3 +82,5 @@ TcpTransport::ReadResult TcpTransport::Read(Bytes* bytes) {
     }
     return ReadResult::Closed;
 }
+
+}  // namespace ondravel

@@ -5,6 +5,8 @@
 
 #include "upssim/core/UpsPersonality.h"
 
+namespace ondravel {
+
 class TcpTransport {
   public:
     enum class ReadResult { Data, Nothing, Closed };
@@ -36,3 +38,5 @@ class TcpTransport {
     int client_ = -1;
     int port_ = 0;
 };
+
+}  // namespace ondravel

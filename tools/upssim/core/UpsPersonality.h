@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ondravel {
+
 using Bytes = std::vector<uint8_t>;
 
 class UpsPersonality {
@@ -31,3 +33,5 @@ class UpsPersonality {
     // The UPS's refusal of `request` (for the "NAK" fault); empty when the protocol has none.
     virtual Bytes Refusal(const Bytes& request) const = 0;
 };
+
+}  // namespace ondravel

@@ -1,5 +1,7 @@
 #include "upssim/core/VirtualClock.h"
 
+namespace ondravel {
+
 void VirtualClock::Pause(int ms) {
     if (ms > 0) {
         AdvanceTo(now_ + std::chrono::milliseconds(ms));
@@ -11,3 +13,5 @@ void VirtualClock::AdvanceTo(TimePoint when) {
         now_ = when;
     }
 }
+
+}  // namespace ondravel

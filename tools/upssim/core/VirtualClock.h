@@ -7,6 +7,8 @@
 
 #include "link/TimeSource.h"
 
+namespace ondravel {
+
 class VirtualClock : public TimeSource {
   public:
     TimePoint Now() const override { return now_; }
@@ -24,3 +26,5 @@ class VirtualClock : public TimeSource {
 
     TimePoint now_ = Start();
 };
+
+}  // namespace ondravel

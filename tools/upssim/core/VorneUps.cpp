@@ -4,6 +4,8 @@
 
 #include "upssim/core/CoveringBytes.h"
 
+namespace ondravel {
+
 namespace {
 
 constexpr uint8_t kIdentify = 0xC0;
@@ -246,3 +248,5 @@ std::array<uint8_t, 128> VorneUps::MemoryBlock(int block) const {
     }
     return data;
 }
+
+}  // namespace ondravel

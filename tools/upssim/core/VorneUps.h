@@ -8,6 +8,8 @@
 
 #include "upssim/core/UpsPersonality.h"
 
+namespace ondravel {
+
 struct VorneUpsConfig {
     uint16_t identification = 1234;               // bytes 2..3 (little-endian) of the 0xC0 answer
     std::vector<int> slotIndexes = {2, 0, 1, 2};  // byte 11 of the 1st, 2nd, ... 0xE0 answer; past the
@@ -44,3 +46,5 @@ class VorneUps : public UpsPersonality {
     VorneUpsConfig config_;
     int historySent_ = 0;
 };
+
+}  // namespace ondravel

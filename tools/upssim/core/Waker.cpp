@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+namespace ondravel {
+
 namespace {
 
 timespec TimeLeft(Waker::Clock::time_point until) {
@@ -81,3 +83,5 @@ int Waker::WaitFor(int fd, short events, Clock::time_point until) {
         }
     }
 }
+
+}  // namespace ondravel

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 
+namespace ondravel {
+
 class Waker {
   public:
     using Clock = std::chrono::steady_clock;
@@ -35,3 +37,5 @@ class Waker {
     int writeFd_ = -1;
     std::atomic<bool> stopping_{false};
 };
+
+}  // namespace ondravel

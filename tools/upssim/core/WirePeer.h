@@ -7,6 +7,8 @@
 
 #include "upssim/core/SimEngine.h"
 
+namespace ondravel {
+
 class WirePeer {
   public:
     virtual ~WirePeer() = default;
@@ -17,3 +19,5 @@ class WirePeer {
     // A new connection to the adapter begins: the bytes of a request cut short before it are forgotten.
     virtual void Connected() = 0;
 };
+
+}  // namespace ondravel

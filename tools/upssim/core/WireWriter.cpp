@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+namespace ondravel {
+
 namespace {
 
 constexpr auto kStuckLimit = std::chrono::seconds(2);
@@ -73,3 +75,5 @@ bool PacedWriter::SleepUntil(Waker::Clock::time_point due, Waker& waker) {
     lateness_ = (lateness_ * 7 + late) / 8;
     return true;
 }
+
+}  // namespace ondravel

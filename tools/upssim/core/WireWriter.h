@@ -9,6 +9,8 @@
 
 #include "upssim/core/Waker.h"
 
+namespace ondravel {
+
 // Writes all `count` bytes to the non-blocking `fd`. False when the peer is gone, a stop came, or
 // the peer took nothing for 2 s (a line nobody reads: the rest of the answer is lost, as on a real
 // line, rather than the simulator hanging).
@@ -28,3 +30,5 @@ class PacedWriter {
     // average. Learnt from the sleeps themselves.
     std::chrono::nanoseconds lateness_{0};
 };
+
+}  // namespace ondravel
