@@ -2,23 +2,17 @@
 
 #include "link/LinkChoices.h"
 
+namespace ondravel {
+
 namespace {
 
-const char* const NetworkErrorText = "Error in Network connection";
-
 const KazurLinkRules SerialRules = {
-    {"Error in FreeBuffer serial port", "Error in WriteBuffer serial port",
-     "Error in ReadBuffer serial port"},
-    CannotOpenSerialText,
-    false,
-    false,
-    true,
-    false,
+    SerialExchangeTexts, CannotOpenSerialText, false, false, true, false,
 };
 
 // The network link neither purges nor reports a failed send: every failure is the connection's.
 const KazurLinkRules NetworkRules = {
-    {NetworkErrorText, NetworkErrorText, NetworkErrorText}, nullptr, true, true, false, true,
+    NetworkExchangeTexts, nullptr, true, true, false, true,
 };
 
 }  // namespace
@@ -26,3 +20,5 @@ const KazurLinkRules NetworkRules = {
 const KazurLinkRules& KazurRulesFor(LinkKind kind) {
     return kind == LinkKind::Serial ? SerialRules : NetworkRules;
 }
+
+}  // namespace ondravel

@@ -2,6 +2,13 @@
 
 #include "app/DownloadUi.h"
 
+namespace ondravel {
+
+const LinkFailureTexts SerialExchangeTexts = {
+    "Error in FreeBuffer serial port", "Error in WriteBuffer serial port", "Error in ReadBuffer serial port"};
+const LinkFailureTexts NetworkExchangeTexts = {"Error in Network connection", "Error in Network connection",
+                                               "Error in Network connection"};
+
 const char* LinkFailureTexts::For(LinkResult result) const {
     switch (result) {
         case LinkResult::NotPurged:
@@ -22,3 +29,5 @@ bool OpenLinkOrShow(Link& link, DownloadUi& ui, const char* failureText) {
     }
     return false;
 }
+
+}  // namespace ondravel

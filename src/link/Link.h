@@ -14,6 +14,8 @@
 
 #include "link/AnswerCompletion.h"
 
+namespace ondravel {
+
 class DownloadUi;
 class Trace;
 
@@ -49,6 +51,12 @@ struct LinkFailureTexts {
     const char* For(LinkResult result) const;
 };
 
+// The texts both families show for the serial link's history exchange ("Error in FreeBuffer serial
+// port", ...) and for the network link, which has only "Error in Network connection": neither purges
+// nor reports a failed send apart from the connection.
+extern const LinkFailureTexts SerialExchangeTexts;
+extern const LinkFailureTexts NetworkExchangeTexts;
+
 // Room every answer buffer given to Exchange must have: a network reception may bring this many bytes.
 constexpr int LinkAnswerCapacity = 2500;
 
@@ -79,3 +87,5 @@ class Link {
 // Opens `link` for a download. When it cannot be opened: the box `failureText` (null: none, the caller
 // says why another way) and false.
 bool OpenLinkOrShow(Link& link, DownloadUi& ui, const char* failureText);
+
+}  // namespace ondravel

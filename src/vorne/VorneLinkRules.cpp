@@ -2,13 +2,12 @@
 
 #include "link/LinkChoices.h"
 
+namespace ondravel {
+
 namespace {
 
-const char* const NetworkErrorText = "Error in Network connection";
-
 const VorneLinkRules SerialRules = {
-    {"Error in FreeBuffer serial port", "Error in WriteBuffer serial port",
-     "Error in ReadBuffer serial port"},
+    SerialExchangeTexts,
     {"Error in FreeBufferNew serial port", "Error in WriteBufferNew serial port",
      "Error in ReadBufferNew serial port"},
     {"Error in FreeBufferOld serial port", "Error in WriteBufferOld serial port",
@@ -21,9 +20,8 @@ const VorneLinkRules SerialRules = {
 };
 
 // The network link neither purges nor reports a failed send: every failure is the connection's.
-const LinkFailureTexts NetworkTexts = {NetworkErrorText, NetworkErrorText, NetworkErrorText};
 const VorneLinkRules NetworkRules = {
-    NetworkTexts, NetworkTexts, NetworkTexts, nullptr, true, false, true, false,
+    NetworkExchangeTexts, NetworkExchangeTexts, NetworkExchangeTexts, nullptr, true, false, true, false,
 };
 
 }  // namespace
@@ -31,3 +29,5 @@ const VorneLinkRules NetworkRules = {
 const VorneLinkRules& VorneRulesFor(LinkKind kind) {
     return kind == LinkKind::Serial ? SerialRules : NetworkRules;
 }
+
+}  // namespace ondravel
