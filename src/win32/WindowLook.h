@@ -1,13 +1,15 @@
 #pragma once
 
-namespace ondravel {
-
 // What the program's windows share: sizes scaled from their 96-DPI design to the monitor's DPI, the
 // dialog font (Tahoma 8 point), the pictures of the resources, the place on the screen.
 
+// The system's handle types, declared ahead outside the project's namespace.
 struct HWND__;
 struct HFONT__;
 struct HICON__;
+
+namespace ondravel {
+
 using WindowHandle = HWND__*;
 using FontHandle = HFONT__*;
 using IconHandle = HICON__*;
