@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 
-#include "ScratchFolder.h"
-
-void CheckDownloadEnded(DownloadOutcome outcome, const DownloadContext& context, const FuzzUi& ui) {
+void CheckDownloadEnded(DownloadOutcome outcome, const DownloadContext& context, const FuzzUi& ui,
+                        const MemoryFiles& files, bool crLfText) {
     if (outcome == DownloadOutcome::BadInput) {
         std::abort();  // the harness's port text, address and name are valid
     }
@@ -16,9 +15,5 @@ void CheckDownloadEnded(DownloadOutcome outcome, const DownloadContext& context,
     if (ui.openWindows != 0) {
         std::abort();
     }
-    for (const std::string& path : context.FilesWritten) {
-        if (!IsInsideScratchFolder(path)) {
-            std::abort();
-        }
-    }
+    files.CheckEnded(context, crLfText);
 }
