@@ -6,6 +6,7 @@
 #include "DownloadChecks.h"
 #include "FuzzWire.h"
 #include "MemoryFiles.h"
+#include "RenewContext.h"
 #include "ScratchFolder.h"
 #include "app/DownloadContext.h"
 #include "app/Trace.h"
@@ -18,7 +19,7 @@ void RunKazurDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     // in memory under its name.
     static MemoryFiles files(EmptyScratchFolder());
     files.Clear();
-    context = DownloadContext(trace);
+    RenewContext(context, trace);
     context.Files = &files;
     context.Choices.Event = (choices & KazurEventBit) != 0;
     context.Choices.Data = (choices & KazurDataBit) != 0;
@@ -35,5 +36,5 @@ void RunKazurDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     CheckDownloadEnded(outcome, context, ui, files, true);
     // Its lists and texts are freed within the run: libFuzzer runs an input again to look for leaks
     // whenever the run ends holding more allocations than it began with.
-    context = DownloadContext(trace);
+    RenewContext(context, trace);
 }

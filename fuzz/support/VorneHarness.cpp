@@ -6,6 +6,7 @@
 #include "DownloadChecks.h"
 #include "FuzzWire.h"
 #include "MemoryFiles.h"
+#include "RenewContext.h"
 #include "ScratchFolder.h"
 #include "app/DownloadContext.h"
 #include "app/Trace.h"
@@ -18,7 +19,7 @@ void RunVorneDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     // in memory under its name.
     static MemoryFiles files(EmptyScratchFolder());
     files.Clear();
-    context = DownloadContext(trace);
+    RenewContext(context, trace);
     context.Files = &files;
     context.Choices.HistoryVorne = (choices & VorneHistoryBit) != 0;
     context.Choices.MemoryVorne = (choices & VorneMemoryBit) != 0;
@@ -33,5 +34,5 @@ void RunVorneDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     CheckDownloadEnded(outcome, context, ui, files, false);
     // Its lists and texts are freed within the run: libFuzzer runs an input again to look for leaks
     // whenever the run ends holding more allocations than it began with.
-    context = DownloadContext(trace);
+    RenewContext(context, trace);
 }

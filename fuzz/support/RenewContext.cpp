@@ -1,0 +1,10 @@
+#include "RenewContext.h"
+
+#include <new>
+
+#include "app/DownloadContext.h"
+
+void RenewContext(DownloadContext& context, Trace& trace) {
+    context.~DownloadContext();
+    new (&context) DownloadContext(trace);
+}
