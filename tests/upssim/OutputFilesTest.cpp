@@ -67,7 +67,7 @@ class StoreOfFiles : public OutputFiles {
     }
 };
 
-struct Run {
+struct Written {
     DownloadOutcome result = DownloadOutcome::Failed;
     std::vector<std::string> messages;
     std::map<std::string, std::string> files;  // name in the folder -> contents, date lines replaced
@@ -80,7 +80,7 @@ std::string WithoutDates(const std::string& text) {
 
 // One download from the simulated UPS in memory into a fresh folder, through `store` (null: the
 // file system).
-Run Download(const std::string& personality, bool network, StoreOfFiles* store) {
+Written Download(const std::string& personality, bool network, StoreOfFiles* store) {
     SimOptions options;
     options.personality = personality;
     options.kazur.memoryProtocol = personality == "kazur-memory";
@@ -101,7 +101,7 @@ Run Download(const std::string& personality, bool network, StoreOfFiles* store) 
     std::snprintf(name, sizeof(name), "%s%s", folder.Path().c_str(),
                   kazur ? "/(SN)_240705_14h03m09" : "/(QTV)_240101_12h00m00");
     RecordingUi ui;
-    Run run;
+    Written run;
     if (kazur) {
         run.result =
             network ? DownloadKazurNetwork(*context, ui, name) : DownloadKazurSerial(*context, ui, name);
@@ -139,9 +139,9 @@ const Row Rows[] = {
 TEST(OutputFiles, AStoreGetsTheBytesTheFileSystemWouldAndNothingReachesTheDisk) {
     for (const Row& row : Rows) {
         SCOPED_TRACE(std::string(row.personality) + (row.network ? " over the network" : " over serial"));
-        const Run onDisk = Download(row.personality, row.network, nullptr);
+        const Written onDisk = Download(row.personality, row.network, nullptr);
         StoreOfFiles store;
-        const Run inStore = Download(row.personality, row.network, &store);
+        const Written inStore = Download(row.personality, row.network, &store);
 
         EXPECT_EQ(onDisk.result, DownloadOutcome::Completed);
         EXPECT_EQ(inStore.result, onDisk.result);
@@ -164,7 +164,7 @@ TEST(OutputFiles, AFailureOfTheStoreEndsTheDownloadNamingTheFileAndTheReason) {
         StoreOfFiles store;
         store.refuse = failure.step;
         store.reason = failure.reason;
-        const Run run = Download("kazur-block", true, &store);
+        const Written run = Download("kazur-block", true, &store);
 
         EXPECT_EQ(run.result, DownloadOutcome::Failed);
         ASSERT_FALSE(run.messages.empty());
