@@ -106,8 +106,9 @@ struct DownloadContext {
     // Notes the file as not written, keeps the first message and traces it.
     void NoteWriteFailure(const char* path, const std::string& reason);
 
-    // Puts every file written so far on the disk itself (SyncFileToDisk, or Files), as the last step before a
-    // download reports success. False, with the file noted as not written, when the system could not.
+    // Puts every file written so far on the disk itself (SyncFileToDisk, or through Files), as the last
+    // step before a download reports success. False, with the file noted as not written, when the system
+    // could not.
     bool SyncFilesWritten();
 
   private:
