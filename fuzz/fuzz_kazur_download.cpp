@@ -1,7 +1,7 @@
 // The whole KAZUR download (speed agreement, identification, events, data, configuration; block and
 // memory protocol as the identification answer says) through the real serial or network link, over an
-// in-memory wire on a virtual clock, with every answer taken from the input, written into a scratch
-// folder.
+// in-memory wire on a virtual clock, with every answer taken from the input, its files kept in memory
+// (MemoryFiles.h) under the name of a scratch folder.
 //
 // Input: the record choices, the link and its pacing (1 byte, see KazurHarness.h), then the answers
 // (FuzzAnswers.h).

@@ -1,6 +1,6 @@
 // The whole VORNE download (history, new and old memory protocol) through the real serial or network
-// link, over an in-memory wire on a virtual clock, with every answer taken from the input, written into
-// a scratch folder.
+// link, over an in-memory wire on a virtual clock, with every answer taken from the input, its files kept
+// in memory (MemoryFiles.h) under the name of a scratch folder.
 //
 // Input: the record choices, the link and its pacing (1 byte, see VorneHarness.h), then the answers
 // (FuzzAnswers.h).

@@ -2,11 +2,10 @@
 
 #include <cstdlib>
 
-#include "ScratchFolder.h"
-
 namespace ondravel {
 
-void CheckDownloadEnded(DownloadOutcome outcome, const DownloadContext& context, const FuzzUi& ui) {
+void CheckDownloadEnded(DownloadOutcome outcome, const DownloadContext& context, const FuzzUi& ui,
+                        const MemoryFiles& files, bool crLfText) {
     if (outcome == DownloadOutcome::BadInput) {
         std::abort();  // the harness's port text, address and name are valid
     }
@@ -18,11 +17,7 @@ void CheckDownloadEnded(DownloadOutcome outcome, const DownloadContext& context,
     if (ui.openWindows != 0) {
         std::abort();
     }
-    for (const std::string& path : context.FilesWritten) {
-        if (!IsInsideScratchFolder(path)) {
-            std::abort();
-        }
-    }
+    files.CheckEnded(context, crLfText);
 }
 
 }  // namespace ondravel

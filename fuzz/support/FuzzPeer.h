@@ -19,6 +19,9 @@ class FuzzPeer : public WirePeer {
     FuzzPeer(AnswerSource& source, ExpectedLength expected) : source_(source), expected_(expected) {}
 
     std::vector<Reply> Receive(const Bytes& bytes, int baud) override;
+    // One reply, written into the one `*replies` already holds: no allocation once its buffer is big
+    // enough.
+    void ReceiveInto(const Bytes& bytes, int baud, std::vector<Reply>* replies) override;
     void Connected() override {}
 
   private:

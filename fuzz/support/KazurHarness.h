@@ -18,8 +18,8 @@ constexpr uint8_t KazurSerialBit = 0x08;    // the serial link and its read rule
 constexpr uint8_t KazurPacedBit = 0x10;     // serial: answers paced byte by byte at the line's speed
 constexpr uint8_t KazurMaxSpeedBit = 0x20;  // "Maximum speed": the serial link agrees on 115200 baud
 
-// Runs DownloadKazurSerial or DownloadKazurNetwork into the emptied scratch folder; aborts when a
-// check of DownloadChecks.h fails.
+// Runs DownloadKazurSerial or DownloadKazurNetwork, its files kept in memory
+// (MemoryFiles.h) under the name of the scratch folder; aborts when a check of DownloadChecks.h fails.
 void RunKazurDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui);
 
 }  // namespace ondravel

@@ -5,6 +5,7 @@
 
 #include "app/FileSystem.h"
 #include "app/Format.h"
+#include "app/OutputFiles.h"
 #include "app/Trace.h"
 
 namespace ondravel {
@@ -34,7 +35,7 @@ void DownloadContext::NoteWriteFailure(const char* path, const std::string& reas
 
 bool DownloadContext::SyncFilesWritten() {
     for (const std::string& path : FilesWritten) {
-        const int reason = SyncFileToDisk(path);
+        const int reason = Files != nullptr ? Files->Sync(path) : SyncFileToDisk(path);
         if (reason != 0) {
             NoteWriteFailure(path.c_str(), std::strerror(reason));
             return false;

@@ -18,6 +18,7 @@ namespace ondravel {
 
 class CancelFlag;
 class LinkEnvironment;
+class OutputFiles;
 class Trace;
 
 // What the user chose in the dialog (or on the command line).
@@ -83,6 +84,10 @@ struct DownloadContext {
     // sockets. Null: the machine's own. A simulated UPS in the same process hands its own here.
     LinkEnvironment* Environment = nullptr;
 
+    // Where the download's output files are opened, written and synced (app/OutputFiles.h). Null: the
+    // machine's file system. A fuzz target keeps the files in memory here.
+    OutputFiles* Files = nullptr;
+
     // This download's trace. Downloads that run side by side each have their own.
     Trace& TraceSink() const { return *tracer_; }
     // Bytes the link received from the UPS in this download; read by another thread for live progress.
@@ -103,8 +108,9 @@ struct DownloadContext {
     // Notes the file as not written, keeps the first message and traces it.
     void NoteWriteFailure(const char* path, const std::string& reason);
 
-    // Puts every file written so far on the disk itself (SyncFileToDisk), as the last step before a
-    // download reports success. False, with the file noted as not written, when the system could not.
+    // Puts every file written so far on the disk itself (SyncFileToDisk, or through Files), as the last
+    // step before a download reports success. False, with the file noted as not written, when the system
+    // could not.
     bool SyncFilesWritten();
 
   private:

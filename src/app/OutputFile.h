@@ -10,10 +10,13 @@
 
 namespace ondravel {
 
+class OutputFiles;
+
 class OutputFile {
   public:
-    // Opens `path` by OpenForAppend (FileSystem.h): no link or other non-regular file is followed.
-    explicit OutputFile(const std::string& path);
+    // Opens `path` through `files` (OutputFiles.h); null: by OpenForAppend (FileSystem.h), where no link
+    // or other non-regular file is followed.
+    explicit OutputFile(const std::string& path, OutputFiles* files = nullptr);
     // Closes a file still open; its result is lost, so writers call Close themselves.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -32,9 +35,14 @@ class OutputFile {
     const std::string& Failure() const { return failure_; }
 
   private:
-    void Fail();
+    // Keeps the first failure, said by the system's reason `reason` (an errno value; 0: none given).
+    void Fail(int reason);
+    bool CloseRealFile();
+    bool CloseGivenFile();
 
-    std::FILE* file_ = nullptr;
+    OutputFiles* files_;
+    std::FILE* file_ = nullptr;  // the real file system's (files_ null)
+    int handle_ = -1;            // files_'s
     std::string failure_;
 };
 

@@ -5,7 +5,7 @@
 namespace ondravel {
 
 KazurTextFile::KazurTextFile(DownloadContext& context)
-    : context_(context), path_(context.OutputFileName), file_(path_) {
+    : context_(context), path_(context.OutputFileName), file_(path_, context.Files) {
     if (file_.Good()) {
         context_.NoteFileWritten(path_.c_str());
     }

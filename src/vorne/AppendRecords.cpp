@@ -10,7 +10,7 @@ int AppendRecords(DownloadContext& context, int count, int size) {
     }
     // Appends, creating the file when missing; a link planted under the name fails like a file that
     // cannot be opened.
-    OutputFile file(context.OutputFileName);
+    OutputFile file(context.OutputFileName, context.Files);
     if (!file.Good()) {
         context.NoteWriteFailure(context.OutputFileName, file.Failure());
         return 2;

@@ -15,7 +15,9 @@ void InMemoryWire::Carry(const uint8_t* bytes, size_t count, int baud, int pacin
     if (cut_) {
         return;
     }
-    for (const Reply& reply : peer_.Receive(Bytes(bytes, bytes + count), baud)) {
+    request_.assign(bytes, bytes + count);
+    peer_.ReceiveInto(request_, baud, &replies_);
+    for (const Reply& reply : replies_) {
         Schedule(reply, pacingBaud, cuts);
         if (cut_) {
             return;  // requests queued behind a cut have no one to answer
@@ -27,7 +29,10 @@ void InMemoryWire::Schedule(const Reply& reply, int pacingBaud, bool cuts) {
     const TimePoint start = std::max(clock_.Now(), busyUntil_);
     if (reply.disconnect) {
         if (cuts) {
-            deliveries_.push_back(Delivery{start, Bytes(), true});
+            Delivery cut;
+            cut.start = start;
+            cut.cut = true;
+            deliveries_.push_back(cut);
             cut_ = true;
         }
         return;  // a serial line cannot be cut: silence
@@ -47,30 +52,68 @@ InMemoryWire::TimePoint InMemoryWire::Write(const uint8_t* bytes, size_t count, 
     if (count == 0) {
         return start;
     }
-    if (pacingBaud <= 0) {
-        deliveries_.push_back(Delivery{start, Bytes(bytes, bytes + count)});
-        return start;
+    Delivery delivery;
+    delivery.start = start;
+    delivery.at = onWire_.size();
+    delivery.count = count;
+    delivery.pacingBaud = std::max(pacingBaud, 0);
+    onWire_.insert(onWire_.end(), bytes, bytes + count);
+    deliveries_.push_back(delivery);
+    return LeavesAt(delivery, count - 1);
+}
+
+InMemoryWire::TimePoint InMemoryWire::LeavesAt(const Delivery& delivery, size_t index) {
+    if (delivery.pacingBaud == 0) {
+        return delivery.start;
     }
-    // Each byte leaves when its last bit would have been sent: the i-th (from 1) i * 10 / baud s on.
-    TimePoint due = start;
-    for (size_t i = 0; i < count; ++i) {
-        due =
-            start + std::chrono::nanoseconds(static_cast<long long>(i + 1) * 10 * 1000000000LL / pacingBaud);
-        deliveries_.push_back(Delivery{due, Bytes(1, bytes[i])});
+    return delivery.start + std::chrono::nanoseconds(static_cast<long long>(index + 1) * 10 * 1000000000LL /
+                                                     delivery.pacingBaud);
+}
+
+size_t InMemoryWire::DueCount(const Delivery& delivery) const {
+    // Most often the whole rest is due or none of it; byte by byte only within a paced write.
+    if (LeavesAt(delivery, delivery.count - 1) <= clock_.Now()) {
+        return delivery.count - delivery.taken;
     }
-    return due;
+    if (LeavesAt(delivery, delivery.taken) > clock_.Now()) {
+        return 0;
+    }
+    size_t due = delivery.taken + 1;
+    while (due < delivery.count && LeavesAt(delivery, due) <= clock_.Now()) {
+        ++due;
+    }
+    return due - delivery.taken;
+}
+
+void InMemoryWire::Consume(size_t count) {
+    Delivery& front = Front();
+    front.taken += count;
+    if (front.taken < front.count) {
+        return;
+    }
+    ++head_;
+    if (Empty()) {  // nothing on its way: the buffers start again from their beginning
+        deliveries_.clear();
+        onWire_.clear();
+        head_ = 0;
+    }
 }
 
 int InMemoryWire::Take(uint8_t* buffer, int capacity) {
     int taken = 0;
-    while (taken < capacity && !deliveries_.empty() && Due(deliveries_.front()) && !deliveries_.front().cut) {
-        Delivery& front = deliveries_.front();
-        const size_t n = std::min(front.bytes.size(), static_cast<size_t>(capacity - taken));
-        std::copy(front.bytes.begin(), front.bytes.begin() + static_cast<long>(n), buffer + taken);
+    while (taken < capacity && !Empty() && !Front().cut) {
+        const Delivery& front = Front();
+        const size_t due = DueCount(front);
+        const size_t n = std::min(due, static_cast<size_t>(capacity - taken));
+        if (n == 0) {
+            break;
+        }
+        std::copy_n(onWire_.begin() + static_cast<long>(front.at + front.taken), n, buffer + taken);
         taken += static_cast<int>(n);
-        front.bytes.erase(front.bytes.begin(), front.bytes.begin() + static_cast<long>(n));
-        if (front.bytes.empty()) {
-            deliveries_.pop_front();
+        const bool whole = front.taken + n == front.count;
+        Consume(n);
+        if (!whole && n == due) {
+            break;  // the rest of this delivery is still on its way
         }
     }
     return taken;
@@ -78,25 +121,35 @@ int InMemoryWire::Take(uint8_t* buffer, int capacity) {
 
 void InMemoryWire::Wait(int ms) {
     const TimePoint end = clock_.Now() + std::chrono::milliseconds(std::max(ms, 0));
-    if (!deliveries_.empty() && deliveries_.front().due < end) {
-        clock_.AdvanceTo(deliveries_.front().due);
+    if (!Empty() && LeavesAt(Front(), Front().taken) < end) {
+        clock_.AdvanceTo(LeavesAt(Front(), Front().taken));
     } else {
         clock_.AdvanceTo(end);
     }
 }
 
 bool InMemoryWire::CutReached() const {
-    return !deliveries_.empty() && deliveries_.front().cut && Due(deliveries_.front());
+    return !Empty() && Front().cut && Due(Front());
 }
 
 void InMemoryWire::DropDue() {
-    while (!deliveries_.empty() && Due(deliveries_.front()) && !deliveries_.front().cut) {
-        deliveries_.pop_front();
+    while (!Empty() && !Front().cut) {
+        const size_t due = DueCount(Front());
+        if (due == 0) {
+            return;
+        }
+        const bool whole = Front().taken + due == Front().count;
+        Consume(due);
+        if (!whole) {
+            return;
+        }
     }
 }
 
 void InMemoryWire::Clear() {
     deliveries_.clear();
+    onWire_.clear();
+    head_ = 0;
     cut_ = false;
 }
 

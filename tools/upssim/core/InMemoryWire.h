@@ -5,9 +5,14 @@
 // second part of a split answer 100 ms after the first, one reply after the other. The link takes what
 // is due, and its waits move the clock to the next delivery or to the end of the wait. Deterministic:
 // nothing runs on another thread.
+//
+// A write is one delivery however it is paced: its bytes, its start and the pace give each byte's time.
+// Requests, replies and the bytes on the wire live in buffers kept from one exchange to the next, so
+// that a download of thousands of exchanges allocates nothing per exchange (the fuzz targets run it
+// under AddressSanitizer, whose allocator costs more than the exchange itself).
 
 #include <chrono>
-#include <deque>
+#include <vector>
 
 #include "upssim/core/VirtualClock.h"
 #include "upssim/core/WirePeer.h"
@@ -39,23 +44,41 @@ class InMemoryWire {
 
   private:
     using TimePoint = VirtualClock::TimePoint;
+    // One write of the peer: `count` bytes of onWire_ from `at`, the first `taken` of them gone.
     struct Delivery {
-        TimePoint due;
-        Bytes bytes;
-        bool cut = false;  // the connection ends here instead
+        TimePoint start;
+        size_t at = 0;
+        size_t count = 0;
+        size_t taken = 0;
+        int pacingBaud = 0;  // 0: every byte leaves at `start`
+        bool cut = false;    // the connection ends here instead
     };
 
     void Schedule(const Reply& reply, int pacingBaud, bool cuts);
-    // Puts `count` bytes on the wire from `start`: one delivery, or one a byte at the line's pace.
-    // Returns when the last one leaves.
+    // Puts `count` bytes on the wire from `start`, all at once or at the line's pace. Returns when the
+    // last one leaves.
     TimePoint Write(const uint8_t* bytes, size_t count, int pacingBaud, TimePoint start);
-    bool Due(const Delivery& delivery) const { return delivery.due <= clock_.Now(); }
+    // When the byte `index` (from 0) of `delivery` leaves: at 10 bits a byte, each when its last bit
+    // would have been sent, the i-th (from 1) i * 10 / baud s after the start.
+    static TimePoint LeavesAt(const Delivery& delivery, size_t index);
+    // How many of the bytes of `delivery` not yet taken are due by now.
+    size_t DueCount(const Delivery& delivery) const;
+    bool Due(const Delivery& delivery) const { return LeavesAt(delivery, delivery.taken) <= clock_.Now(); }
+    bool Empty() const { return head_ == deliveries_.size(); }
+    Delivery& Front() { return deliveries_[head_]; }
+    const Delivery& Front() const { return deliveries_[head_]; }
+    // Drops `count` due bytes of the front delivery, and the delivery once it has none left.
+    void Consume(size_t count);
 
     VirtualClock& clock_;
     WirePeer& peer_;
-    std::deque<Delivery> deliveries_;  // in order of their times
-    TimePoint busyUntil_{};            // the peer writes one reply after the other
-    bool cut_ = false;                 // a cut is on the wire: the peer hears nothing more
+    Bytes request_;                     // the link's bytes, as handed to the peer
+    std::vector<Reply> replies_;        // the peer's replies to them
+    Bytes onWire_;                      // the bytes of the deliveries
+    std::vector<Delivery> deliveries_;  // in order of their times; the first head_ are gone
+    size_t head_ = 0;
+    TimePoint busyUntil_{};  // the peer writes one reply after the other
+    bool cut_ = false;       // a cut is on the wire: the peer hears nothing more
 };
 
 }  // namespace ondravel

@@ -1,0 +1,14 @@
+#include "RenewContext.h"
+
+#include <new>
+
+#include "app/DownloadContext.h"
+
+namespace ondravel {
+
+void RenewContext(DownloadContext& context, Trace& trace) {
+    context.~DownloadContext();
+    new (&context) DownloadContext(trace);
+}
+
+}  // namespace ondravel
