@@ -37,7 +37,6 @@ constexpr int MemoryDataBarMaximum = 1920;
 constexpr int BlockConfigBarMaximum = 257;
 constexpr int MemoryConfigBarMaximum = 264;
 
-constexpr int BlockAnswerLength = 140;
 constexpr int TwoWordAnswerLength = 27;
 constexpr int SixteenWordAnswerLength = 83;
 constexpr int EightWordAnswerLength = 51;

@@ -6,7 +6,6 @@ namespace ondravel {
 
 namespace {
 
-constexpr int EnvelopeLength = 12;  // STX, address, command, length field, check word, ETX
 constexpr int LargestPayload = 0xFF;
 
 }  // namespace
@@ -30,7 +29,7 @@ bool ShortAnswerForm::IsWhole(const uint8_t* bytes, int count) const {
 }
 
 bool ShortAnswerForm::IsWholeKazurFrame(const uint8_t* bytes) const {
-    const int payload = length_ - EnvelopeLength;
+    const int payload = length_ - FrameEnvelopeLength;
     if (payload < 0 || payload > LargestPayload) {
         return false;
     }

@@ -9,11 +9,6 @@ namespace ondravel {
 
 namespace {
 
-constexpr int BlockAnswerLength = 140;
-constexpr int IdentificationAnswerLength = 68;
-constexpr int MinimumAnswerLength = 12;
-constexpr int VorneBlockLength = 103;
-
 uint16_t PayloadSum(const uint8_t* frame) {
     uint16_t sum = 0;
     for (int i = 7; i <= 134; ++i) {
@@ -80,7 +75,7 @@ int VerifyFrame(const uint8_t* frame, int length, int method, Trace& trace) {
     if (method != 0 && method != 1 && method != 2) {
         return 0;
     }
-    if (method != 2 && length < MinimumAnswerLength) {
+    if (method != 2 && length < FrameEnvelopeLength) {
         // Too short to hold an envelope: there is no check word to read.
         trace.Format("\n\rBAD CRC: frame of %d bytes  ", length);
         return 1;
@@ -114,7 +109,7 @@ int VerifyFrame(const uint8_t* frame, int length, int method, Trace& trace) {
 
 bool CheckAnswer(const uint8_t* frame, int count, uint8_t checkKind, Trace& trace, const char* link) {
     if (checkKind == CheckKazur) {
-        if (count == IdentificationAnswerLength) {
+        if (count == GiAnswerLength) {
             return true;
         }
         if (count == BlockAnswerLength) {

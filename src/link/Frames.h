@@ -45,9 +45,16 @@ void SealRequest(uint8_t* frame, int payloadLength);
 // Request builders. Lengths: GI 12, SB 13, HR 13, GW 19, GE 12, GM 16, GN 12.
 extern const uint8_t GiRequest[12];
 constexpr int GiRequestLength = 12;
-// The identification answer to GI, and the short answer (no data) with which a UPS refuses a request.
+// A frame's envelope: STX, address, command, length field, check word and ETX.
+constexpr int FrameEnvelopeLength = 12;
+// The identification answer to GI, and the short answer (the envelope alone, no data) with which a UPS
+// refuses a request.
 constexpr int GiAnswerLength = 68;
-constexpr int ShortAnswerLength = 12;
+constexpr int ShortAnswerLength = FrameEnvelopeLength;
+// A block-protocol answer (HR): its payload sum covers bytes 7..134.
+constexpr int BlockAnswerLength = 140;
+// A VORNE block: the sum of its bytes 0..99 stands in bytes 101 and 102.
+constexpr int VorneBlockLength = 103;
 void BuildSbRequest(uint8_t* frame, uint8_t speedCode);
 void BuildHrRequest(uint8_t* frame, uint8_t selector);
 void BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar, int address);

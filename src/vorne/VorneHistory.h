@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "link/Frames.h"
+
 namespace ondravel {
 
 struct DownloadContext;
@@ -12,7 +14,7 @@ class Progress;
 class VorneHistoryExchange;
 
 // A history answer is 103 bytes; stored with a trailing space it fills 104 bytes of a slot.
-constexpr int VorneAnswerSize = 103;
+constexpr int VorneAnswerSize = VorneBlockLength;
 constexpr int VorneStoredAnswerSize = 104;
 constexpr int VorneHistorySlots = 122;  // slots 0..121 reach the ".his" file
 constexpr int VorneIdentSlot = 121;

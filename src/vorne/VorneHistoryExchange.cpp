@@ -9,20 +9,13 @@
 
 namespace ondravel {
 
-namespace {
-
-// The UPS's short answer length, which the link accepts besides the full block.
-constexpr int ShortAnswerSize = 12;
-
-}  // namespace
-
 VorneHistoryExchange::VorneHistoryExchange(Link& link, DownloadUi& ui, Progress& progress)
     : link_(link), ui_(ui), progress_(progress), rules_(VorneRulesFor(link.Kind())) {}
 
 bool VorneHistoryExchange::Exchange(uint8_t request, uint8_t* answer) {
     // Cleared so that a check never reads bytes of an earlier answer.
     uint8_t received[LinkAnswerCapacity] = {};
-    const LinkRequest exchange{&request,         1, VorneAnswerSize, ShortAnswerSize, CheckVorneBlock,
+    const LinkRequest exchange{&request,         1, VorneAnswerSize, ShortAnswerLength, CheckVorneBlock,
                                ShortAnswerForm()};
     int count = 0;
     LinkResult result = link_.Exchange(exchange, received, &count);

@@ -18,9 +18,6 @@ constexpr int OldRequestSize = 13;  // address read and closing requests
 constexpr int OpeningRequestSize = 5;
 constexpr int AddressReadAnswerSize = 129;
 constexpr uint8_t MemoryAcknowledge = 0xB0;  // the opening's acknowledgement, and the new protocol's refusal
-constexpr int SerialShortAnswerSize = 12;
-// Room for any answer of either link, and for the six bytes a failed serial write traces.
-constexpr int MemoryAnswerBufferSize = 2500;
 
 // The progress label of every memory step.
 extern const char* const MemoryProgressText;  // "Please wait ...  memory records downloading"

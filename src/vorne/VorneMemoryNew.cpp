@@ -24,7 +24,7 @@ MemoryDumpResult Fail(DownloadUi& ui, const char* text) {
 MemoryDumpResult MemoryDumpNew(Link& link, DownloadContext& context, DownloadUi& ui, Progress& progress) {
     const VorneLinkRules& rules = VorneRulesFor(link.Kind());
     uint8_t request[NewBlockRequestSize];
-    uint8_t answer[MemoryAnswerBufferSize];
+    uint8_t answer[LinkAnswerCapacity];
     for (int block = 0; block < MemoryBlocks; ++block) {
         BuildMemoryBlockRequest(request, block);
         std::memset(answer, 0, sizeof(answer));

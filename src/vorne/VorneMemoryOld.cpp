@@ -22,10 +22,10 @@ void CloseAfterFailure(DownloadUi& ui, const char* text, Link& link, Progress& p
 
 // The opening; null when the UPS acknowledged it, else the box text.
 const char* OpenOldDump(Link& link, const VorneLinkRules& rules) {
-    uint8_t answer[MemoryAnswerBufferSize] = {};
+    uint8_t answer[LinkAnswerCapacity] = {};
     int count = 0;
     const LinkRequest opening{OpeningRequest,        OpeningRequestSize, 1,
-                              SerialShortAnswerSize, CheckNone,          ShortAnswerForm()};
+                              ShortAnswerLength, CheckNone,          ShortAnswerForm()};
     const LinkResult result = link.Exchange(opening, answer, &count);
     if (result != LinkResult::Done) {
         return rules.memoryOld.For(result);
@@ -46,11 +46,11 @@ MemoryDumpResult MemoryDumpOld(Link& link, DownloadContext& context, DownloadUi&
         return MemoryDumpResult::Failed;
     }
     uint8_t request[OldRequestSize];
-    uint8_t answer[MemoryAnswerBufferSize];
+    uint8_t answer[LinkAnswerCapacity];
     for (int block = 0; block < MemoryBlocks; ++block) {
         BuildAddressReadRequest(request, MemoryAddressTable[block]);
         std::memset(answer, 0, sizeof(answer));
-        const LinkRequest read{request,   OldRequestSize,   AddressReadAnswerSize, SerialShortAnswerSize,
+        const LinkRequest read{request,   OldRequestSize,   AddressReadAnswerSize, ShortAnswerLength,
                                CheckNone, ShortAnswerForm()};
         int count = 0;
         const LinkResult result = link.Exchange(read, answer, &count);
