@@ -24,7 +24,7 @@ void CloseAfterFailure(DownloadUi& ui, const char* text, Link& link, Progress& p
 const char* OpenOldDump(Link& link, const VorneLinkRules& rules) {
     uint8_t answer[LinkAnswerCapacity] = {};
     int count = 0;
-    const LinkRequest opening{OpeningRequest,        OpeningRequestSize, 1,
+    const LinkRequest opening{OpeningRequest,    OpeningRequestSize, 1,
                               ShortAnswerLength, CheckNone,          ShortAnswerForm()};
     const LinkResult result = link.Exchange(opening, answer, &count);
     if (result != LinkResult::Done) {
@@ -50,8 +50,8 @@ MemoryDumpResult MemoryDumpOld(Link& link, DownloadContext& context, DownloadUi&
     for (int block = 0; block < MemoryBlocks; ++block) {
         BuildAddressReadRequest(request, MemoryAddressTable[block]);
         std::memset(answer, 0, sizeof(answer));
-        const LinkRequest read{request,   OldRequestSize,   AddressReadAnswerSize, ShortAnswerLength,
-                               CheckNone, ShortAnswerForm()};
+        const LinkRequest read{request,           OldRequestSize, AddressReadAnswerSize,
+                               ShortAnswerLength, CheckNone,      ShortAnswerForm()};
         int count = 0;
         const LinkResult result = link.Exchange(read, answer, &count);
         if (result == LinkResult::NotPurged || result == LinkResult::NotSent) {
