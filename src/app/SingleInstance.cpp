@@ -5,8 +5,4 @@ namespace ondravel {
 const char* const SingleInstanceName = "KAZURDOWNHISTORY";
 const char* const AlreadyRunningText = "Kazur history download already run";
 
-SingleInstance::~SingleInstance() {
-    Release();
-}
-
 }  // namespace ondravel

@@ -49,7 +49,7 @@ std::string SingleInstance::LockPath() {
 }
 
 bool SingleInstance::Acquire() {
-    if (handle_ >= 0) {
+    if (guard_.Held()) {
         return true;
     }
     const int fd = OpenLockFile(LockPath());
@@ -65,18 +65,14 @@ bool SingleInstance::Acquire() {
         close(fd);
         return !heldElsewhere;
     }
-    handle_ = fd;
+    guard_.Reset(fd);
     return true;
 }
 
-void SingleInstance::Release() {
-    if (handle_ < 0) {
-        return;
-    }
-    const int fd = static_cast<int>(handle_);
+void SingleInstance::GuardTraits::Free(Handle handle) {
+    const int fd = static_cast<int>(handle);
     flock(fd, LOCK_UN);
     close(fd);
-    handle_ = -1;
 }
 
 }  // namespace ondravel

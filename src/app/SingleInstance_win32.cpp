@@ -13,7 +13,7 @@ std::string SingleInstance::LockPath() {
 }
 
 bool SingleInstance::Acquire() {
-    if (handle_ != -1) {
+    if (guard_.Held()) {
         return true;
     }
     const HANDLE mutex = CreateMutexW(nullptr, TRUE, Wide(SingleInstanceName).c_str());
@@ -27,18 +27,14 @@ bool SingleInstance::Acquire() {
         CloseHandle(mutex);
         return false;
     }
-    handle_ = reinterpret_cast<intptr_t>(mutex);
+    guard_.Reset(reinterpret_cast<intptr_t>(mutex));
     return true;
 }
 
-void SingleInstance::Release() {
-    if (handle_ == -1) {
-        return;
-    }
-    const HANDLE mutex = reinterpret_cast<HANDLE>(handle_);
+void SingleInstance::GuardTraits::Free(Handle handle) {
+    const HANDLE mutex = reinterpret_cast<HANDLE>(handle);
     ReleaseMutex(mutex);
     CloseHandle(mutex);
-    handle_ = -1;
 }
 
 }  // namespace ondravel

@@ -18,11 +18,6 @@ namespace ondravel {
 
 class DialogControls {
   public:
-    DialogControls() = default;
-    ~DialogControls();
-    DialogControls(const DialogControls&) = delete;
-    DialogControls& operator=(const DialogControls&) = delete;
-
     // Creates the controls in `dialog`, with the form's captions, items and tab order.
     void Create(WindowHandle dialog);
     // Sizes the dialog and places the controls for `dpi`, with the dialog font and pictures of that size.
@@ -44,7 +39,7 @@ class DialogControls {
 
     WindowHandle dialog_ = nullptr;
     std::array<WindowHandle, ControlCount> controls_ = {};
-    FontHandle font_ = nullptr;
+    OwnedFont font_;  // the controls' font; deleted when they go, after the dialog is destroyed
     bool rendering_ = false;
     std::vector<Control> arranged_;  // the order Arrange last gave the controls
 };

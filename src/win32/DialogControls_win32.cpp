@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "app/TextUtf16_win32.h"
 #include "form/DialogLayout.h"
 #include "form/DialogTexts.h"
 #include "link/SerialPortList.h"
 #include "win32/ControlIds.h"
 #include "win32/DialogControls.h"
-#include "app/TextUtf16_win32.h"
 
 namespace ondravel {
 
@@ -45,12 +45,6 @@ std::vector<std::string> ListItems(HWND list) {
 }
 
 }  // namespace
-
-DialogControls::~DialogControls() {
-    if (font_ != nullptr) {
-        DeleteObject(font_);
-    }
-}
 
 void DialogControls::Create(WindowHandle dialog) {
     dialog_ = dialog;

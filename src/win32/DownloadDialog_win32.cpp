@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/DownloadUi.h"
+#include "app/TextUtf16_win32.h"
 #include "app/Trace.h"
 #include "form/DialogLayout.h"
 #include "form/DialogTexts.h"
@@ -19,7 +20,6 @@
 #include "win32/MessageBoxes.h"
 #include "win32/ProgressWindow.h"
 #include "win32/ResourceIds.h"
-#include "app/TextUtf16_win32.h"
 #include "win32/WindowDownloadUi.h"
 
 namespace ondravel {
@@ -280,18 +280,13 @@ LRESULT DownloadDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // Labels, check boxes and radio buttons on the dialog's own face; read-only edits as the
             // system draws them.
             if (reinterpret_cast<HWND>(lParam) != Window(Control::EditEvent)) {
-                SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+                return FaceBackground(reinterpret_cast<HDC>(wParam));
             }
             break;
-        case WM_DPICHANGED: {
+        case WM_DPICHANGED:
             controls_.Layout(HIWORD(wParam));
-            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                         suggested->right - suggested->left, suggested->bottom - suggested->top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+            MoveToSuggestedRect(window_, lParam);
             return 0;
-        }
         case WM_ACTIVATE:
             // As a dialog does: the focus goes back to the control that had it, at first to the first
             // control in the tab order.

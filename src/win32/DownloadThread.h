@@ -5,9 +5,10 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "app/DownloadContext.h"
+#include "win32/JoiningThread.h"
+#include "win32/Pinned.h"
 #include "win32/WindowLook.h"
 
 namespace ondravel {
@@ -16,13 +17,6 @@ extern const unsigned DownloadEndedMessage;
 
 class DownloadThread {
   public:
-    DownloadThread() = default;
-    // Waits for a running procedure: its UI must have been abandoned first, so that it cannot wait for
-    // the GUI thread in turn.
-    ~DownloadThread();
-    DownloadThread(const DownloadThread&) = delete;
-    DownloadThread& operator=(const DownloadThread&) = delete;
-
     // Starts `download`; everything it uses must outlive it. False when one is already running.
     bool Start(std::function<DownloadOutcome()> download, WindowHandle notify);
     // On DownloadEndedMessage: joins the thread. `threw`: an exception ended the procedure, with the
@@ -32,11 +26,15 @@ class DownloadThread {
     bool IsRunning() const { return running_; }
 
   private:
-    std::thread thread_;
+    Pinned pinned_;  // never moved: the thread runs on this object
     bool running_ = false;
     DownloadOutcome outcome_ = DownloadOutcome::Failed;
     bool threw_ = false;
     std::string failure_;
+    // Last, so joined first, before the members the procedure writes go. Its end waits for a running
+    // procedure: that one's UI must have been abandoned first, so that it cannot wait for the GUI thread
+    // in turn.
+    JoiningThread thread_;
 };
 
 }  // namespace ondravel

@@ -8,21 +8,12 @@ namespace ondravel {
 
 const unsigned DownloadEndedMessage = WM_APP + 2;
 
-DownloadThread::~DownloadThread() {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-}
-
 bool DownloadThread::Start(std::function<DownloadOutcome()> download, WindowHandle notify) {
     if (running_) {
         return false;
     }
-    if (thread_.joinable()) {
-        thread_.join();
-    }
     running_ = true;
-    thread_ = std::thread([this, download = std::move(download), notify] {
+    thread_.Start([this, download = std::move(download), notify] {
         // Written here, read by the GUI thread after the join in Finish.
         outcome_ = DownloadOutcome::Failed;
         threw_ = true;
@@ -40,9 +31,7 @@ bool DownloadThread::Start(std::function<DownloadOutcome()> download, WindowHand
 }
 
 DownloadOutcome DownloadThread::Finish(bool* threw, std::string* failure) {
-    if (thread_.joinable()) {
-        thread_.join();  // its last act was to post the message that brought us here
-    }
+    thread_.Join();  // its last act was to post the message that brought us here
     running_ = false;
     *threw = threw_;
     *failure = failure_;

@@ -10,17 +10,13 @@
 #include <string>
 
 #include "form/ProgressLayout.h"
+#include "win32/Pinned.h"
 #include "win32/WindowLook.h"
 
 namespace ondravel {
 
 class ProgressWindow {
   public:
-    ProgressWindow() = default;
-    ~ProgressWindow();
-    ProgressWindow(const ProgressWindow&) = delete;
-    ProgressWindow& operator=(const ProgressWindow&) = delete;
-
     // Creates and shows the window, owned by `owner`, with `caption` as title and label and the bar at
     // 0 of 0..maximum; one that is still open is released first. False when it could not be made.
     bool Open(WindowHandle owner, const std::string& caption, int maximum);
@@ -29,10 +25,10 @@ class ProgressWindow {
     void Step(const std::string& text);
     // Label to `text`, the bar to 0 of 0..maximum, both repainted at once.
     void Reset(const std::string& text, int maximum);
-    // Destroys the window, if one is open.
+    // Destroys the window, if one is open, and its font. Done by the end of the object too.
     void Release();
 
-    WindowHandle Handle() const { return window_; }
+    WindowHandle Handle() const { return window_.Get(); }
     // The control's window; null while the window is not open.
     WindowHandle Window(ProgressControl control) const { return controls_[static_cast<size_t>(control)]; }
 
@@ -41,13 +37,16 @@ class ProgressWindow {
     void Layout(unsigned dpi);
     void SizeLabel();
 
-    WindowHandle window_ = nullptr;
+    Pinned pinned_;  // never moved: the window procedure finds it through the window's user data
+    OwnedFont font_;
     std::array<WindowHandle, ProgressControlCount> controls_ = {};
-    FontHandle font_ = nullptr;
     std::string labelText_;
     int position_ = 0;
     int maximum_ = 0;
     unsigned dpi_ = DesignDpi;
+    // Last, so destroyed first: while all the rest stands for its window procedure, and before the font
+    // that its controls use.
+    OwnedWindow window_;
 };
 
 }  // namespace ondravel

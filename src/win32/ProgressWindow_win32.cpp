@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "app/TextUtf16_win32.h"
 #include "win32/ControlIds.h"
 #include "win32/ProgressWindow.h"
-#include "app/TextUtf16_win32.h"
 
 namespace ondravel {
 
@@ -36,16 +36,12 @@ struct ProgressWindowProc {
             case WM_DPICHANGED:
                 if (self != nullptr) {
                     self->Layout(HIWORD(wParam));
-                    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-                    SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                                 suggested->right - suggested->left, suggested->bottom - suggested->top,
-                                 SWP_NOZORDER | SWP_NOACTIVATE);
+                    MoveToSuggestedRect(window, lParam);
                 }
                 return 0;
             case WM_CTLCOLORSTATIC:
-                // The label on the window's own background.
-                SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+                // The label on the window's own face.
+                return FaceBackground(reinterpret_cast<HDC>(wParam));
             default:
                 break;
         }
@@ -102,41 +98,38 @@ HWND CreateControl(HWND window, const ProgressControlPlace& place) {
 
 }  // namespace
 
-ProgressWindow::~ProgressWindow() {
-    Release();
-}
-
 bool ProgressWindow::Open(WindowHandle owner, const std::string& caption, int maximum) {
     Release();
     if (!RegisterProgressClass()) {
         return false;
     }
     const std::wstring text = Wide(caption);
-    window_ = CreateWindowExW(ProgressExStyle, ProgressClass, text.c_str(), ProgressStyle, CW_USEDEFAULT,
-                              CW_USEDEFAULT, ProgressClientWidth, ProgressClientHeight, owner, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
-    if (window_ == nullptr) {
+    window_.Reset(CreateWindowExW(ProgressExStyle, ProgressClass, text.c_str(), ProgressStyle, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, ProgressClientWidth, ProgressClientHeight, owner, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr));
+    HWND window = Handle();
+    if (window == nullptr) {
         return false;
     }
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     for (const ProgressControlPlace& place : ProgressPlaces()) {
-        controls_[static_cast<size_t>(place.Which)] = CreateControl(window_, place);
+        controls_[static_cast<size_t>(place.Which)] = CreateControl(window, place);
     }
     // The label's text of the design gives way to `caption` (Reset) before the window shows.
     labelText_ = caption;
-    Layout(WindowDpi(window_));
+    Layout(WindowDpi(window));
     Reset(caption, maximum);
-    CenterOnScreen(window_);
+    CenterOnScreen(window);
     // Shown without taking the activation from the dialog the user works in.
-    ShowWindow(window_, SW_SHOWNA);
-    UpdateWindow(window_);
+    ShowWindow(window, SW_SHOWNA);
+    UpdateWindow(window);
     return true;
 }
 
 void ProgressWindow::Layout(unsigned dpi) {
     dpi_ = dpi;
-    ReplaceDialogFont(window_, dpi, &font_);
-    SetClientSize(window_, Scaled(ProgressClientWidth, dpi), Scaled(ProgressClientHeight, dpi));
+    ReplaceDialogFont(Handle(), dpi, &font_);
+    SetClientSize(Handle(), Scaled(ProgressClientWidth, dpi), Scaled(ProgressClientHeight, dpi));
     for (const ProgressControlPlace& design : ProgressPlaces()) {
         if ((design.Style & ControlStyle::SizedToText) != 0) {
             continue;  // placed by SizeLabel, with its text's size
@@ -154,7 +147,7 @@ void ProgressWindow::SizeLabel() {
     const FormRect& place = ProgressPlaceOf(ProgressControl::Label1).Place;
     const std::wstring text = Wide(labelText_);
     HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, font_);
+    HGDIOBJ old = SelectObject(dc, font_.Get());
     SIZE extent = {};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     TEXTMETRICW metrics = {};
@@ -167,7 +160,7 @@ void ProgressWindow::SizeLabel() {
 }
 
 void ProgressWindow::Step(const std::string& text) {
-    if (window_ == nullptr) {
+    if (Handle() == nullptr) {
         return;
     }
     position_ = std::min(position_ + 1, maximum_);
@@ -178,13 +171,13 @@ void ProgressWindow::Step(const std::string& text) {
         labelText_ = text;
         SetWindowTextW(Window(ProgressControl::Label1), Wide(text).c_str());
         SizeLabel();
-        InvalidateRect(window_, nullptr, TRUE);  // the room of a longer old text
-        UpdateWindow(window_);
+        InvalidateRect(Handle(), nullptr, TRUE);  // the room of a longer old text
+        UpdateWindow(Handle());
     }
 }
 
 void ProgressWindow::Reset(const std::string& text, int maximum) {
-    if (window_ == nullptr) {
+    if (Handle() == nullptr) {
         return;
     }
     maximum_ = std::max(maximum, 0);
@@ -195,20 +188,14 @@ void ProgressWindow::Reset(const std::string& text, int maximum) {
     labelText_ = text;
     SetWindowTextW(Window(ProgressControl::Label1), Wide(text).c_str());
     SizeLabel();
-    InvalidateRect(window_, nullptr, TRUE);
-    UpdateWindow(window_);
+    InvalidateRect(Handle(), nullptr, TRUE);
+    UpdateWindow(Handle());
 }
 
 void ProgressWindow::Release() {
-    if (window_ != nullptr) {
-        DestroyWindow(window_);
-        window_ = nullptr;
-        controls_ = {};
-    }
-    if (font_ != nullptr) {
-        DeleteObject(font_);
-        font_ = nullptr;
-    }
+    window_.Reset();  // its controls with it
+    controls_ = {};
+    font_.Reset();
 }
 
 }  // namespace ondravel

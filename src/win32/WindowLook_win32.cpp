@@ -1,9 +1,10 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
-#include "form/DialogLayout.h"
 #include "app/TextUtf16_win32.h"
+#include "form/DialogLayout.h"
 #include "win32/ResourceIds.h"
 #include "win32/WindowLook.h"
 
@@ -61,12 +62,20 @@ int Scaled(int designPixels, unsigned dpi) {
     return MulDiv(designPixels, static_cast<int>(dpi), static_cast<int>(DesignDpi));
 }
 
-FontHandle MakeDialogFont(unsigned dpi) {
+void WindowTraits::Free(Handle window) {
+    DestroyWindow(window);
+}
+
+void FontTraits::Free(Handle font) {
+    DeleteObject(font);
+}
+
+OwnedFont MakeDialogFont(unsigned dpi) {
     // Points are 1/72 inch, as a character height (negative: without the internal leading).
     const int height = -MulDiv(DialogFontPoints, static_cast<int>(dpi), 72);
-    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                       Wide(DialogFontName).c_str());
+    return OwnedFont(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                 DEFAULT_PITCH | FF_SWISS, Wide(DialogFontName).c_str()));
 }
 
 void SetWindowFonts(WindowHandle window, FontHandle font) {
@@ -74,13 +83,10 @@ void SetWindowFonts(WindowHandle window, FontHandle font) {
     EnumChildWindows(window, SetChildFont, reinterpret_cast<LPARAM>(font));
 }
 
-void ReplaceDialogFont(WindowHandle window, unsigned dpi, FontHandle* font) {
-    FontHandle made = MakeDialogFont(dpi);
-    SetWindowFonts(window, made);
-    if (*font != nullptr) {
-        DeleteObject(*font);
-    }
-    *font = made;
+void ReplaceDialogFont(WindowHandle window, unsigned dpi, OwnedFont* font) {
+    OwnedFont made = MakeDialogFont(dpi);
+    SetWindowFonts(window, made.Get());
+    *font = std::move(made);  // deletes the old one, no longer in use
 }
 
 int PictureId(const char* glyph) {
@@ -134,6 +140,17 @@ void SetClientSize(WindowHandle window, int width, int height) {
     }
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MoveToSuggestedRect(WindowHandle window, intptr_t lParam) {
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+intptr_t FaceBackground(DeviceContextHandle dc) {
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<intptr_t>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
 }  // namespace ondravel

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/SingleInstance.h"
 #include "support/TempDir.h"
@@ -56,6 +57,18 @@ TEST_F(SingleInstanceTest, DestructionFreesTheGuard) {
     }
     SingleInstance next;
     EXPECT_TRUE(next.Acquire());
+}
+
+TEST_F(SingleInstanceTest, AMoveHandsTheGuardOver) {
+    SingleInstance other;
+    {
+        SingleInstance first;
+        ASSERT_TRUE(first.Acquire());
+        SingleInstance holder = std::move(first);
+        first.Release();  // gave the guard away: nothing to let go
+        EXPECT_FALSE(other.Acquire());
+    }
+    EXPECT_TRUE(other.Acquire());
 }
 
 TEST_F(SingleInstanceTest, LockFileIsOpenToEveryUserWhateverTheUmask) {
