@@ -28,8 +28,10 @@ enum class ProgressChange {
 // The progress window's whole state after a change. The texts are valid for the call only.
 struct ProgressState {
     const char* caption;  // the title the window was opened with
-    const char* text;     // the label's text this change shows: the caption for Opened, empty for Released
-    int position;         // 0..maximum
+    // The label's text this change shows: the caption for Opened, the text Progress::Step or Reset was
+    // given, empty for Released.
+    const char* text;
+    int position;  // 0..maximum
     int maximum;
 };
 
