@@ -35,10 +35,7 @@ class QuietUi : public DownloadUi {
   public:
     void ShowMessageBox(const char* text, const char*, MessageIcon) override { lastBox = text; }
     bool AskYesNo(const char*, const char*) override { return false; }
-    bool ProgressOpen(const char*, int) override { return true; }
-    void ProgressStep(const char*) override {}
-    void ProgressReset(const char*, int) override {}
-    void ProgressRelease() override {}
+    bool ShowProgress(ProgressChange, const ProgressState&) override { return true; }
     std::string lastBox;
 };
 

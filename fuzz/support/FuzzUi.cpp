@@ -28,29 +28,22 @@ bool FuzzUi::AskYesNo(const char* text, const char* caption) {
     return false;
 }
 
-bool FuzzUi::ProgressOpen(const char* caption, int) {
-    CheckText(caption);
-    // The one progress window: a second open without a release would leave a window behind.
-    if (openWindows != 0) {
-        std::abort();
+bool FuzzUi::ShowProgress(ProgressChange change, const ProgressState& state) {
+    CheckText(state.caption);
+    CheckText(state.text);
+    if (change == ProgressChange::Opened) {
+        // The one progress window: a second open without a release would leave a window behind.
+        if (openWindows != 0) {
+            std::abort();
+        }
+        ++openWindows;
+        return true;
     }
-    ++openWindows;
+    CheckOneWindow();
+    if (change == ProgressChange::Released) {
+        --openWindows;
+    }
     return true;
-}
-
-void FuzzUi::ProgressStep(const char* text) {
-    CheckText(text);
-    CheckOneWindow();
-}
-
-void FuzzUi::ProgressReset(const char* text, int) {
-    CheckText(text);
-    CheckOneWindow();
-}
-
-void FuzzUi::ProgressRelease() {
-    CheckOneWindow();
-    --openWindows;
 }
 
 void FuzzUi::CheckOneWindow() const {

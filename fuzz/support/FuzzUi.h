@@ -14,10 +14,7 @@ class FuzzUi : public DownloadUi {
   public:
     void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
-    bool ProgressOpen(const char* caption, int maximum) override;
-    void ProgressStep(const char* text) override;
-    void ProgressReset(const char* text, int maximum) override;
-    void ProgressRelease() override;
+    bool ShowProgress(ProgressChange change, const ProgressState& state) override;
 
     std::vector<std::string> boxes;
     int openWindows = 0;

@@ -6,9 +6,10 @@ const char* const DownloadCaption = "Kazur history donwload";
 
 void Progress::Open(const char* caption, int maximum) {
     Release();
-    open_ = ui_.ProgressOpen(caption, maximum);
+    caption_ = caption != nullptr ? caption : "";
     position_ = 0;
     maximum_ = maximum;
+    open_ = Show(ProgressChange::Opened, caption_.c_str());
 }
 
 void Progress::Step(const char* text) {
@@ -18,7 +19,7 @@ void Progress::Step(const char* text) {
     if (position_ < maximum_) {
         ++position_;
     }
-    ui_.ProgressStep(text);
+    Show(ProgressChange::Stepped, text);
 }
 
 void Progress::Reset(const char* text, int maximum) {
@@ -27,7 +28,7 @@ void Progress::Reset(const char* text, int maximum) {
     }
     position_ = 0;
     maximum_ = maximum;
-    ui_.ProgressReset(text, maximum);
+    Show(ProgressChange::Reset, text);
 }
 
 void Progress::Release() {
@@ -35,7 +36,11 @@ void Progress::Release() {
         return;
     }
     open_ = false;
-    ui_.ProgressRelease();
+    Show(ProgressChange::Released, "");
+}
+
+bool Progress::Show(ProgressChange change, const char* text) {
+    return ui_.ShowProgress(change, ProgressState{caption_.c_str(), text, position_, maximum_});
 }
 
 }  // namespace ondravel

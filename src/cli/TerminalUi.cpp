@@ -1,6 +1,7 @@
 #include "cli/TerminalUi.h"
 
 #include <cctype>
+#include <string>
 
 #include "cli/ProgressLine.h"
 
@@ -55,47 +56,22 @@ bool TerminalUi::ReadAnswer() {
     return line == "y" || line == "yes";
 }
 
-bool TerminalUi::ProgressOpen(const char* caption, int maximum) {
-    EndProgressLine();
-    progressOpen_ = true;
-    caption_ = caption;
-    position_ = 0;
-    maximum_ = maximum;
-    DrawProgress();
+// The bar line keeps the window's caption; the label's text adds nothing on a terminal.
+bool TerminalUi::ShowProgress(ProgressChange change, const ProgressState& state) {
+    if (change == ProgressChange::Opened || change == ProgressChange::Released) {
+        EndProgressLine();  // each window's bar has a line of its own
+    }
+    if (change != ProgressChange::Released) {
+        DrawProgress(state);
+    }
     return true;
 }
 
-void TerminalUi::ProgressStep(const char* text) {
-    (void)text;  // the bar line keeps the window's caption; the label's text adds nothing on a terminal
-    if (!progressOpen_) {
+void TerminalUi::DrawProgress(const ProgressState& state) {
+    if (!showProgress_) {
         return;
     }
-    if (position_ < maximum_) {
-        ++position_;
-    }
-    DrawProgress();
-}
-
-void TerminalUi::ProgressReset(const char* text, int maximum) {
-    (void)text;
-    if (!progressOpen_) {
-        return;
-    }
-    position_ = 0;
-    maximum_ = maximum;
-    DrawProgress();
-}
-
-void TerminalUi::ProgressRelease() {
-    EndProgressLine();
-    progressOpen_ = false;
-}
-
-void TerminalUi::DrawProgress() {
-    if (!showProgress_ || !progressOpen_) {
-        return;
-    }
-    const std::string line = RenderProgressLine(caption_, position_, maximum_, columns_);
+    const std::string line = RenderProgressLine(state.caption, state.position, state.maximum, columns_);
     std::string padding;
     if (lineDrawn_ && drawnLength_ > line.size()) {
         padding.assign(drawnLength_ - line.size(), ' ');

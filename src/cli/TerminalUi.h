@@ -4,7 +4,6 @@
 // each progress window becomes a bar redrawn in place, shown only when standard error is a terminal.
 
 #include <cstdio>
-#include <string>
 
 #include "app/DownloadUi.h"
 
@@ -23,13 +22,10 @@ class TerminalUi : public DownloadUi {
 
     void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
-    bool ProgressOpen(const char* caption, int maximum) override;
-    void ProgressStep(const char* text) override;
-    void ProgressReset(const char* text, int maximum) override;
-    void ProgressRelease() override;
+    bool ShowProgress(ProgressChange change, const ProgressState& state) override;
 
   private:
-    void DrawProgress();
+    void DrawProgress(const ProgressState& state);
     void EndProgressLine();
     bool ReadAnswer();
 
@@ -39,10 +35,6 @@ class TerminalUi : public DownloadUi {
     bool showProgress_;
     int columns_;
 
-    bool progressOpen_ = false;
-    std::string caption_;
-    int position_ = 0;
-    int maximum_ = 0;
     bool lineDrawn_ = false;  // the cursor stands at the end of a drawn bar
     size_t drawnLength_ = 0;  // length of the bar line last drawn, to blank what a shorter one leaves
 };

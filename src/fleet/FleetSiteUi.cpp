@@ -15,26 +15,14 @@ bool FleetSiteUi::AskYesNo(const char* text, const char* caption) {
     return replaceExisting_;
 }
 
-bool FleetSiteUi::ProgressOpen(const char* caption, int maximum) {
+bool FleetSiteUi::ShowProgress(ProgressChange change, const ProgressState& state) {
+    if (change == ProgressChange::Released) {
+        return true;
+    }
     const std::lock_guard<std::mutex> lock(mutex_);
-    progress_ = FleetSiteProgress{caption != nullptr ? caption : "", 0, maximum};
+    progress_ = FleetSiteProgress{state.caption, state.position, state.maximum};
     return true;
 }
-
-void FleetSiteUi::ProgressStep(const char* text) {
-    (void)text;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    ++progress_.Position;
-}
-
-void FleetSiteUi::ProgressReset(const char* text, int maximum) {
-    (void)text;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    progress_.Position = 0;
-    progress_.Maximum = maximum;
-}
-
-void FleetSiteUi::ProgressRelease() {}
 
 std::vector<std::string> FleetSiteUi::Messages() const {
     const std::lock_guard<std::mutex> lock(mutex_);

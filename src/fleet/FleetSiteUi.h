@@ -13,7 +13,7 @@ namespace ondravel {
 
 struct FleetSiteProgress {
     std::string Stage;  // the open progress window's caption; empty before the first
-    int Position = 0;
+    int Position = 0;   // 0..Maximum
     int Maximum = 0;
 };
 
@@ -23,10 +23,8 @@ class FleetSiteUi : public DownloadUi {
 
     void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
-    bool ProgressOpen(const char* caption, int maximum) override;
-    void ProgressStep(const char* text) override;
-    void ProgressReset(const char* text, int maximum) override;
-    void ProgressRelease() override;
+    // Keeps the state; a released window's stage and position stay until the next one opens.
+    bool ShowProgress(ProgressChange change, const ProgressState& state) override;
 
     // The box texts in order.
     std::vector<std::string> Messages() const;

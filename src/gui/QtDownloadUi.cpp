@@ -22,6 +22,35 @@ struct GuiCall {
     bool result = false;
 };
 
+// On the GUI thread: the one progress window (FormProgress) made, stepped, reset or released. The
+// window counts its own steps, as Progress does.
+bool ChangeProgressWindow(ProgressChange change, const QString& caption, const QString& text, int maximum,
+                          QWidget* owner) {
+    switch (change) {
+        case ProgressChange::Opened:
+            ReleaseProgressWindow();
+            FormProgress = new TFormProgress(caption, false, owner);
+            FormProgress->ProgressBar1->setRange(0, maximum);
+            FormProgress->ProgressBar1->setValue(0);
+            FormProgress->show();
+            return true;
+        case ProgressChange::Stepped:
+            if (FormProgress != nullptr) {
+                FormProgress->UpdateProgress(text);
+            }
+            return true;
+        case ProgressChange::Reset:
+            if (FormProgress != nullptr) {
+                FormProgress->Reset(text, maximum);
+            }
+            return true;
+        case ProgressChange::Released:
+            ReleaseProgressWindow();
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 QtDownloadUi::QtDownloadUi(QWidget* owner) : owner_(owner) {}
@@ -81,40 +110,10 @@ bool QtDownloadUi::AskYesNo(const char* text, const char* caption) {
         [text = Text(text), caption = Text(caption)] { return Boxes().AskYesNo(text, caption); });
 }
 
-bool QtDownloadUi::ProgressOpen(const char* caption, int maximum) {
-    return OnGuiThread([caption = Text(caption), maximum, owner = owner_] {
-        ReleaseProgressWindow();
-        FormProgress = new TFormProgress(caption, false, owner);
-        FormProgress->ProgressBar1->setRange(0, maximum);
-        FormProgress->ProgressBar1->setValue(0);
-        FormProgress->show();
-        return true;
-    });
-}
-
-void QtDownloadUi::ProgressStep(const char* text) {
-    OnGuiThread([text = Text(text)] {
-        if (FormProgress != nullptr) {
-            FormProgress->UpdateProgress(text);
-        }
-        return true;
-    });
-}
-
-void QtDownloadUi::ProgressReset(const char* text, int maximum) {
-    OnGuiThread([text = Text(text), maximum] {
-        if (FormProgress != nullptr) {
-            FormProgress->Reset(text, maximum);
-        }
-        return true;
-    });
-}
-
-void QtDownloadUi::ProgressRelease() {
-    OnGuiThread([] {
-        ReleaseProgressWindow();
-        return true;
-    });
+bool QtDownloadUi::ShowProgress(ProgressChange change, const ProgressState& state) {
+    return OnGuiThread(
+        [change, caption = Text(state.caption), text = Text(state.text), maximum = state.maximum,
+         owner = owner_] { return ChangeProgressWindow(change, caption, text, maximum, owner); });
 }
 
 void ReleaseProgressWindow() {

@@ -24,10 +24,7 @@ class QtDownloadUi : public DownloadUi {
 
     void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
-    bool ProgressOpen(const char* caption, int maximum) override;
-    void ProgressStep(const char* text) override;
-    void ProgressReset(const char* text, int maximum) override;
-    void ProgressRelease() override;
+    bool ShowProgress(ProgressChange change, const ProgressState& state) override;
 
     // From now on calls return at once without touching any window (questions are answered No), and a
     // download waiting for the GUI thread is let go. For a window that goes away under a download.

@@ -29,10 +29,7 @@ class WindowDownloadUi : public DownloadUi {
 
     void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
-    bool ProgressOpen(const char* caption, int maximum) override;
-    void ProgressStep(const char* text) override;
-    void ProgressReset(const char* text, int maximum) override;
-    void ProgressRelease() override;
+    bool ShowProgress(ProgressChange change, const ProgressState& state) override;
 
     // On the GUI thread, for a DownloadUiCallMessage: carries out the call and lets its caller go on.
     void CarryOut(long long call);
@@ -45,6 +42,7 @@ class WindowDownloadUi : public DownloadUi {
     struct Call;
     bool Run(Call& call);
     bool Perform(const Call& call);
+    bool ChangeProgressWindow(const Call& call);
 
     WindowHandle dialog_;
     ProgressWindow& progress_;

@@ -17,20 +17,23 @@ std::string Text(const char* text) {
 }  // namespace
 
 struct WindowDownloadUi::Call {
-    enum class Kind { Message, Question, Open, Step, Reset, Release };
+    enum class Kind { Message, Question, Progress };
     explicit Call(Kind what, const char* callText = nullptr, const char* callCaption = nullptr,
-                  MessageIcon callIcon = MessageIcon::Error, int callMaximum = 0)
+                  MessageIcon callIcon = MessageIcon::Error, int callMaximum = 0,
+                  ProgressChange callChange = ProgressChange::Opened)
         : kind(what),
           text(Text(callText)),
           caption(Text(callCaption)),
           icon(callIcon),
-          maximum(callMaximum) {}
+          maximum(callMaximum),
+          change(callChange) {}
 
     Kind kind;
     std::string text;
     std::string caption;
     MessageIcon icon;
     int maximum;
+    ProgressChange change;
     bool result = false;
 };
 
@@ -60,15 +63,24 @@ bool WindowDownloadUi::Perform(const Call& call) {
             return true;
         case Call::Kind::Question:
             return AskYesNoBox(call.text, call.caption);
-        case Call::Kind::Open:
+        case Call::Kind::Progress:
+            return ChangeProgressWindow(call);
+    }
+    return false;
+}
+
+// The window counts its own steps, as Progress does.
+bool WindowDownloadUi::ChangeProgressWindow(const Call& call) {
+    switch (call.change) {
+        case ProgressChange::Opened:
             return progress_.Open(dialog_, call.caption, call.maximum);
-        case Call::Kind::Step:
+        case ProgressChange::Stepped:
             progress_.Step(call.text);
             return true;
-        case Call::Kind::Reset:
+        case ProgressChange::Reset:
             progress_.Reset(call.text, call.maximum);
             return true;
-        case Call::Kind::Release:
+        case ProgressChange::Released:
             progress_.Release();
             return true;
     }
@@ -107,24 +119,9 @@ bool WindowDownloadUi::AskYesNo(const char* text, const char* caption) {
     return Run(call);
 }
 
-bool WindowDownloadUi::ProgressOpen(const char* caption, int maximum) {
-    Call call(Call::Kind::Open, nullptr, caption, MessageIcon::Error, maximum);
+bool WindowDownloadUi::ShowProgress(ProgressChange change, const ProgressState& state) {
+    Call call(Call::Kind::Progress, state.text, state.caption, MessageIcon::Error, state.maximum, change);
     return Run(call);
-}
-
-void WindowDownloadUi::ProgressStep(const char* text) {
-    Call call(Call::Kind::Step, text);
-    Run(call);
-}
-
-void WindowDownloadUi::ProgressReset(const char* text, int maximum) {
-    Call call(Call::Kind::Reset, text, nullptr, MessageIcon::Error, maximum);
-    Run(call);
-}
-
-void WindowDownloadUi::ProgressRelease() {
-    Call call(Call::Kind::Release);
-    Run(call);
 }
 
 }  // namespace ondravel

@@ -194,7 +194,7 @@ TEST(FleetRun, TwelveSimulatedUpssSideBySide) {
             EXPECT_LE(run.Finished(), cases.size());
             for (const FleetSiteStatus& status : running) {
                 EXPECT_GE(status.Bytes, 0);
-                EXPECT_LE(status.Position, std::max(status.Maximum, status.Position));
+                EXPECT_LE(status.Position, status.Maximum);  // Progress holds the bar at its maximum
             }
         },
         20);

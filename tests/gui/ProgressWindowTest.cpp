@@ -13,6 +13,7 @@
 
 #include "BoxRecorder.h"
 #include "QtTestRegistry.h"
+#include "app/Progress.h"
 #include "gui/DialogProgress.h"
 #include "gui/QtDownloadUi.h"
 
@@ -137,7 +138,9 @@ class ProgressWindowTest : public QObject {
 
     void closeRequestRefusedWhileItShowsADownload() {
         QtDownloadUi ui;
-        QVERIFY(ui.ProgressOpen("Event records downloading", 5));
+        Progress progress(ui);
+        progress.Open("Event records downloading", 5);
+        QVERIFY(progress.IsOpen());
         QPointer<TFormProgress> window = FormProgress;
         QVERIFY(QTest::qWaitForWindowExposed(window));
         // A window manager's close request, as Qt delivers it, and a close by the program.
@@ -148,11 +151,11 @@ class ProgressWindowTest : public QObject {
         QCoreApplication::processEvents();
         QVERIFY(window->isVisible());
         QVERIFY(FormProgress == window);
-        ui.ProgressStep("Please wait ...  event records downloading");
+        progress.Step("Please wait ...  event records downloading");
         QCOMPARE(window->ProgressBar1->value(), 1);
 
         // Once released it is no download's window any more.
-        ui.ProgressRelease();
+        progress.Release();
         QVERIFY(FormProgress == nullptr);
         QCloseEvent late;
         QCoreApplication::sendEvent(window, &late);
@@ -175,12 +178,14 @@ class ProgressWindowTest : public QObject {
         bool opened = false;
         bool answer = false;
         std::thread worker([&] {
-            opened = ui.ProgressOpen("Event records downloading", 5);
+            Progress progress(ui);
+            progress.Open("Event records downloading", 5);
+            opened = progress.IsOpen();
             for (int step = 0; step < 3; ++step) {
-                ui.ProgressStep("Please wait ...  event records downloading");
+                progress.Step("Please wait ...  event records downloading");
             }
             answer = ui.AskYesNo("Replace?", "Kazur history donwload");
-            ui.ProgressRelease();
+            progress.Release();
             ui.ShowMessageBox("All records donwloaded!", "Kazur history donwload", MessageIcon::Information);
             done = true;
         });
@@ -207,7 +212,7 @@ class ProgressWindowTest : public QObject {
         std::thread worker([&] {
             asked = true;
             answer = ui->AskYesNo("Replace?", "Kazur history donwload");
-            ui->ProgressStep("after");  // returns at once now
+            ui->ShowProgress(ProgressChange::Stepped, {"", "after", 1, 5});  // returns at once now
             done = true;
         });
         while (!asked) {

@@ -88,11 +88,12 @@ std::vector<int> RingRecords(const KazurUps& ups, char area, int size) {
 
 }  // namespace
 
-void StepHookUi::ProgressStep(const char* text) {
-    RecordingUi::ProgressStep(text);
-    if (++steps_ == atStep && onStep) {
+bool StepHookUi::ShowProgress(ProgressChange change, const ProgressState& state) {
+    const bool shown = RecordingUi::ShowProgress(change, state);
+    if (change == ProgressChange::Stepped && ++steps_ == atStep && onStep) {
         onStep();
     }
+    return shown;
 }
 
 KazurFixture::KazurFixture(bool memoryProtocol) : context(std::make_unique<DownloadContext>(ProcessTrace())) {

@@ -21,7 +21,7 @@ namespace ondravel {
 // Runs `onStep` once, at the `atStep`-th progress step (1-based) of the whole download.
 class StepHookUi : public RecordingUi {
   public:
-    void ProgressStep(const char* text) override;
+    bool ShowProgress(ProgressChange change, const ProgressState& state) override;
     int atStep = 0;
     std::function<void()> onStep;
 

@@ -17,24 +17,25 @@ bool RecordingUi::AskYesNo(const char* text, const char* caption) {
     return answer;
 }
 
-bool RecordingUi::ProgressOpen(const char* caption, int maximum) {
-    if (failProgressOpen) {
-        return false;
+bool RecordingUi::ShowProgress(ProgressChange change, const ProgressState& state) {
+    switch (change) {
+        case ProgressChange::Opened:
+            if (failProgressOpen) {
+                return false;
+            }
+            progress.push_back({ProgressEvent::Open, state.caption, state.maximum});
+            break;
+        case ProgressChange::Stepped:
+            progress.push_back({ProgressEvent::Step, state.text, 0});
+            break;
+        case ProgressChange::Reset:
+            progress.push_back({ProgressEvent::Reset, state.text, state.maximum});
+            break;
+        case ProgressChange::Released:
+            progress.push_back({ProgressEvent::Release, "", 0});
+            break;
     }
-    progress.push_back({ProgressEvent::Open, caption, maximum});
     return true;
-}
-
-void RecordingUi::ProgressStep(const char* text) {
-    progress.push_back({ProgressEvent::Step, text, 0});
-}
-
-void RecordingUi::ProgressReset(const char* text, int maximum) {
-    progress.push_back({ProgressEvent::Reset, text, maximum});
-}
-
-void RecordingUi::ProgressRelease() {
-    progress.push_back({ProgressEvent::Release, "", 0});
 }
 
 std::vector<std::string> RecordingUi::MessageTexts() const {

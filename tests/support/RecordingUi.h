@@ -26,10 +26,7 @@ class RecordingUi : public DownloadUi {
   public:
     void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
-    bool ProgressOpen(const char* caption, int maximum) override;
-    void ProgressStep(const char* text) override;
-    void ProgressReset(const char* text, int maximum) override;
-    void ProgressRelease() override;
+    bool ShowProgress(ProgressChange change, const ProgressState& state) override;
 
     std::vector<RecordedMessage> messages;
     std::vector<std::string> questions;
