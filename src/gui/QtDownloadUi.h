@@ -19,8 +19,6 @@ class QtDownloadUi : public DownloadUi {
     // To be made on the GUI thread. `owner`: the window the progress windows belong to and stay above.
     explicit QtDownloadUi(QWidget* owner = nullptr);
     ~QtDownloadUi() override;
-    QtDownloadUi(const QtDownloadUi&) = delete;
-    QtDownloadUi& operator=(const QtDownloadUi&) = delete;
 
     void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;

@@ -23,9 +23,6 @@ class WindowDownloadUi : public DownloadUi {
     // To be made on the GUI thread. `dialog`: the window the calls are posted to and that owns the
     // progress window.
     WindowDownloadUi(WindowHandle dialog, ProgressWindow& progress);
-    ~WindowDownloadUi() override;
-    WindowDownloadUi(const WindowDownloadUi&) = delete;
-    WindowDownloadUi& operator=(const WindowDownloadUi&) = delete;
 
     void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
@@ -47,8 +44,8 @@ class WindowDownloadUi : public DownloadUi {
     WindowHandle dialog_;
     ProgressWindow& progress_;
     unsigned long guiThread_;
-    std::mutex mutex_;  // one call at a time
-    void* done_;        // event: the posted call has been carried out
+    std::mutex mutex_;        // one call at a time
+    OwnedKernelObject done_;  // event: the posted call has been carried out
     std::atomic<bool> abandoned_{false};
 };
 

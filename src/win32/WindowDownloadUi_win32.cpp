@@ -40,19 +40,13 @@ struct WindowDownloadUi::Call {
 WindowDownloadUi::WindowDownloadUi(WindowHandle dialog, ProgressWindow& progress)
     : dialog_(dialog), progress_(progress), guiThread_(GetCurrentThreadId()) {
     // Auto-reset: each wait takes the signal of its own call.
-    done_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-}
-
-WindowDownloadUi::~WindowDownloadUi() {
-    if (done_ != nullptr) {
-        CloseHandle(done_);
-    }
+    done_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
 }
 
 void WindowDownloadUi::Abandon() {
     abandoned_ = true;
-    if (done_ != nullptr) {
-        SetEvent(done_);  // a posted call will not be carried out: its window is going away
+    if (done_.Held()) {
+        SetEvent(done_.Get());  // a posted call will not be carried out: its window is going away
     }
 }
 
@@ -95,18 +89,17 @@ bool WindowDownloadUi::Run(Call& call) {
         return Perform(call);
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    if (done_ == nullptr ||
-        !PostMessageW(dialog_, DownloadUiCallMessage, 0, reinterpret_cast<LPARAM>(&call))) {
+    if (!done_.Held() || !PostMessageW(dialog_, DownloadUiCallMessage, 0, reinterpret_cast<LPARAM>(&call))) {
         return false;  // the dialog is gone: nothing would carry the call out
     }
-    WaitForSingleObject(done_, INFINITE);
+    WaitForSingleObject(done_.Get(), INFINITE);
     return call.result;
 }
 
 void WindowDownloadUi::CarryOut(long long call) {
     auto* posted = reinterpret_cast<Call*>(call);
     posted->result = !abandoned_ && Perform(*posted);
-    SetEvent(done_);
+    SetEvent(done_.Get());
 }
 
 void WindowDownloadUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {

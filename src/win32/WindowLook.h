@@ -38,6 +38,14 @@ struct FontTraits {
 };
 using OwnedFont = UniqueHandle<FontTraits>;
 
+// A kernel object of our own (an event), closed with its owner.
+struct KernelObjectTraits {
+    using Handle = void*;
+    static constexpr Handle Empty = nullptr;
+    static void Free(Handle object);
+};
+using OwnedKernelObject = UniqueHandle<KernelObjectTraits>;
+
 constexpr unsigned DesignDpi = 96;
 
 // The DPI of the monitor `window` is on (of the primary monitor for null, or before Windows 10).

@@ -70,6 +70,10 @@ void FontTraits::Free(Handle font) {
     DeleteObject(font);
 }
 
+void KernelObjectTraits::Free(Handle object) {
+    CloseHandle(object);
+}
+
 OwnedFont MakeDialogFont(unsigned dpi) {
     // Points are 1/72 inch, as a character height (negative: without the internal leading).
     const int height = -MulDiv(DialogFontPoints, static_cast<int>(dpi), 72);
