@@ -5,35 +5,19 @@
 
 namespace ondravel {
 
-namespace {
-
-OkResult OkResultOf(PlanResult result) {
-    switch (result) {
-        case PlanResult::Refused:
-            return OkResult::Refused;
-        case PlanResult::Run:
-            return OkResult::Run;
-        case PlanResult::NotReplaced:
-        case PlanResult::NotRemoved:
-            break;
-    }
-    return OkResult::NotReplaced;
-}
-
-}  // namespace
-
 OkDecision BtnOkClick(FormState& form, DownloadUi& ui, StampClock clock) {
     OkDecision decision;
     if (form.Locked) {
-        return decision;  // Ignored
+        decision.Ignored = true;
+        return decision;
     }
     DownloadRequest request;
     request.Name = form.Name;
     request.Network = form.Link == FormLink::Network;
     request.Kazur = form.Family == FormFamily::Kazur;
     request.Choices = ChoicesFromForm(form);
-    decision.Result = OkResultOf(PlanDownload(request, ui, &decision, clock));
-    form.Locked = decision.Result == OkResult::Run;
+    decision.Result = PlanDownload(request, ui, &decision, clock);
+    form.Locked = decision.Result == PlanResult::Run;
     return decision;
 }
 

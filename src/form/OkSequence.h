@@ -14,15 +14,12 @@ namespace ondravel {
 
 class DownloadUi;
 
-enum class OkResult {
-    Ignored,      // a download runs already: nothing happens
-    Refused,      // the name is empty: the box has been shown; the view gives EditEvent the focus
-    NotReplaced,  // the user kept an existing file: stop silently, the dialog stays as it is
-    Run,          // run Procedure with Choices and BaseName, the form locked until it ends
-};
-
+// What Ok decided. Result, from the session's steps: Refused, the name is empty, the box has been
+// shown, the view gives EditEvent the focus; Run, run Procedure with Choices and BaseName, the form
+// locked until it ends; otherwise (the user kept an existing file) stop silently, the dialog as it is.
 struct OkDecision : DownloadPlan {
-    OkResult Result = OkResult::Ignored;
+    bool Ignored = false;  // a download runs already: nothing was done (Result is not Run)
+    PlanResult Result = PlanResult::NotReplaced;
 };
 
 // Ok in the dialog: the session's steps with the form's name, link, family and choices (the

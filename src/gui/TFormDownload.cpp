@@ -220,13 +220,13 @@ void TFormDownload::BtnOkClick() {
     const OkDecision decision = ondravel::BtnOkClick(state_, *downloadUi_);
     Render();
     switch (decision.Result) {
-        case OkResult::Refused:
+        case PlanResult::Refused:
             Widget(Control::EditEvent)->setFocus();
             return;
-        case OkResult::Ignored:
-        case OkResult::NotReplaced:
+        case PlanResult::NotReplaced:
+        case PlanResult::NotRemoved:
             return;
-        case OkResult::Run:
+        case PlanResult::Run:
             break;
     }
     run_ = decision;

@@ -208,9 +208,9 @@ void DownloadDialog::BtnEventClick() {
 
 void DownloadDialog::BtnOkClick() {
     OkDecision decision = ondravel::BtnOkClick(form_, *ui_);
-    if (decision.Result != OkResult::Run) {
+    if (decision.Result != PlanResult::Run) {
         Render();
-        if (decision.Result == OkResult::Refused) {
+        if (decision.Result == PlanResult::Refused) {
             SetFocus(Window(Control::EditEvent));
         }
         return;

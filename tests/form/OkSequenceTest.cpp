@@ -50,7 +50,7 @@ class OkSequenceTest : public ::testing::Test {
 TEST_F(OkSequenceTest, OkRefusesAnEmptyName) {
     FormState form = FormNamed("");
     const OkDecision decision = BtnOkClick(form, ui_, &FixedNow);
-    EXPECT_EQ(decision.Result, OkResult::Refused);
+    EXPECT_EQ(decision.Result, PlanResult::Refused);
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_EQ(ui_.messages[0].text, "Filename cannot be empty!");
     EXPECT_EQ(ui_.messages[0].caption, "Kazur history donwload");
@@ -65,7 +65,7 @@ TEST_F(OkSequenceTest, OkStopsWhenTheUserKeepsAnExistingFile) {
     FormState form = FormNamed(base);
     ui_.answers = {false};
     const OkDecision decision = BtnOkClick(form, ui_, &FixedNow);
-    EXPECT_EQ(decision.Result, OkResult::NotReplaced);
+    EXPECT_EQ(decision.Result, PlanResult::NotReplaced);
     EXPECT_EQ(ui_.questions,
               std::vector<std::string>{base + ".khe: File already exist! Do you want replace it?"});
     EXPECT_EQ(ui_.questionCaptions, std::vector<std::string>{"Kazur history donwload"});
@@ -100,7 +100,7 @@ TEST_F(OkSequenceTest, EveryExistingFileOfTheFamilyIsAskedAboutInOrderBeforeTheS
         }
         clockWatch = &ui;
         const OkDecision decision = BtnOkClick(form, ui, &WatchedNow);
-        EXPECT_EQ(decision.Result, OkResult::Run);
+        EXPECT_EQ(decision.Result, PlanResult::Run);
         EXPECT_EQ(ui.questions, expected);
         EXPECT_EQ(questionsAtStamp, expected.size());  // the stamp is the time of the last answer
         EXPECT_STREQ(decision.BaseName, (base + "__240705_14h03m09").c_str());
@@ -131,7 +131,7 @@ TEST_F(OkSequenceTest, ARunIsStampedWithItsProcedureAndChoicesAndLocksTheForm) {
             PutText(form, Control::EditEvent, dir_.File("(QTV)_[date]_[time]"));
         }
         const OkDecision decision = BtnOkClick(form, ui_, &FixedNow);
-        ASSERT_EQ(decision.Result, OkResult::Run);
+        ASSERT_EQ(decision.Result, PlanResult::Run);
         EXPECT_EQ(decision.Procedure, c.procedure);
         EXPECT_STREQ(decision.BaseName,
                      dir_.File(c.vorne ? "(QTV)_240705_14h03m09" : "(SN)_240705_14h03m09").c_str());
@@ -142,7 +142,8 @@ TEST_F(OkSequenceTest, ARunIsStampedWithItsProcedureAndChoicesAndLocksTheForm) {
 
         // While it runs, a second Ok does nothing at all.
         const OkDecision second = BtnOkClick(form, ui_, &FixedNow);
-        EXPECT_EQ(second.Result, OkResult::Ignored);
+        EXPECT_TRUE(second.Ignored);
+        EXPECT_NE(second.Result, PlanResult::Run);
     }
     EXPECT_TRUE(ui_.messages.empty());
     EXPECT_TRUE(ui_.questions.empty());  // the templates themselves name no existing file
@@ -151,7 +152,7 @@ TEST_F(OkSequenceTest, ARunIsStampedWithItsProcedureAndChoicesAndLocksTheForm) {
 TEST_F(OkSequenceTest, ALongNameIsCutToTheBaseNameBuffer) {
     FormState form = FormNamed(std::string(300, 'n'));
     const OkDecision decision = BtnOkClick(form, ui_, &FixedNow);
-    ASSERT_EQ(decision.Result, OkResult::Run);
+    ASSERT_EQ(decision.Result, PlanResult::Run);
     EXPECT_EQ(std::string(decision.BaseName), std::string(255, 'n'));
 }
 
@@ -180,7 +181,7 @@ TEST_F(OkSequenceTest, WhatTheDialogDoesAfterTheDownload) {
         FormState form = FormNamed("x");
         form.Locked = true;
         OkDecision run;
-        run.Result = OkResult::Run;
+        run.Result = PlanResult::Run;
         run.Procedure = c.procedure;
         run.Choices.IpAddressText = "10.0.0.5";
         run.Choices.PortText = "4001";
