@@ -130,13 +130,27 @@ std::vector<COLORREF> Pixels(HWND window, HICON icon) {
     return pixels;
 }
 
+// What the screen shows at the middle of `window`: that window's class and caption, or another's when
+// something lies over it. Said after an icon not told, so that a failure names what covered it.
+std::string AtMiddleOf(HWND window) {
+    RECT area = {};
+    GetWindowRect(window, &area);
+    const POINT middle = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    HWND top = WindowFromPoint(middle);
+    if (top == window) {
+        return "the icon itself";
+    }
+    wchar_t windowClass[256] = {};
+    GetClassNameW(top, windowClass, 256);
+    return "window of class " + Utf8(windowClass) + " \"" + TextOf(top) + "\"";
+}
+
 // Which of the system's icons a message box shows, told by what it draws: an icon's handle belongs
-// to the program that loaded it.
-const char* IconName(HWND picture) {
+// to the program that loaded it. "other" is followed by what lies at the icon's middle.
+std::string IconName(HWND picture) {
     if (picture == nullptr || !IsWindowVisible(picture)) {
         return "none";
     }
-    // A loaded machine may draw the box late: look again until it shows one of the system's icons.
     const struct {
         const wchar_t* id;
         const char* name;
@@ -144,7 +158,9 @@ const char* IconName(HWND picture) {
                  {reinterpret_cast<const wchar_t*>(IDI_ASTERISK), "information"},
                  {reinterpret_cast<const wchar_t*>(IDI_QUESTION), "question"},
                  {reinterpret_cast<const wchar_t*>(IDI_EXCLAMATION), "warning"}};
-    const DWORD deadline = GetTickCount() + 5000;
+    // A loaded machine may draw the box late, or another window may lie over it for a while: look
+    // again, the box raised above every other window, until it shows one of the system's icons.
+    const DWORD deadline = GetTickCount() + 15000;
     for (;;) {
         Sleep(200);
         const std::vector<COLORREF> shown = Pixels(picture, nullptr);
@@ -154,8 +170,9 @@ const char* IconName(HWND picture) {
             }
         }
         if (static_cast<LONG>(GetTickCount() - deadline) >= 0) {
-            return "other";
+            return "other (at its middle: " + AtMiddleOf(picture) + ")";
         }
+        SetWindowPos(GetParent(picture), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 }
 
@@ -376,7 +393,7 @@ bool Command(int argc, char** argv, int* at) {
             icon = GetDlgItem(box, 1088);
         }
         std::printf("box caption=%s text=%s icon=%s\n", TextOf(box).c_str(),
-                    TextOf(GetDlgItem(box, 0xFFFF)).c_str(), IconName(icon));
+                    TextOf(GetDlgItem(box, 0xFFFF)).c_str(), IconName(icon).c_str());
         return true;
     }
     if (command == "answer-box") {
