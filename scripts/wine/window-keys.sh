@@ -236,9 +236,9 @@ wk_ports() {
 }
 
 # COM12 typed where it was not meant to go: "OTHER PORT..." picked (End), COM12 typed into its field,
-# Tab pressed "to get to the field" and COM12 typed on the check box there; then, after Advanced and
-# Maximum speed (Alt+A, Alt+X: every control can take the focus), COM12 typed with the focus on each
-# control in turn, Tab round the dialog. Windows takes a plain letter as an access key where the focus
+# on Serial before it, and on the check box after it (Tab pressed "to get to the field"); then, after
+# Advanced and Maximum speed (Alt+A, Alt+X: every control can take the focus), COM12 typed with the
+# focus on each control in turn, Tab round the dialog. Windows takes a plain letter as an access key where the focus
 # is on a button or a check box: none may close the dialog, start a download or tick a box. The name
 # field takes none of it. Escape then closes the dialog as Cancel does: the settings are stored (the
 # address and port fields holding what was typed into them, the name as it was) and the program ends
@@ -253,15 +253,21 @@ wk_typing_then_escape() {
     wp_drive wait-dialog 60 || true
     wk_keys End
     wk_type COM12
-    wk_keys Tab
+    # Serial, before the field, first: typing on the port list picks another item and moves on.
+    wk_keys shift+Tab
+    wp_drive wait-dialog 5 focus || true
+    wk_expect "End, COM12, Shift+Tab" "focus RadioButtonSerial"
+    wk_type COM12
+    wk_keys Tab Tab
     wk_type COM12
     wk_state
     grep -qE "^EditOtherPort enabled=1 shown=1 .* text=COM12$" <<<"$DRIVEN" ||
         WK_PROBLEMS+=("End, COM12: the field holds $(grep "^EditOtherPort " <<<"$DRIVEN" || true)")
     wk_cut_state
-    wk_expect "End, COM12, Tab, COM12" "focus CheckBoxMaxSpeed" "$(wk_line CheckBoxMaxSpeed 1 0)"
+    wk_expect "COM12 on Serial, Tab twice, COM12" "focus CheckBoxMaxSpeed" "$(wk_line CheckBoxMaxSpeed 1 0)" \
+        "$(wk_line RadioButtonSerial 1 1)"
     wk_keys alt+a alt+x
-    local visits="" focus tries=0
+    local visits=" RadioButtonSerial" focus tries=0
     while [ $tries -lt 24 ]; do
         tries=$((tries + 1))
         wk_keys Tab
