@@ -134,6 +134,8 @@ class DialogKeyboardTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return !h->boxes.Texts().isEmpty(); }, 10000));
         QCOMPARE(h->boxes.Texts(), QStringList({"'abc' is not a valid integer value"}));
         QVERIFY(h->dialog->isVisible());
+        // The box comes before the download has ended; until then the dialog takes no input.
+        QVERIFY(QTest::qWaitFor([&] { return !h->dialog->State().Locked; }, 10000));
 
         // Shift+Tab from the first focus to Cancel; Space closes the dialog.
         Press(Qt::Key_S, Qt::AltModifier);
