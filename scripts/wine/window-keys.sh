@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # The Windows window program ondravel.exe under Wine driven by real key presses (xdotool on Xvfb under
-# openbox): every control reached and worked by the keyboard alone, and the other-port field taking
+# openbox): every control reached and worked by the keyboard alone, the other-port field taking
 # COM12 and \\.\COM21 typed by the user, each downloading through Wine's port of that name linked to
-# the simulator's pseudo-terminal. The state is read back with build-win/bin/gui_driver.exe.
+# the simulator's pseudo-terminal, COM12 typed with the focus anywhere never closing the dialog, and
+# Escape as Cancel. The state is read back with build-win/bin/gui_driver.exe.
 # Sourced by scripts/test-windows after scripts/wine/window-program.sh, whose helpers it uses (wp_start,
 # wp_end, wp_drive, wp_windows_path, wp_start_desktop, wp_stop_desktop), as well as the run's (start_sim,
 # stop_sim, linux_cli, pass, fail, same_files). Entry point: window_keyboard_checks.
@@ -54,7 +55,7 @@ wk_cut_state() {
 
 # From the first focus, with keys only: Advanced (Alt+A), the link's pair (Tab, the arrow keys both
 # ways), the family's pair, every check box that can be ticked (Space, and the access keys), the
-# network address and port typed, then Ok (Alt+O) and the closing box answered with Enter: a VORNE
+# network address and port typed, then Ok (Enter) and the closing box answered with Enter: a VORNE
 # download over TCP with the Linux program's files. Then a second start: Tab visits the controls in
 # the form's order (the set radio button of each pair only) and Space on Cancel closes the dialog.
 wk_keyboard() {
@@ -74,14 +75,14 @@ wk_keyboard() {
     wk_cut_state
     wk_expect "first focus, then Tab" "focus RadioButtonSerial" "$(wk_line RadioButtonNetwork 0 0)"
     # Maximum speed by its access key, both ways.
-    wk_keys alt+m
+    wk_keys alt+x
     wp_drive wait-dialog 5 state || true
     wk_cut_state
-    wk_expect "Alt+M" "$(wk_line CheckBoxMaxSpeed 1 1)" "$(wk_line ComboBoxBaudrate 1 0)"
-    wk_keys alt+m
+    wk_expect "Alt+X" "$(wk_line CheckBoxMaxSpeed 1 1)" "$(wk_line ComboBoxBaudrate 1 0)"
+    wk_keys alt+x
     wp_drive wait-dialog 5 state || true
     wk_cut_state
-    wk_expect "Alt+M again" "$(wk_line CheckBoxMaxSpeed 1 0)"
+    wk_expect "Alt+X again" "$(wk_line CheckBoxMaxSpeed 1 0)"
     # Advanced, then the link's pair by the arrow keys.
     wk_keys alt+a alt+s Down
     wk_state
@@ -145,8 +146,8 @@ wk_keyboard() {
     grep -qxF "EditIpAddress enabled=1 shown=1 ticked=0 selection=-1 text=127.0.0.1" <<<"$before_ok" &&
         grep -qxF "EditPort enabled=1 shown=1 ticked=0 selection=-1 text=$SIM_PORT" <<<"$before_ok" ||
         WK_PROBLEMS+=("address and port typed: $(grep -E "^Edit(IpAddress|Port) " <<<"$before_ok" | tr '\n' ';' || true)")
-    # Ok by its access key; the closing box answered with Enter.
-    wk_keys alt+o
+    # Ok by Enter (Ok has no access key); the closing box answered with Enter.
+    wk_keys Return
     wp_drive wait-dialog 5 wait-box 90 || true
     local box="$DRIVEN"
     sleep 0.5
@@ -155,7 +156,7 @@ wk_keyboard() {
     wp_end
     stop_sim
     [[ "$box" == *"text=All records donwloaded!"* ]] && [ "$WP_STATUS" -eq 0 ] ||
-        WK_PROBLEMS+=("Alt+O, Enter on the box: exit code $WP_STATUS; ${box//$'\n'/ }")
+        WK_PROBLEMS+=("Enter, Enter on the box: exit code $WP_STATUS; ${box//$'\n'/ }")
 
     # Tab from the first focus round the dialog, each focus read back; Space on Cancel.
     rm -f "$WP_DATA/config.bin"
@@ -183,7 +184,7 @@ wk_keyboard() {
     if [ ${#WK_PROBLEMS[@]} -gt 0 ]; then
         fail "$what" "${WK_PROBLEMS[@]}"
     elif same_files "$what" "$linux" "$windows"; then
-        pass "$what: Tab, Shift+Tab, the arrow keys in both radio pairs, Space and the access keys reach and work every control; Alt+O and Enter download $SAME_FILE_COUNT files as the Linux program's; Tab round in the form's order; Space on Cancel closes"
+        pass "$what: Tab, Shift+Tab, the arrow keys in both radio pairs, Space and the access keys reach and work every control; Enter downloads $SAME_FILE_COUNT files as the Linux program's; Tab round in the form's order; Space on Cancel closes"
     fi
 }
 
@@ -234,6 +235,84 @@ wk_ports() {
     wk_port_download "window program, \\\\.\\COM21" com21 '\\.\COM21' "$linux"
 }
 
+# COM12 typed where it was not meant to go: "OTHER PORT..." picked (End), COM12 typed into its field,
+# on Serial before it, and on the check box after it (Tab pressed "to get to the field"); then, after
+# Advanced and Maximum speed (Alt+A, Alt+X: every control can take the focus), COM12 typed with the
+# focus on each control in turn, Tab round the dialog. Windows takes a plain letter as an access key where the focus
+# is on a button or a check box: none may close the dialog, start a download or tick a box. The name
+# field takes none of it. Escape then closes the dialog as Cancel does: the settings are stored (the
+# address and port fields holding what was typed into them, the name as it was) and the program ends
+# with 0.
+wk_typing_then_escape() {
+    local what="window program, COM12 typed with the focus anywhere, then Escape"
+    local name='C:\ProgramData\Tavimo\(SN)_[date]_[time]'
+    local config="$WP_DATA/config.bin"
+    rm -f "$config"
+    WK_PROBLEMS=()
+    wp_start
+    wp_drive wait-dialog 60 || true
+    wk_keys End
+    wk_type COM12
+    # Serial, before the field, first: typing on the port list picks another item and moves on.
+    wk_keys shift+Tab
+    wp_drive wait-dialog 5 focus || true
+    wk_expect "End, COM12, Shift+Tab" "focus RadioButtonSerial"
+    wk_type COM12
+    wk_keys Tab Tab
+    wk_type COM12
+    wk_state
+    grep -qE "^EditOtherPort enabled=1 shown=1 .* text=COM12$" <<<"$DRIVEN" ||
+        WK_PROBLEMS+=("End, COM12: the field holds $(grep "^EditOtherPort " <<<"$DRIVEN" || true)")
+    wk_cut_state
+    wk_expect "COM12 on Serial, Tab twice, COM12" "focus CheckBoxMaxSpeed" "$(wk_line CheckBoxMaxSpeed 1 0)" \
+        "$(wk_line RadioButtonSerial 1 1)"
+    wk_keys alt+a alt+x
+    local visits=" RadioButtonSerial" focus tries=0
+    while [ $tries -lt 24 ]; do
+        tries=$((tries + 1))
+        wk_keys Tab
+        wp_drive wait-dialog 5 focus || true
+        focus="$(sed -n 's/^focus //p' <<<"$DRIVEN")"
+        wk_type COM12
+        if ! wp_drive wait-dialog 5; then
+            WK_PROBLEMS+=("COM12 typed with the focus on ${focus:-nothing} closed the dialog (after: $visits)")
+            break
+        fi
+        visits+=" $focus"
+        [ "$focus" != CheckBoxMaxSpeed ] || break
+    done
+    local control
+    for control in ComboBoxBaudrate EditIpAddress EditPort CheckBoxEvent CheckBoxData RadioButtonKAZUR \
+        CheckBoxDataVorne CheckBoxMemoryVorne BtnOk BtnCancel BtnEvent EditEvent BtnAdvanced ComboBoxSerial \
+        RadioButtonSerial CheckBoxMaxSpeed; do
+        [[ " $visits " == *" $control "* ]] || WK_PROBLEMS+=("Tab round: $control not reached ($visits)")
+    done
+    wk_state
+    wk_expect "COM12 typed on every control" "EditEvent enabled=1 shown=1 ticked=0 selection=-1 text=$name"
+    wk_cut_state
+    wk_expect "COM12 typed on every control" "$(wk_line CheckBoxMaxSpeed 1 1)" "$(wk_line CheckBoxEvent 1 1)" \
+        "$(wk_line CheckBoxData 1 1)" "$(wk_line CheckBoxDataVorne 1 0)" "$(wk_line CheckBoxMemoryVorne 1 0)" \
+        "$(wk_line RadioButtonKAZUR 1 1)"
+    [ ! -e "$config" ] || WK_PROBLEMS+=("the settings were written before Escape")
+    wk_keys Escape
+    wp_drive wait-gone 30 || true
+    local gone="$DRIVEN"
+    wp_end
+    [[ "$gone" == *"dialog gone"* ]] && [ "$WP_STATUS" -eq 0 ] ||
+        WK_PROBLEMS+=("Escape: $gone, exit code $WP_STATUS")
+    local stored=""
+    if [ -f "$config" ] && [ "$(stat -c %s "$config")" -eq 318 ]; then
+        stored="$(dd if="$config" bs=1 skip=8 count=32 2>/dev/null | tr -d '\0')|$(dd if="$config" bs=1 skip=40 count=12 2>/dev/null | tr -d '\0')|$(dd if="$config" bs=1 skip=52 count=250 2>/dev/null | tr -d '\0')"
+    fi
+    [ "$stored" = "COM12|COM12|$name" ] ||
+        WK_PROBLEMS+=("Escape stored no settings or others: '$stored' (address|port|name)")
+    if [ ${#WK_PROBLEMS[@]} -gt 0 ]; then
+        fail "$what" "${WK_PROBLEMS[@]}"
+    else
+        pass "$what: the dialog stayed open with the focus on each of$visits; no box ticked, the name as it was; Escape closed it, settings stored"
+    fi
+}
+
 window_keyboard_checks() {
     echo "Windows ondravel.exe under Wine, by the keyboard:"
     WP_WORK="$WORK/window-keys"
@@ -258,6 +337,7 @@ window_keyboard_checks() {
     done
     wk_ports
     wk_keyboard
+    wk_typing_then_escape
     # The ports go again, so that the mount manager leaves the later checks' links to COM12 alone.
     for com in COM12 COM21; do
         wine reg delete 'HKLM\Software\Wine\Ports' /v "$com" /f >/dev/null 2>&1 || true

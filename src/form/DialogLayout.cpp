@@ -78,16 +78,19 @@ const std::vector<Control> Tabs = {
 
 // The access keys: the first occurrence of the letter in the caption is marked. One letter per control,
 // none used twice (either case); the picture-only file button and the group boxes have none.
+// Ok and Cancel have none: Enter and Escape are theirs. Where the focus is on a button, a check box or a
+// radio button, Windows takes a plain letter as an access key, so a port name typed there ("COM12", meant
+// for the other-port field) must meet no key that closes the dialog, starts a download or changes a
+// choice unseen: no control's key is C, O or M (Maximum speed's is its x).
 const struct {
     Control Which;
     char Key;
 } AccessKeys[] = {
-    {C::RadioButtonSerial, 'S'},   {C::LabelPort, 'P'},        {C::CheckBoxMaxSpeed, 'M'},
+    {C::RadioButtonSerial, 'S'},   {C::LabelPort, 'P'},        {C::CheckBoxMaxSpeed, 'x'},
     {C::RadioButtonNetwork, 'N'},  {C::LabelIpAddress, 'I'},   {C::LabelIpPort, 'r'},
     {C::RadioButtonKAZUR, 'K'},    {C::CheckBoxEvent, 'e'},    {C::CheckBoxData, 'd'},
     {C::CheckBoxConfig, 'f'},      {C::RadioButtonVORNE, 'V'}, {C::CheckBoxDataVorne, 'H'},
-    {C::CheckBoxMemoryVorne, 't'}, {C::BtnAdvanced, 'A'},      {C::BtnOk, 'O'},
-    {C::BtnCancel, 'C'},
+    {C::CheckBoxMemoryVorne, 't'}, {C::BtnAdvanced, 'A'},
 };
 
 const std::vector<std::pair<Control, Control>> Radios = {

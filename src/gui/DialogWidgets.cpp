@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <string>
@@ -56,9 +57,23 @@ QLabel* CreateLabel(const ControlPlace& place, QWidget* parent) {
     return label;
 }
 
+// A field that cannot be typed into is drawn on the window's face, as Windows draws one, so that it
+// does not look like a field to type in. It still takes the focus, so that its text can be selected
+// and copied.
+void ShowAsReadOnly(QLineEdit* edit) {
+    QPalette palette = edit->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Window));
+    }
+    edit->setPalette(palette);
+}
+
 QLineEdit* CreateEdit(const ControlPlace& place, QWidget* parent) {
     auto* edit = new QLineEdit(QString::fromUtf8(place.Caption), parent);
-    edit->setReadOnly(HasStyle(place, ControlStyle::ReadOnly));
+    if (HasStyle(place, ControlStyle::ReadOnly)) {
+        edit->setReadOnly(true);
+        ShowAsReadOnly(edit);
+    }
     if (HasStyle(place, ControlStyle::OffersPorts)) {
         AttachPortCompleter(edit);
     }

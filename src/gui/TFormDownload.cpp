@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -250,23 +249,17 @@ void TFormDownload::DownloadFinished(DownloadOutcome outcome, bool threw, const 
 }
 
 void TFormDownload::BtnCancelClick() {
+    if (IsDownloading() || !MayClose(state_)) {
+        return;  // the download uses this dialog's data until it ends
+    }
     setResult(ModalResultCancel);
     close();
 }
 
-void TFormDownload::keyPressEvent(QKeyEvent* event) {
-    // Enter presses Ok, the default button; no key stands for Cancel, so Escape leaves the dialog
-    // open: it closes only through Ok, Cancel or its close box.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TFormDownload::reject() {
-    // A rejection closes the dialog the same way as its close box, so the settings are stored.
-    close();
+    // Escape: Cancel, as a dialog's Escape key is (Enter is Ok, the default button). An open list or
+    // box takes the key first and closes itself.
+    BtnCancelClick();
 }
 
 bool TFormDownload::event(QEvent* event) {

@@ -50,7 +50,6 @@ class TFormDownload : public QDialog {
   protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
   private:

@@ -268,9 +268,10 @@ LRESULT DownloadDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(wParam) == IDOK && lParam == 0) {
                 // Enter: the default button.
                 Clicked(Control::BtnOk);
+            } else if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+                // Escape: Cancel (no control has that id, so the dialog manager names none).
+                Clicked(Control::BtnCancel);
             } else {
-                // Escape (IDCANCEL) has no button of its own: the dialog closes through Ok, Cancel or
-                // its close box only.
                 Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
             }
             return 0;

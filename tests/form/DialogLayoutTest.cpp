@@ -93,7 +93,9 @@ TEST(DialogLayoutTest, OnlyOkIsTheDefaultButtonAndOnlyTheNameIsReadOnly) {
 
 // The keyboard's way in: every control that takes input and shows a caption (or is named by a label)
 // has an access key, none used twice, each marking a letter of the caption, which otherwise reads as
-// it is; labels name the control they stand before; the radio buttons come in the two pairs.
+// it is; labels name the control they stand before; the radio buttons come in the two pairs. Ok and
+// Cancel have none (Enter and Escape are theirs), and no key is a letter of a Windows port name
+// ("COM12"), which Windows would take as the key when typed with the focus off the field.
 TEST(DialogLayoutTest, AccessKeysMarkOneLetterOfEachCaptionAndNoneIsUsedTwice) {
     struct Case {
         Control control;
@@ -102,7 +104,7 @@ TEST(DialogLayoutTest, AccessKeysMarkOneLetterOfEachCaptionAndNoneIsUsedTwice) {
     const std::vector<Case> cases = {
         {Control::RadioButtonSerial, "&Serial"},
         {Control::LabelPort, "&Port"},
-        {Control::CheckBoxMaxSpeed, "&Maximum speed"},
+        {Control::CheckBoxMaxSpeed, "Ma&ximum speed"},
         {Control::RadioButtonNetwork, "&Network"},
         {Control::LabelIpAddress, "&Ip Address "},
         {Control::LabelIpPort, "Po&rt"},
@@ -114,8 +116,8 @@ TEST(DialogLayoutTest, AccessKeysMarkOneLetterOfEachCaptionAndNoneIsUsedTwice) {
         {Control::CheckBoxDataVorne, "&Historical data (.his)"},
         {Control::CheckBoxMemoryVorne, "In&ternal memory (.ram)"},
         {Control::BtnAdvanced, "&Advanced"},
-        {Control::BtnOk, "&Ok"},
-        {Control::BtnCancel, "&Cancel"},
+        {Control::BtnOk, "Ok"},
+        {Control::BtnCancel, "Cancel"},
         // No key: the group boxes, the advice, the edits and lists (named by their labels or none).
         {Control::GroupBoxFileName, " File name "},
         {Control::LabelAdvice, "This function requires Serial Network Tunneling on the Linkar"},
@@ -146,7 +148,10 @@ TEST(DialogLayoutTest, AccessKeysMarkOneLetterOfEachCaptionAndNoneIsUsedTwice) {
         }
         EXPECT_EQ(plain, PlaceOf(control).Caption);
     }
-    EXPECT_EQ(keys.size(), 16u);
+    EXPECT_EQ(keys.size(), 14u);
+    for (char letter : {'c', 'o', 'm'}) {
+        EXPECT_EQ(keys.count(letter), 0u) << letter;
+    }
 }
 
 TEST(DialogLayoutTest, LabelsNameTheControlAfterThemAndTheRadioButtonsComeInPairs) {

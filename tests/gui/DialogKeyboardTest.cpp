@@ -42,10 +42,10 @@ class DialogKeyboardTest : public QObject {
         // Tab passes by the unset, disabled Network.
         Press(Qt::Key_Tab);
         QCOMPARE(Focus(), QString("RadioButtonSerial"));
-        Press(Qt::Key_M, Qt::AltModifier);
+        Press(Qt::Key_X, Qt::AltModifier);
         QVERIFY(h->Check("CheckBoxMaxSpeed")->isChecked());
         QVERIFY(h->Combo("ComboBoxBaudrate")->isEnabled());
-        Press(Qt::Key_M, Qt::AltModifier);
+        Press(Qt::Key_X, Qt::AltModifier);
         QVERIFY(!h->Check("CheckBoxMaxSpeed")->isChecked());
 
         // Advanced, then the link's pair by the arrow keys, both ways.
@@ -118,7 +118,7 @@ class DialogKeyboardTest : public QObject {
         Press(Qt::Key_Tab);
         QCOMPARE(Focus(), QString("BtnOk"));
 
-        // The address and the port by their labels' keys (Advanced opens the port again); Ok by its key:
+        // The address and the port by their labels' keys (Advanced opens the port again); Ok by Enter:
         // the port that is no number is refused with its box, the dialog stays open.
         Press(Qt::Key_I, Qt::AltModifier);
         QCOMPARE(Focus(), QString("EditIpAddress"));
@@ -130,10 +130,12 @@ class DialogKeyboardTest : public QObject {
         QCOMPARE(h->Edit("EditIpAddress")->text(), QString("127.0.0.1"));
         QCOMPARE(h->Edit("EditPort")->text(), QString("abc"));
         h->Edit("EditEvent")->setText(QString::fromStdString(h->data.File("(QTV)_[date]_[time]")));
-        Press(Qt::Key_O, Qt::AltModifier);
+        Press(Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return !h->boxes.Texts().isEmpty(); }, 10000));
         QCOMPARE(h->boxes.Texts(), QStringList({"'abc' is not a valid integer value"}));
         QVERIFY(h->dialog->isVisible());
+        // The box comes before the download has ended; until then the dialog takes no input.
+        QVERIFY(QTest::qWaitFor([&] { return !h->dialog->State().Locked; }, 10000));
 
         // Shift+Tab from the first focus to Cancel; Space closes the dialog.
         Press(Qt::Key_S, Qt::AltModifier);

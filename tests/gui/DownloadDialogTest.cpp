@@ -37,6 +37,12 @@ QString Shown(const QString& caption) {
     return shown;
 }
 
+// The Escape key pressed with the focus on `focus`.
+void Escape(QWidget* focus) {
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Escape);
+}
+
 QStringList Items(QComboBox* combo) {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) {
@@ -294,6 +300,13 @@ class DownloadDialogTest : public QObject {
             {"Cancel", [](DialogHarness& d) { d.Click(d.Button("BtnCancel")); },
              TFormDownload::ModalResultCancel},
             {"close box", [](DialogHarness& d) { d.dialog->close(); }, 0},
+            // Escape is Cancel, wherever the focus is.
+            {"Escape on Ok", [](DialogHarness& d) { Escape(d.Button("BtnOk")); },
+             TFormDownload::ModalResultCancel},
+            {"Escape on Serial", [](DialogHarness& d) { Escape(d.Radio("RadioButtonSerial")); },
+             TFormDownload::ModalResultCancel},
+            {"Escape on the name", [](DialogHarness& d) { Escape(d.Edit("EditEvent")); },
+             TFormDownload::ModalResultCancel},
         };
         for (const Way& way : ways) {
             std::remove(h->ConfigPath().c_str());
@@ -303,17 +316,6 @@ class DownloadDialogTest : public QObject {
             QVERIFY2(h->Config().size() == 318, way.name);
             QVERIFY2(h->dialog->result() == way.result, way.name);
         }
-    }
-
-    void escapeIsNoWayOfClosing() {
-        // Only Enter has a button (Ok); Escape, wherever the focus is, leaves the dialog as it was.
-        for (QWidget* focus : std::initializer_list<QWidget*>{h->dialog.get(), h->Button("BtnOk"),
-                                                              h->Radio("RadioButtonSerial")}) {
-            focus->setFocus();
-            QTest::keyClick(focus, Qt::Key_Escape);
-            QVERIFY2(h->dialog->isVisible(), qPrintable(focus->objectName()));
-        }
-        QVERIFY(!QFileInfo::exists(QString::fromStdString(h->ConfigPath())));
     }
 
     void fileButtonOffersTheTemplateInTheCommonFolder() {
