@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/ProgressLine.h"
+#include "link/Frames.h"
 
 namespace ondravel {
 
@@ -67,7 +68,7 @@ bool TerminalUi::ShowProgress(ProgressChange change, const ProgressState& state)
             EndStage(true);  // each window's bar has a line of its own
             stage_ = state.caption;
             blocks_ = 0;
-            bytesAtLastBlock_ = received_ != nullptr ? received_->Value() : 0;
+            bytesAtLastStep_ = received_ != nullptr ? received_->Value() : 0;
             boxInStage_ = false;
             break;
         case ProgressChange::Stepped:
@@ -83,17 +84,19 @@ bool TerminalUi::ShowProgress(ProgressChange change, const ProgressState& state)
     return true;
 }
 
-// A step that follows no answer (a bar that restarts and steps at once, an opening step) is no block.
+// A step counts as a block when the bytes received since the step before carry data: more than a
+// short answer (the frame's envelope alone, with which a UPS closes a kind or refuses). Steps without
+// an answer of their own (a bar that restarts and steps at once, an opening step) receive nothing.
 void TerminalUi::CountStep() {
     if (received_ == nullptr) {
         ++blocks_;
         return;
     }
     const int64_t now = received_->Value();
-    if (now != bytesAtLastBlock_) {
+    if (now - bytesAtLastStep_ > ShortAnswerLength) {
         ++blocks_;
-        bytesAtLastBlock_ = now;
     }
+    bytesAtLastStep_ = now;
 }
 
 void TerminalUi::EndDownload(bool succeeded) {

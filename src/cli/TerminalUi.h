@@ -26,8 +26,9 @@ class TerminalUi : public DownloadUi {
     TerminalUi(std::FILE* err, std::FILE* in, AnswerMode answers, bool showProgress, int columns);
 
     // What the download adds to and looks at: the bytes received (a step counts as a block only when
-    // bytes came since the last one; without, every step does), and the interruption, after which its
-    // boxes tell of the stop and are not shown (the command line says it in one line of its own).
+    // an answer with data came since the step before; without a count, every step does), and the
+    // interruption, after which its boxes tell of the stop and are not shown (the command line says it
+    // in one line of its own).
     void Watch(const ByteCount* received, const CancelFlag* cancel) {
         received_ = received;
         cancel_ = cancel;
@@ -67,7 +68,7 @@ class TerminalUi : public DownloadUi {
     // not (an error box).
     std::string stage_;
     int blocks_ = 0;
-    int64_t bytesAtLastBlock_ = 0;
+    int64_t bytesAtLastStep_ = 0;
     bool boxInStage_ = false;
     bool stageEnding_ = false;
 };
