@@ -44,19 +44,13 @@ void PrintFilesWritten(const DownloadContext& context) {
 }
 
 // The download itself, the guards held: on a terminal, progress bars (not in a debug run, whose trace
-// shares the terminal) and a last line of what it took.
-int DownloadWithProgress(const CliOptions& options, DownloadContext& context) {
+// shares the terminal). `seconds` gets the time it took.
+int DownloadWithProgress(const CliOptions& options, DownloadContext& context, double* seconds) {
     const bool terminal = IsInteractive(stderr);
     TerminalUi ui(stderr, stdin, AnswerModeFor(options), terminal && !options.Debug, ConsoleColumns(stderr));
     const auto started = std::chrono::steady_clock::now();
     const int code = RunCliDownload(options, ui, context, stderr);
-    if (terminal) {
-        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
-        std::fprintf(
-            stderr, "%s\n",
-            DownloadSummaryLine(context.FilesWritten.size(), context.ReceivedBytes.Value(), taken.count())
-                .c_str());
-    }
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return code;
 }
 
@@ -80,12 +74,24 @@ int Download(const CliOptions& options) {
     }
     // The context holds the 84 KB record buffer: on the heap, not the stack.
     auto context = std::make_unique<DownloadContext>(ProcessTrace());
-    CliFrontEnd frontEnd([&] { return DownloadWithProgress(options, *context); });
+    double seconds = -1;  // the download has not run
+    CliFrontEnd frontEnd([&] { return DownloadWithProgress(options, *context, &seconds); });
     ProgramStartup startup;
     startup.SharedGuard = true;
     startup.TraceOnStandardError = true;
     const int code = RunProgramSession(startup, options.Debug, frontEnd);
     port.Release();
+    // The trace's last text ends without a line end: the next line starts on its own.
+    if (seconds >= 0 && options.Debug) {
+        std::fputc('\n', stderr);
+    }
+    // On a terminal a last line of what it took, after the trace's last line in a debug run.
+    if (seconds >= 0 && IsInteractive(stderr)) {
+        std::fprintf(
+            stderr, "%s\n",
+            DownloadSummaryLine(context->FilesWritten.size(), context->ReceivedBytes.Value(), seconds)
+                .c_str());
+    }
     PrintFilesWritten(*context);
     return code;
 }
