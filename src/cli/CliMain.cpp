@@ -3,6 +3,8 @@
 // that tells how it went. A single download holds its port's guard and shares the program's guard with
 // the other single downloads (SingleInstance.h).
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -54,12 +56,16 @@ int DownloadWithProgress(const CliOptions& options, DownloadContext& context, do
     return code;
 }
 
-// The port or adapter as the user gave it, and the device it resolves to when that says more.
+// The port or adapter as the user gave it, and the device it resolves to when that says more than its
+// letter case (Windows names are keyed in lower case).
 std::string PortInUseText(const CliOptions& options, const std::string& key) {
     if (options.Link == CliLink::Network) {
         return "ondravel-cli: the adapter " + options.LinkText + " is in use by another download";
     }
-    const bool same = key == options.LinkText;
+    const std::string& typed = options.LinkText;
+    const bool same = std::equal(key.begin(), key.end(), typed.begin(), typed.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
     return "ondravel-cli: the port " + options.LinkText + (same ? "" : " (" + key + ")") +
            " is in use by another download";
 }
