@@ -91,11 +91,16 @@ std::string Clash(const std::string& option, const std::string& other, const std
     return option + " does not go with " + other + (why.empty() ? "" : ": " + why);
 }
 
+// An argument as a message names it: an option by its name, anything else quoted.
+std::string Shown(const std::string& arg) {
+    return StartsWith(arg, "-") ? OptionName(arg) : "'" + arg + "'";
+}
+
 // An argument that is no option of the command, in the command's words.
 std::string NotAnOption(const std::string& arg, OptionUse use) {
     const std::string name = OptionName(arg);
     if (use == ForFleet) {
-        return Clash(name, "--fleet", "--jobs, --out and --yes go with it");
+        return Clash(Shown(arg), "--fleet", "--jobs, --out and --yes go with it");
     }
     if (FindOption(name, ForFleet) != nullptr) {
         return Clash(name, "a single download", "it goes with --fleet");
@@ -113,7 +118,7 @@ bool CollectOptions(const Arguments& args, OptionUse use, std::map<std::string, 
         const bool inlineValue = name.size() < arg.size();
         const std::string value = inlineValue ? arg.substr(name.size() + 1) : std::string();
         const OptionRule* rule = FindOption(name, use);
-        if (rule == nullptr || (use == ForFleet && !rule->takesValue && inlineValue)) {
+        if (rule == nullptr) {
             *error = NotAnOption(arg, use);
             return false;
         }
@@ -251,7 +256,7 @@ bool FindInfoCommand(const Arguments& args, CliCommand* command, std::string* er
         *command = arg == "--version" ? CliCommand::Version : CliCommand::ListPorts;
         for (const std::string& other : args) {
             if (other != arg) {
-                *error = Clash(arg, StartsWith(other, "-") ? OptionName(other) : "'" + other + "'");
+                *error = Clash(arg, Shown(other));
                 *command = CliCommand::UsageError;
                 break;
             }

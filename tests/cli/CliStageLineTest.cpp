@@ -71,11 +71,10 @@ TEST_F(CliTest, FinishedStagesShowTheBlocksTheyReceived) {
                      true,
                      {"Event records: 240 blocks", "Data records: 1920 blocks",
                       "Configuration records: 263 blocks", "All records donwloaded!"}});
-    cases.push_back(
-        {"VORNE",
-         StartTcpUps("vorne"),
-         false,
-         {"History records: 4 blocks", "Memory records: 34 blocks", "All records donwloaded!"}});
+    cases.push_back({"VORNE",
+                     StartTcpUps("vorne"),
+                     false,
+                     {"History records: 4 blocks", "Memory records: 34 blocks", "All records donwloaded!"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool kazur = c.stages.size() == 4;

@@ -32,6 +32,7 @@ TEST_F(CliTest, BadArgumentsAreUsageErrorsThatTouchNothing) {
         {{"--serial", "COM1", "--kazur", "extra"}, "unknown argument 'extra'"},
         {{"-Debug", "--serial", "COM1", "--kazur"}, "unknown argument '-Debug'"},
         {{"--serial", "COM1", "--kazur", "--debug=yes"}, "unknown argument '--debug=yes'"},
+        {{"--fleet", "fleet.txt", "--yes=1"}, "--yes takes no value"},
     };
     for (const UsageCase& c : cases) {
         const CliResult result = RunCli(Invocation(c.args));
@@ -66,6 +67,7 @@ TEST_F(CliTest, ClashingOptionsAreUsageErrorsThatNameBoth) {
         {{"--fleet", "fleet.txt", "--list-ports"}, "--list-ports", "--fleet"},
         {{"--fleet", "fleet.txt", "--serial", "COM1"}, "--serial", "--fleet"},
         {{"--fleet", "fleet.txt", "--name=x"}, "--name", "--fleet"},
+        {{"--fleet", "fleet.txt", "extra"}, "'extra'", "--fleet"},
         {{"--serial", "COM1", "--kazur", "--jobs", "4"}, "--jobs", "--fleet"},
         {{"--network", "10.0.0.5", "--vorne", "--out", "sites"}, "--out", "--fleet"},
     };
