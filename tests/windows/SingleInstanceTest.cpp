@@ -50,7 +50,7 @@ TEST(SingleInstanceWindows, SharedHoldersRunTogetherButNeverBesideOneAlone) {
 
 TEST(SingleInstanceWindows, PortGuardsAreOnePerKey) {
     EXPECT_EQ(PortGuardName("com3"), "KAZURDOWNHISTORY-com3");
-    EXPECT_EQ(SingleInstance::LockPathOf(PortGuardName("\\.\com21")), "KAZURDOWNHISTORY-%5C%5C.%5Ccom21");
+    EXPECT_EQ(SingleInstance::LockPathOf(PortGuardName("\\\\.\\com21")), "KAZURDOWNHISTORY-%5C%5C.%5Ccom21");
     SingleInstance port(PortGuardName("com3"));
     SingleInstance samePort(PortGuardName("com3"));
     SingleInstance otherPort(PortGuardName("com4"));
