@@ -50,6 +50,9 @@ void PrintFilesWritten(const DownloadContext& context) {
 int DownloadWithProgress(const CliOptions& options, DownloadContext& context, double* seconds) {
     const bool terminal = IsInteractive(stderr);
     TerminalUi ui(stderr, stdin, AnswerModeFor(options), terminal && !options.Debug, ConsoleColumns(stderr));
+    if (options.Debug) {
+        ui.ShareWithTrace();
+    }
     const auto started = std::chrono::steady_clock::now();
     const int code = RunCliDownload(options, ui, context, stderr);
     *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -19,6 +19,7 @@ void TerminalUi::ShowMessageBox(const char* text, const char* caption, MessageIc
     }
     EndStage(icon == MessageIcon::Information);
     boxInStage_ = true;
+    StartOwnLine();
     std::fprintf(err_, "%s\n", text);
     std::fflush(err_);
 }
@@ -26,6 +27,7 @@ void TerminalUi::ShowMessageBox(const char* text, const char* caption, MessageIc
 bool TerminalUi::AskYesNo(const char* text, const char* caption) {
     (void)caption;
     EndStage(false);
+    StartOwnLine();
     std::fprintf(err_, "%s [y/N] ", text);
     bool yes = false;
     switch (answers_) {
@@ -131,6 +133,12 @@ void TerminalUi::DrawLine(const std::string& line) {
     std::fflush(err_);
     lineDrawn_ = true;
     drawnLength_ = line.size();
+}
+
+void TerminalUi::StartOwnLine() {
+    if (traceShared_) {
+        std::fputc('\n', err_);
+    }
 }
 
 // Moves past a drawn bar so that the next text starts on a line of its own.

@@ -34,6 +34,10 @@ class TerminalUi : public DownloadUi {
         cancel_ = cancel;
     }
 
+    // A debug run's trace shares the stream and may leave its last line unended: each box and question
+    // then starts on a line of its own.
+    void ShareWithTrace() { traceShared_ = true; }
+
     void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
     bool ShowProgress(ProgressChange change, const ProgressState& state) override;
@@ -47,6 +51,7 @@ class TerminalUi : public DownloadUi {
     void CountStep();
     void EndStage(bool finished);
     void EndProgressLine();
+    void StartOwnLine();
     bool ReadAnswer();
     bool Interrupted() const { return cancel_ != nullptr && cancel_->Requested(); }
 
@@ -56,6 +61,7 @@ class TerminalUi : public DownloadUi {
     bool showProgress_;
     int columns_;
 
+    bool traceShared_ = false;
     const ByteCount* received_ = nullptr;
     const CancelFlag* cancel_ = nullptr;
 
