@@ -71,9 +71,10 @@ TEST_F(CliTest, InterruptedDownloadSaysWhatItLeftAndFreesItsPort) {
         EXPECT_LT(Lines(ReadFile(files[1])).size(), 100u);
 
         // The port is free at once: the next download on it starts and ends well. (The simulated UPS
-        // first ends the answer it had begun: it judges the line speed of a request when it comes to
-        // it, not when its bytes arrived, so a request sent meanwhile would be misread.)
-        ups->WaitUntilQuiet();
+        // first ends the answer it had begun, 146 ms at 9600 baud, given a generous second: it judges
+        // the line speed of a request when it comes to it, not when its bytes arrived, so a request
+        // sent meanwhile would be misread.)
+        ups->WaitUntilQuiet(1000, 10000);
         const std::string next = folder + "/next";
         ASSERT_TRUE(std::filesystem::create_directory(next));
         const CliResult again = RunCli(Invocation({"--serial", ups->DevicePath(), "--kazur", "--records",
