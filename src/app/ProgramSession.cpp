@@ -1,5 +1,7 @@
 #include "app/ProgramSession.h"
 
+#include <cstdio>
+
 #include "app/AppGlobals.h"
 #include "app/DebugConsole.h"
 #include "app/FileSystem.h"
@@ -21,14 +23,17 @@ void TellRefusedDataFolder(ProgramFrontEnd& frontEnd) {
     }
 }
 
-void StartTrace(bool debugArgument, bool debugConsole) {
+void StartTrace(const ProgramStartup& startup, bool debugArgument) {
     DebugMode = debugArgument;
+    if (startup.TraceOnStandardError) {
+        SetTraceConsoleStream(stderr);
+    }
     // This first line comes before the console exists, so it reaches only the trace file.
     SetTraceConsole(false);
     TraceText("\nAllocate console ...");
     SetTraceConsole(true);
     if (DebugMode) {
-        if (debugConsole) {
+        if (startup.DebugConsole) {
             OpenDebugConsole();
         }
         TraceText("Debug screen\n\r");
@@ -46,7 +51,7 @@ void EndTrace(bool debugConsole) {
 
 int RunProgramSession(const ProgramStartup& startup, bool debugArgument, ProgramFrontEnd& frontEnd) {
     SingleInstance instance;
-    if (!instance.Acquire()) {
+    if (!(startup.SharedGuard ? instance.AcquireShared() : instance.Acquire())) {
         frontEnd.ShowBox(AlreadyRunningText, ErrorCaption, MessageIcon::Error);
         return ExitAlreadyRunning;
     }
@@ -57,7 +62,7 @@ int RunProgramSession(const ProgramStartup& startup, bool debugArgument, Program
         TellRefusedDataFolder(frontEnd);
     }
     if (startup.Trace) {
-        StartTrace(debugArgument, startup.DebugConsole);
+        StartTrace(startup, debugArgument);
     }
     frontEnd.Prepare();
     if (startup.Notice == DataFolderNotice::AfterPrepare) {

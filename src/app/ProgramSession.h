@@ -32,7 +32,7 @@ class ProgramFrontEnd {
 // Where a refused data folder (ReadDataFolderState) is told.
 enum class DataFolderNotice {
     None,          // not at all: a fleet run writes into its own folders
-    BeforeTrace,   // first, before the trace begins (the command line: its trace shares standard output)
+    BeforeTrace,   // first, before the trace begins (the command line: its trace shares standard error)
     AfterPrepare,  // once the window system is ready to show a box
 };
 
@@ -40,12 +40,16 @@ enum class DataFolderNotice {
 struct ProgramStartup {
     bool Trace = true;          // "-debug" sets the trace mode; the trace's first and last lines are written
     bool DebugConsole = false;  // a console of its own for a debug run's trace (window programs)
+    bool TraceOnStandardError = false;  // the trace's console text on standard error (command line)
     DataFolderNotice Notice = DataFolderNotice::BeforeTrace;
+    // The guard shared with other such runs (the command line's single download, which holds its
+    // port's guard besides); otherwise held alone (SingleInstance.h).
+    bool SharedGuard = false;
 };
 
 // Runs the program and returns its exit code: ExitAlreadyRunning when another copy runs (after the
-// "already run" message, touching nothing else), else Run's. `debugArgument`: the first command-line
-// argument was "-debug".
+// "already run" message, touching nothing else), else Run's. `debugArgument`: the command line asks
+// for the trace ("-debug" as the first argument; the command-line program takes more ways).
 int RunProgramSession(const ProgramStartup& startup, bool debugArgument, ProgramFrontEnd& frontEnd);
 
 }  // namespace ondravel

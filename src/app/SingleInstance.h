@@ -1,7 +1,12 @@
 #pragma once
-// Only one copy of the program runs at a time. On POSIX an advisory lock on a file named after the
-// guard, in $XDG_RUNTIME_DIR or else the system temporary folder; on Windows a named mutex. Either dies
-// with the process. Acquire, LockPath and the guard's freeing are provided by SingleInstance_<platform>.cpp.
+// Only one copy of the program runs at a time, or one download per port. On POSIX an advisory lock on
+// a file named after the guard, in $XDG_RUNTIME_DIR or else the system temporary folder; on Windows a
+// named mutex. Either dies with the process. Acquire, AcquireShared, LockPathOf and the guard's freeing
+// are provided by SingleInstance_<platform>.cpp.
+//
+// The program's guard (SingleInstanceName) is held alone by a window program or a fleet run, and
+// shared by the command line's single downloads, each of which also holds its port's own guard
+// (PortGuardName): two downloads on two ports run at once, a window program never beside either.
 
 #include <cstdint>
 #include <string>
@@ -14,16 +19,27 @@ extern const char* const SingleInstanceName;  // "KAZURDOWNHISTORY"
 extern const char* const AlreadyRunningText;  // "Kazur history download already run"
 constexpr int ExitAlreadyRunning = 3;
 
+// The name of the guard of one port or adapter, from its key (one text for every way of writing the
+// same port): the program's guard name, a dash and the key with every character that a file or mutex
+// name cannot hold written as %XX.
+std::string PortGuardName(const std::string& portKey);
+
 // Holds the guard from a successful Acquire until Release or its own end; a move hands the guard over.
 class SingleInstance {
   public:
-    // False when another copy holds the guard. When the lock file cannot be made at all the program
-    // runs without the guard (true).
+    SingleInstance() : name_(SingleInstanceName) {}
+    explicit SingleInstance(std::string name) : name_(std::move(name)) {}
+
+    // Holds the guard alone. False when another holds it, alone or shared. When the lock file cannot
+    // be made at all the program runs without the guard (true).
     bool Acquire();
+    // Holds the guard beside other shared holders. False when one holds it alone.
+    bool AcquireShared();
     void Release() { guard_.Reset(); }
 
-    // Path of the lock file (POSIX); the mutex's name (Windows).
-    static std::string LockPath();
+    // Path of the lock file (POSIX); the mutex's name (Windows): of the program's guard, of any guard.
+    static std::string LockPath() { return LockPathOf(SingleInstanceName); }
+    static std::string LockPathOf(const std::string& name);
 
   private:
     // The lock file's descriptor (POSIX) or the mutex's handle (Windows); -1 when not held. Free lets
@@ -34,6 +50,7 @@ class SingleInstance {
         static void Free(Handle handle);
     };
 
+    std::string name_;
     UniqueHandle<GuardTraits> guard_;
 };
 

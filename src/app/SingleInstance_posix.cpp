@@ -38,35 +38,55 @@ int OpenLockFile(const std::string& path) {
     return fd;
 }
 
+// Takes the lock file's lock in `mode` (LOCK_EX or LOCK_SH) without waiting; the descriptor when held,
+// -1 when another holds it so that `mode` cannot be had, -2 when there is no lock to be had at all.
+int LockFile(const std::string& path, int mode) {
+    const int fd = OpenLockFile(path);
+    if (fd < 0) {
+        return -2;
+    }
+    int result = 0;
+    do {
+        result = flock(fd, mode | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const bool heldElsewhere = errno == EWOULDBLOCK;
+        close(fd);
+        return heldElsewhere ? -1 : -2;
+    }
+    return fd;
+}
+
 }  // namespace
 
-std::string SingleInstance::LockPath() {
+std::string SingleInstance::LockPathOf(const std::string& name) {
     const char* folder = NonEmptyEnv("XDG_RUNTIME_DIR");
     if (folder == nullptr) {
         folder = NonEmptyEnv("TMPDIR");
     }
-    return std::string(folder != nullptr ? folder : "/tmp") + "/" + SingleInstanceName + ".lock";
+    return std::string(folder != nullptr ? folder : "/tmp") + "/" + name + ".lock";
 }
 
 bool SingleInstance::Acquire() {
     if (guard_.Held()) {
         return true;
     }
-    const int fd = OpenLockFile(LockPath());
-    if (fd < 0) {
-        return true;  // no guard can be had: run without it
+    const int fd = LockFile(LockPathOf(name_), LOCK_EX);
+    if (fd >= 0) {
+        guard_.Reset(fd);
     }
-    int result = 0;
-    do {
-        result = flock(fd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        const bool heldElsewhere = errno == EWOULDBLOCK;
-        close(fd);
-        return !heldElsewhere;
+    return fd != -1;  // without any lock to be had the program runs unguarded
+}
+
+bool SingleInstance::AcquireShared() {
+    if (guard_.Held()) {
+        return true;
     }
-    guard_.Reset(fd);
-    return true;
+    const int fd = LockFile(LockPathOf(name_), LOCK_SH);
+    if (fd >= 0) {
+        guard_.Reset(fd);
+    }
+    return fd != -1;
 }
 
 void SingleInstance::GuardTraits::Free(Handle handle) {

@@ -80,8 +80,9 @@ void Trace::Text(const char* text) {
         return;
     }
     if (process_ && console_) {
-        std::fwrite(text, 1, std::strlen(text), stdout);
-        std::fflush(stdout);
+        std::FILE* console = consoleStream_ != nullptr ? consoleStream_ : stdout;
+        std::fwrite(text, 1, std::strlen(text), console);
+        std::fflush(console);
     }
     Append(text);
 }
@@ -134,6 +135,10 @@ Trace& ProcessTrace() {
 
 void SetTraceConsole(bool open) {
     ProcessTrace().SetConsole(open);
+}
+
+void SetTraceConsoleStream(std::FILE* stream) {
+    ProcessTrace().SetConsoleStream(stream);
 }
 
 void TraceText(const char* text) {

@@ -1,11 +1,14 @@
 #include "cli/CliDownload.h"
 
+#include "app/CancelFlag.h"
 #include "app/ChoiceText.h"
 #include "app/DownloadUi.h"
 #include "app/FileNaming.h"
 #include "app/FileSystem.h"
 #include "app/Folders.h"
 #include "cli/CliExitCodes.h"
+#include "cli/Interruption.h"
+#include "fleet/InterruptedText.h"
 #include "link/PortNames.h"
 #include "session/DownloadSession.h"
 
@@ -39,6 +42,26 @@ void ExplainLinkNotOpened(const CliOptions& options, const std::string& notConne
     }
 }
 
+// The download and its front end look at `cancel` while this lives, and at nothing once it has gone.
+class CancelScope {
+  public:
+    CancelScope(DownloadContext& context, TerminalUi& ui, const CancelFlag& cancel)
+        : context_(context), ui_(ui) {
+        context_.Cancel = &cancel;
+        ui_.Watch(&context_.ReceivedBytes, &cancel);
+    }
+    ~CancelScope() {
+        context_.Cancel = nullptr;
+        ui_.Watch(&context_.ReceivedBytes, nullptr);
+    }
+    CancelScope(const CancelScope&) = delete;
+    CancelScope& operator=(const CancelScope&) = delete;
+
+  private:
+    DownloadContext& context_;
+    TerminalUi& ui_;
+};
+
 }  // namespace
 
 std::string DefaultCliName(CliFamily family) {
@@ -64,12 +87,27 @@ int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& c
             break;
     }
 
+    // Ctrl+C and SIGTERM (SIGHUP, a closed console) ask the download to stop: the link sends nothing
+    // more, ends its wait and is closed. Taken only while the UPS is talked to: at the question before,
+    // Ctrl+C ends the program at once, with nothing sent and nothing written.
+    CancelFlag cancel;
+    const CancelScope scope(context, ui, cancel);
+    InterruptionWatch watch([&cancel] { cancel.Request(); });
     const DownloadOutcome outcome = RunPlannedDownload(plan, context, ui);
+
     // How the download ended decides, not the boxes shown on the way: a VORNE memory dump whose new
     // protocol failed with a box and whose old protocol then completed has downloaded everything. A
     // file not written whole ends the download as failed, since exit code 0 promises every file.
-    if (DownloadSucceeded(outcome, context)) {
+    const bool succeeded = DownloadSucceeded(outcome, context);
+    ui.EndDownload(succeeded);
+    if (succeeded) {
         return ExitDownloaded;
+    }
+    if (watch.ExitCode() != 0) {
+        std::fprintf(err, "%s\n", InterruptedDownloadText(context.FilesWritten).c_str());
+        std::fflush(err);
+        watch.ReportWritten();
+        return watch.ExitCode();
     }
     switch (outcome) {
         case DownloadOutcome::Completed:

@@ -16,8 +16,11 @@ namespace ondravel {
 constexpr int ExitDownloaded = 0;
 constexpr int ExitDownloadFailed = 1;  // ended with an error box or "Errors in records donwloaded!", a
                                        // file could not be written, or no link
-constexpr int ExitUsage = 2;           // bad arguments, or input refused before anything was sent
-constexpr int ExitAnotherCopy = ExitAlreadyRunning;  // 3: another copy holds the single-instance guard
-constexpr int ExitNotReplaced = 4;                   // an existing output file was not to be replaced
+constexpr int ExitUsage = 2;           // bad arguments (options that clash among them), or input refused
+                                       // before anything was sent
+// 3: another download uses the port or adapter, or a copy that runs alone (a window program, a fleet
+// run) holds the program's guard
+constexpr int ExitAnotherCopy = ExitAlreadyRunning;
+constexpr int ExitNotReplaced = 4;  // an existing output file was not to be replaced
 
 }  // namespace ondravel

@@ -1,15 +1,18 @@
 // ondravel-cli: one download from the command line, or a fleet run, inside the start-up and clean-up
 // every program shares (ProgramSession.h: single instance, folders, "-debug" trace), with an exit code
-// that tells how it went.
+// that tells how it went. A single download holds its port's guard and shares the program's guard with
+// the other single downloads (SingleInstance.h).
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
 
-#include "app/AppGlobals.h"
 #include "app/ProgramArguments.h"
 #include "app/ProgramSession.h"
+#include "app/SingleInstance.h"
 #include "app/Trace.h"
 #include "cli/CliDownload.h"
 #include "cli/CliExitCodes.h"
@@ -19,6 +22,7 @@
 #include "cli/DownloadSummary.h"
 #include "cli/FleetCommand.h"
 #include "cli/TerminalUi.h"
+#include "fleet/LinkKey.h"
 #include "link/SerialPortList.h"
 
 using namespace ondravel;
@@ -32,39 +36,71 @@ AnswerMode AnswerModeFor(const CliOptions& options) {
     return IsInteractive(stdin) ? AnswerMode::Ask : AnswerMode::AssumeNo;
 }
 
-// The files go to standard output after the trace has ended, one path a line, so that a script finds
-// them as the last lines even in a debug run (where the trace shares standard output).
+// Standard output holds the files written, one path a line, and nothing else (the trace and every
+// message go to standard error): scripts read it.
 void PrintFilesWritten(const DownloadContext& context) {
-    if (DebugMode && !context.FilesWritten.empty()) {
-        std::fputc('\n', stdout);
-    }
     for (const std::string& path : context.FilesWritten) {
         std::printf("%s\n", path.c_str());
     }
     std::fflush(stdout);
 }
 
-// The download itself, the guard held: on a terminal, progress bars and a last line of what it took.
-int DownloadWithProgress(const CliOptions& options, DownloadContext& context) {
-    const bool showProgress = IsInteractive(stderr);
-    TerminalUi ui(stderr, stdin, AnswerModeFor(options), showProgress, ConsoleColumns(stderr));
+// The download itself, the guards held: on a terminal, progress bars (not in a debug run, whose trace
+// shares the terminal). `seconds` gets the time it took.
+int DownloadWithProgress(const CliOptions& options, DownloadContext& context, double* seconds) {
+    const bool terminal = IsInteractive(stderr);
+    TerminalUi ui(stderr, stdin, AnswerModeFor(options), terminal && !options.Debug, ConsoleColumns(stderr));
+    if (options.Debug) {
+        ui.ShareWithTrace();
+    }
     const auto started = std::chrono::steady_clock::now();
     const int code = RunCliDownload(options, ui, context, stderr);
-    if (showProgress) {
-        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
-        std::fprintf(
-            stderr, "%s\n",
-            DownloadSummaryLine(context.FilesWritten.size(), context.ReceivedBytes.Value(), taken.count())
-                .c_str());
-    }
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return code;
 }
 
+// The port or adapter as the user gave it, and the device it resolves to when that says more than its
+// letter case (Windows names are keyed in lower case).
+std::string PortInUseText(const CliOptions& options, const std::string& key) {
+    if (options.Link == CliLink::Network) {
+        return "ondravel-cli: the adapter " + options.LinkText + " is in use by another download";
+    }
+    const std::string& typed = options.LinkText;
+    const bool same = std::equal(key.begin(), key.end(), typed.begin(), typed.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+    return "ondravel-cli: the port " + options.LinkText + (same ? "" : " (" + key + ")") +
+           " is in use by another download";
+}
+
 int Download(const CliOptions& options) {
+    // Refused at once, before anything is touched, when another download uses the port.
+    const std::string key = LinkKey(options.Link == CliLink::Serial, options.Choices, options.LinkText);
+    SingleInstance port(PortGuardName(key));
+    if (!port.Acquire()) {
+        std::fprintf(stderr, "%s\n", PortInUseText(options, key).c_str());
+        return ExitAnotherCopy;
+    }
     // The context holds the 84 KB record buffer: on the heap, not the stack.
     auto context = std::make_unique<DownloadContext>(ProcessTrace());
-    CliFrontEnd frontEnd([&] { return DownloadWithProgress(options, *context); });
-    const int code = RunProgramSession(ProgramStartup(), options.Debug, frontEnd);
+    double seconds = -1;  // the download has not run
+    CliFrontEnd frontEnd([&] { return DownloadWithProgress(options, *context, &seconds); });
+    ProgramStartup startup;
+    startup.SharedGuard = true;
+    startup.TraceOnStandardError = true;
+    const int code = RunProgramSession(startup, options.Debug, frontEnd);
+    port.Release();
+    // The trace's last text ends without a line end: the next line starts on its own.
+    if (seconds >= 0 && options.Debug) {
+        std::fputc('\n', stderr);
+    }
+    // On a terminal a last line of what it took, after the trace's last line in a debug run.
+    if (seconds >= 0 && IsInteractive(stderr)) {
+        std::fprintf(
+            stderr, "%s\n",
+            DownloadSummaryLine(context->FilesWritten.size(), context->ReceivedBytes.Value(), seconds)
+                .c_str());
+    }
     PrintFilesWritten(*context);
     return code;
 }

@@ -1,9 +1,10 @@
 #include "cli/CliOptions.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "app/ChoiceText.h"
-#include "app/CommandLine.h"
 #include "link/PortNames.h"
 
 namespace ondravel {
@@ -69,46 +70,55 @@ bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
+using Arguments = std::vector<std::string>;
+
+bool IsDebugSwitch(const std::string& arg) {
+    return arg == "-debug" || arg == "--debug";
+}
+
 bool IsFleetArgument(const std::string& arg) {
     return arg == "--fleet" || StartsWith(arg, "--fleet=");
 }
 
-// Any argument "--fleet" or "--fleet=FILE" makes it a fleet run.
-bool IsFleetCommand(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (IsFleetArgument(argv[i])) {
-            return true;
-        }
-    }
-    return false;
+// An argument's option name: "--out" of "--out=DIR".
+std::string OptionName(const std::string& arg) {
+    const size_t equals = arg.find('=');
+    return StartsWith(arg, "--") && equals != std::string::npos ? arg.substr(0, equals) : arg;
+}
+
+// Two options that cannot both be given, in words that name both.
+std::string Clash(const std::string& option, const std::string& other, const std::string& why = "") {
+    return option + " does not go with " + other + (why.empty() ? "" : ": " + why);
+}
+
+// An argument as a message names it: an option by its name, anything else quoted.
+std::string Shown(const std::string& arg) {
+    return StartsWith(arg, "-") ? OptionName(arg) : "'" + arg + "'";
 }
 
 // An argument that is no option of the command, in the command's words.
 std::string NotAnOption(const std::string& arg, OptionUse use) {
-    if (arg == "-debug") {
-        return "-debug must be the first argument";
+    const std::string name = OptionName(arg);
+    if (use == ForFleet) {
+        return Clash(Shown(arg), "--fleet", "--jobs, --out and --yes go with it");
     }
-    return use == ForFleet ? "'" + arg + "' does not go with --fleet (--jobs, --out and --yes do)"
-                           : "unknown argument '" + arg + "'";
+    if (FindOption(name, ForFleet) != nullptr) {
+        return Clash(name, "a single download", "it goes with --fleet");
+    }
+    return "unknown argument '" + arg + "'";
 }
 
 // Collects "--option value" and "--option=value" pairs of the command's options. Every option at most
 // once; a fleet's --yes may be repeated, as it says the same each time.
-bool CollectOptions(int argc, char** argv, int first, OptionUse use,
-                    std::map<std::string, std::string>* given, std::string* error) {
-    for (int i = first; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string name = arg;
-        std::string value;
-        bool inlineValue = false;
-        const size_t equals = arg.find('=');
-        if (StartsWith(arg, "--") && equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            inlineValue = true;
-        }
+bool CollectOptions(const Arguments& args, OptionUse use, std::map<std::string, std::string>* given,
+                    std::string* error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const std::string name = OptionName(arg);
+        const bool inlineValue = name.size() < arg.size();
+        const std::string value = inlineValue ? arg.substr(name.size() + 1) : std::string();
         const OptionRule* rule = FindOption(name, use);
-        if (rule == nullptr || (use == ForFleet && !rule->takesValue && inlineValue)) {
+        if (rule == nullptr) {
             *error = NotAnOption(arg, use);
             return false;
         }
@@ -116,20 +126,21 @@ bool CollectOptions(int argc, char** argv, int first, OptionUse use,
             *error = name + " given twice";
             return false;
         }
+        std::string taken = value;
         if (rule->takesValue && !inlineValue) {
-            if (i + 1 >= argc || StartsWith(argv[i + 1], "--")) {
+            if (i + 1 >= args.size() || StartsWith(args[i + 1], "--")) {
                 *error = name + " needs a value";
                 return false;
             }
-            value = argv[++i];
+            taken = args[++i];
         } else if (!rule->takesValue && inlineValue) {
             *error = name + " takes no value";
             return false;
         }
-        if (rule->check != nullptr && !rule->check(value, error)) {
+        if (rule->check != nullptr && !rule->check(taken, error)) {
             return false;
         }
-        (*given)[name] = value;
+        (*given)[name] = taken;
     }
     return true;
 }
@@ -170,29 +181,36 @@ bool ApplyLink(const std::map<std::string, std::string>& given, CliOptions* opti
     const bool serial = given.count("--serial") != 0;
     const bool network = given.count("--network") != 0;
     if (serial == network) {
-        *error = serial ? "choose one link: --serial or --network"
+        *error = serial ? Clash("--serial", "--network", "choose one link")
                         : "a link is needed: --serial DEVICE or --network HOST[:PORT]";
         return false;
     }
     if (serial) {
         options->Link = CliLink::Serial;
-        ApplySerialDevice(given.at("--serial"), &options->Choices);
+        options->LinkText = given.at("--serial");
+        ApplySerialDevice(options->LinkText, &options->Choices);
         return given.count("--max-speed") == 0 ||
                ApplyMaxSpeed(given.at("--max-speed"), &options->Choices, error);
     }
     options->Link = CliLink::Network;
+    options->LinkText = given.at("--network");
     if (given.count("--max-speed") != 0) {
-        *error = "--max-speed applies to --serial only";
+        *error = Clash("--max-speed", "--network", "it applies to --serial only");
         return false;
     }
-    return ApplyNetwork(given.at("--network"), &options->Choices, error);
+    return ApplyNetwork(options->LinkText, &options->Choices, error);
 }
 
 bool ApplyFamily(const std::map<std::string, std::string>& given, CliOptions* options, std::string* error) {
     const bool kazur = given.count("--kazur") != 0;
     const bool vorne = given.count("--vorne") != 0;
     if (kazur == vorne) {
-        *error = kazur ? "choose one family: --kazur or --vorne" : "a family is needed: --kazur or --vorne";
+        *error = kazur ? Clash("--kazur", "--vorne", "choose one family")
+                       : "a family is needed: --kazur or --vorne";
+        return false;
+    }
+    if (vorne && given.count("--max-speed") != 0) {
+        *error = Clash("--max-speed", "--vorne", "a VORNE UPS is spoken to at 9600 baud");
         return false;
     }
     options->Family = kazur ? CliFamily::Kazur : CliFamily::Vorne;
@@ -222,19 +240,28 @@ bool ApplyFleet(const std::map<std::string, std::string>& given, CliOptions* opt
     return true;
 }
 
-// --help wins wherever it stands; --version and --list-ports as well, but in a fleet run they are
-// arguments that do not go with --fleet.
-bool FindInfoCommand(int argc, char** argv, int first, bool fleet, CliCommand* command) {
-    for (int i = first; i < argc; ++i) {
-        const std::string arg = argv[i];
+// --help wins wherever it stands. --version and --list-ports go alone (the trace switch aside): any
+// other argument beside them is a clash.
+bool FindInfoCommand(const Arguments& args, CliCommand* command, std::string* error) {
+    for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
             *command = CliCommand::Help;
             return true;
         }
-        if (arg == "--version" || arg == "--list-ports") {
-            *command = arg == "--version" ? CliCommand::Version : CliCommand::ListPorts;
-            return !fleet;
+    }
+    for (const std::string& arg : args) {
+        if (arg != "--version" && arg != "--list-ports") {
+            continue;
         }
+        *command = arg == "--version" ? CliCommand::Version : CliCommand::ListPorts;
+        for (const std::string& other : args) {
+            if (other != arg) {
+                *error = Clash(arg, Shown(other));
+                *command = CliCommand::UsageError;
+                break;
+            }
+        }
+        return true;
     }
     return false;
 }
@@ -243,18 +270,22 @@ bool FindInfoCommand(int argc, char** argv, int first, bool fleet, CliCommand* c
 
 CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::string* error) {
     *options = CliOptions();
-    int first = 1;
-    if (IsDebugArgument(argc, argv)) {
-        options->Debug = true;
-        first = 2;
+    // The trace switch may stand anywhere, in either spelling; the rest is the command.
+    Arguments args;
+    for (int i = 1; i < argc; ++i) {
+        if (IsDebugSwitch(argv[i])) {
+            options->Debug = true;
+        } else {
+            args.emplace_back(argv[i]);
+        }
     }
-    const bool fleet = IsFleetCommand(argc, argv);
     CliCommand info = CliCommand::Help;
-    if (FindInfoCommand(argc, argv, first, fleet, &info)) {
+    if (FindInfoCommand(args, &info, error)) {
         return info;
     }
+    const bool fleet = std::any_of(args.begin(), args.end(), IsFleetArgument);
     std::map<std::string, std::string> given;
-    if (!CollectOptions(argc, argv, first, fleet ? ForFleet : ForDownload, &given, error)) {
+    if (!CollectOptions(args, fleet ? ForFleet : ForDownload, &given, error)) {
         return CliCommand::UsageError;
     }
     options->AssumeYes = given.count("--yes") != 0;
@@ -277,48 +308,64 @@ std::string CliVersionText() {
 }
 
 std::string CliUsageText() {
+    // Every line fits a terminal of 80 columns.
     return "Usage:\n"
-           "  ondravel-cli [-debug] --serial DEVICE [--max-speed 19200|115200] (--kazur|--vorne)\n"
+           "  ondravel-cli [--debug] --serial DEVICE [--max-speed 19200|115200]\n"
+           "               (--kazur|--vorne) [--records LIST] [--name TEMPLATE] [--yes]\n"
+           "  ondravel-cli [--debug] --network HOST[:PORT] (--kazur|--vorne)\n"
            "               [--records LIST] [--name TEMPLATE] [--yes]\n"
-           "  ondravel-cli [-debug] --network HOST[:PORT] (--kazur|--vorne)\n"
-           "               [--records LIST] [--name TEMPLATE] [--yes]\n"
-           "  ondravel-cli [-debug] --fleet FILE [--jobs N] [--out DIR] [--yes]\n"
+           "  ondravel-cli [--debug] --fleet FILE [--jobs N] [--out DIR] [--yes]\n"
            "  ondravel-cli --list-ports | --help | --version\n"
            "\n"
-           "Downloads the stored history of a UPS and saves it as files; prints each file written.\n"
+           "Downloads the stored history of a UPS and saves it as files; prints each file\n"
+           "written on standard output, one a line (messages go to standard error).\n"
            "\n"
-           "  -debug                 trace every frame on standard output and in debugdown.log\n"
-           "                         (only as the first argument)\n"
+           "  --debug, -debug        trace every frame on standard error and in\n"
+           "                         debugdown.log (anywhere among the arguments)\n"
            "  --serial DEVICE        " +
            std::string(SerialDeviceUsage()) +
            "  --max-speed S          KAZUR: ask the UPS to move to S baud instead of 9600\n"
-           "  --network HOST[:PORT]  a Linkar network adapter with Serial Network Tunneling: its numeric\n"
-           "                         address and TCP port (default 34000)\n"
+           "  --network HOST[:PORT]  a Linkar network adapter with Serial Network\n"
+           "                         Tunneling: its numeric address and TCP port\n"
+           "                         (default 34000)\n"
            "  --kazur, --vorne       the UPS's protocol family\n"
-           "  --records LIST         comma-separated kinds to fetch; KAZUR: events,data,config (default "
-           "all),\n"
-           "                         VORNE: history,memory (default both); an empty list fetches nothing\n"
-           "  --name TEMPLATE        base name of the output files, default \"(SN)_[date]_[time]\" (KAZUR)\n"
-           "                         or \"(QTV)_[date]_[time]\" (VORNE) in the current folder; \"(...)\" "
-           "becomes\n"
-           "                         the serial number (KAZUR) or QTV, \"[...\" the date and time\n"
+           "  --records LIST         comma-separated kinds to fetch; KAZUR:\n"
+           "                         events,data,config (default all); VORNE:\n"
+           "                         history,memory (default both); an empty list\n"
+           "                         fetches nothing\n"
+           "  --name TEMPLATE        base name of the output files, default\n"
+           "                         \"(SN)_[date]_[time]\" (KAZUR) or \"(QTV)_[date]_[time]\"\n"
+           "                         (VORNE) in the current folder; \"(...)\" becomes the\n"
+           "                         serial number (KAZUR) or QTV, \"[...\" the date and time\n"
            "  --yes                  replace existing output files without asking\n"
            "  --list-ports           print the serial devices present, one a line, and end\n"
-           "  --fleet FILE           download every site the file lists, one a line: NAME LINK FAMILY\n"
-           "                         [RECORDS], LINK as HOST, HOST:PORT or serial:DEVICE, FAMILY kazur or\n"
-           "                         vorne, RECORDS as --records; \"#\" starts a comment. Each site's files\n"
-           "                         (and with -debug its trace) go into DIR/NAME/; the summary goes to\n"
-           "                         standard output and DIR/fleet-report.csv; exit 1 when any site failed,\n"
-           "                         4 when a site's files of the same second existed (--yes replaces\n"
-           "                         them), 130, 143 or 129 after SIGINT, SIGTERM or SIGHUP\n"
-           "  --jobs N               fleet: at most N downloads at once (default 8); a serial device or\n"
-           "                         a network adapter is never used by two at once\n"
-           "  --out DIR              fleet: the folder of the sites' folders (default the current folder)\n"
+           "  --fleet FILE           download every site the file lists, one a line: NAME\n"
+           "                         LINK FAMILY [RECORDS], LINK as HOST, HOST:PORT or\n"
+           "                         serial:DEVICE, FAMILY kazur or vorne, RECORDS as\n"
+           "                         --records; \"#\" starts a comment. Each site's files\n"
+           "                         (and with --debug its trace) go into DIR/NAME/; the\n"
+           "                         summary goes to standard output and\n"
+           "                         DIR/fleet-report.csv\n"
+           "  --jobs N               fleet: at most N downloads at once (default 8); a\n"
+           "                         serial device or a network adapter is never used by\n"
+           "                         two at once\n"
+           "  --out DIR              fleet: the folder of the sites' folders (default the\n"
+           "                         current folder)\n"
            "\n"
-           "Exit codes: 0 downloaded, every file written whole; 1 the download failed (a file not\n"
-           "written among the reasons), or the port could not be opened or the adapter connected; 2 usage\n"
-           "error or unusable input (an output folder that cannot take the files); 3 another copy is\n"
-           "running; 4 an existing file was not to be replaced.\n";
+           "A port or an adapter serves one download at a time: another download on it is\n"
+           "refused at once (exit 3); downloads on different ones run side by side.\n"
+           "Ctrl+C (SIGINT) or SIGTERM stops a download: its link is closed and the line\n"
+           "\"Interrupted (download incomplete); files left: ...\" names the files it left\n"
+           "incomplete. A fleet run then starts no further site and writes its report.\n"
+           "\n"
+           "Exit codes: 0 downloaded, every file written whole; 1 the download failed (a\n"
+           "file not written among the reasons), or the port could not be opened or the\n"
+           "adapter connected; 2 usage error (options that contradict each other among\n"
+           "them) or unusable input (an output folder that cannot take the files); 3 the\n"
+           "port or adapter is in use by another download, or another copy runs (a window\n"
+           "program, a fleet run); 4 an existing file was not to be replaced (a fleet: a\n"
+           "site's files of the same second existed; --yes replaces them); 129, 130 or\n"
+           "143 interrupted by SIGHUP, SIGINT (Ctrl+C) or SIGTERM.\n";
 }
 
 }  // namespace ondravel

@@ -2,8 +2,8 @@
 // The command line of ondravel-cli, read once for every command: a single download (which link,
 // which family, which records, which name), a fleet run (which fleet file, how many at once, into
 // which folder), or --help, --version, --list-ports. Any argument "--fleet" or "--fleet=FILE" makes it a
-// fleet run, whose options are its own. Parsing touches nothing outside the result, so a usage error
-// leaves every file and lock alone.
+// fleet run, whose options are its own. Options that contradict each other are usage errors that name
+// both. Parsing touches nothing outside the result, so a usage error leaves every file and lock alone.
 
 #include <string>
 
@@ -17,8 +17,9 @@ enum class CliFamily { None, Kazur, Vorne };
 enum class CliCommand { Download, Fleet, Help, Version, ListPorts, UsageError };
 
 struct CliOptions {
-    bool Debug = false;  // "-debug" as the first argument
+    bool Debug = false;  // "-debug" or "--debug", anywhere among the arguments
     CliLink Link = CliLink::None;
+    std::string LinkText;  // the value of --serial or --network as given
     CliFamily Family = CliFamily::None;
     DownloadChoices Choices;  // link and record choices, as the dialog would hold them
     bool NameGiven = false;

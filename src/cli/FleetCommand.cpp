@@ -149,9 +149,9 @@ int RunFleetCommand(const CliOptions& command) {
         return ExitUsage;
     }
 
-    // One fleet run is one copy of the program: it holds the guard like a single download, so no other
-    // copy opens the same serial ports meanwhile. Each site keeps its own trace, so the program's is
-    // not started; the sites write into the fleet's folders, not the data folder.
+    // One fleet run is one copy of the program: it may use any port, so it holds the guard alone and
+    // no other copy (a single download, a window program) opens a port meanwhile. Each site keeps its own
+    // trace, so the program's is not started; the sites write into the fleet's folders, not the data folder.
     ProgramStartup startup;
     startup.Trace = false;
     startup.Notice = DataFolderNotice::None;

@@ -1,8 +1,9 @@
 #pragma once
-// Interruptions of a fleet run by the user or the system (Interruption_<platform>.cpp): SIGINT, SIGTERM
-// and SIGHUP on POSIX; Ctrl+C, Ctrl+Break, the console window closed, logoff and shutdown on Windows.
-// While a watch lives, none of them ends the program: the first calls `interrupt` once, from a thread
-// of the watch, so that the run can stop its downloads, write its report and exit with ExitCode().
+// Interruptions of a fleet run or a single download by the user or the system
+// (Interruption_<platform>.cpp): SIGINT, SIGTERM and SIGHUP on POSIX; Ctrl+C, Ctrl+Break, the console
+// window closed, logoff and shutdown on Windows. While a watch lives, none of them ends the program: the
+// first calls `interrupt` once, from a thread of the watch, so that the run can stop its downloads,
+// write its report (a download: its line naming the files left) and exit with ExitCode().
 // Later ones change nothing (the run is ending already, within a couple of seconds).
 
 #include <functional>

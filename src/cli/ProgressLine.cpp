@@ -28,4 +28,19 @@ std::string RenderProgressLine(const std::string& caption, int position, int max
     return line;
 }
 
+std::string RenderFinishedLine(const std::string& caption, int blocks, int columns) {
+    const std::string ending = " downloading";
+    std::string stage = caption;
+    if (stage.size() > ending.size() &&
+        stage.compare(stage.size() - ending.size(), ending.size(), ending) == 0) {
+        stage.resize(stage.size() - ending.size());
+    }
+    std::string line = stage + ": " + std::to_string(blocks) + (blocks == 1 ? " block" : " blocks");
+    const size_t room = static_cast<size_t>(std::max(columns - 1, 0));
+    if (line.size() > room) {
+        line.resize(room);
+    }
+    return line;
+}
+
 }  // namespace ondravel

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/ProgressLine.h"
+#include "link/Frames.h"
 
 namespace ondravel {
 
@@ -11,16 +12,22 @@ TerminalUi::TerminalUi(std::FILE* err, std::FILE* in, AnswerMode answers, bool s
     : err_(err), in_(in), answers_(answers), showProgress_(showProgress), columns_(columns) {}
 
 void TerminalUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {
-    (void)caption;
-    (void)icon;  // every box is one line; how the download ended, not its boxes, sets the exit code
-    EndProgressLine();
+    (void)caption;  // every box is one line; how the download ended, not its boxes, sets the exit code
+    if (Interrupted()) {
+        boxInStage_ = true;
+        return;
+    }
+    EndStage(icon == MessageIcon::Information);
+    boxInStage_ = true;
+    StartOwnLine();
     std::fprintf(err_, "%s\n", text);
     std::fflush(err_);
 }
 
 bool TerminalUi::AskYesNo(const char* text, const char* caption) {
     (void)caption;
-    EndProgressLine();
+    EndStage(false);
+    StartOwnLine();
     std::fprintf(err_, "%s [y/N] ", text);
     bool yes = false;
     switch (answers_) {
@@ -58,20 +65,66 @@ bool TerminalUi::ReadAnswer() {
 
 // The bar line keeps the window's caption; the label's text adds nothing on a terminal.
 bool TerminalUi::ShowProgress(ProgressChange change, const ProgressState& state) {
-    if (change == ProgressChange::Opened || change == ProgressChange::Released) {
-        EndProgressLine();  // each window's bar has a line of its own
+    switch (change) {
+        case ProgressChange::Opened:
+            EndStage(true);  // each window's bar has a line of its own
+            stage_ = state.caption;
+            blocks_ = 0;
+            bytesAtLastStep_ = received_ != nullptr ? received_->Value() : 0;
+            boxInStage_ = false;
+            break;
+        case ProgressChange::Stepped:
+            CountStep();
+            break;
+        case ProgressChange::Reset:
+            break;
+        case ProgressChange::Released:
+            stageEnding_ = lineDrawn_;
+            return true;
     }
-    if (change != ProgressChange::Released) {
-        DrawProgress(state);
-    }
+    DrawProgress(state);
     return true;
+}
+
+// A step counts as a block when the bytes received since the step before carry data: more than a
+// short answer (the frame's envelope alone, with which a UPS closes a kind or refuses). Steps without
+// an answer of their own (a bar that restarts and steps at once, an opening step) receive nothing.
+void TerminalUi::CountStep() {
+    if (received_ == nullptr) {
+        ++blocks_;
+        return;
+    }
+    const int64_t now = received_->Value();
+    if (now - bytesAtLastStep_ > ShortAnswerLength) {
+        ++blocks_;
+    }
+    bytesAtLastStep_ = now;
+}
+
+void TerminalUi::EndDownload(bool succeeded) {
+    EndStage(succeeded);
+}
+
+// Ends the line of the bar drawn last. A stage whose window has gone, that showed no box and was not
+// interrupted, and that `finished` by what came next, gives its bar's place to what it received; any
+// other keeps its bar as it stood.
+void TerminalUi::EndStage(bool finished) {
+    if (stageEnding_ && lineDrawn_ && finished && !boxInStage_ && !Interrupted()) {
+        DrawLine(RenderFinishedLine(stage_, blocks_, columns_));
+    }
+    stageEnding_ = false;
+    EndProgressLine();
 }
 
 void TerminalUi::DrawProgress(const ProgressState& state) {
     if (!showProgress_) {
         return;
     }
-    const std::string line = RenderProgressLine(state.caption, state.position, state.maximum, columns_);
+    DrawLine(RenderProgressLine(state.caption, state.position, state.maximum, columns_));
+}
+
+// Draws `line` over the one drawn last.
+void TerminalUi::DrawLine(const std::string& line) {
     std::string padding;
     if (lineDrawn_ && drawnLength_ > line.size()) {
         padding.assign(drawnLength_ - line.size(), ' ');
@@ -80,6 +133,12 @@ void TerminalUi::DrawProgress(const ProgressState& state) {
     std::fflush(err_);
     lineDrawn_ = true;
     drawnLength_ = line.size();
+}
+
+void TerminalUi::StartOwnLine() {
+    if (traceShared_) {
+        std::fputc('\n', err_);
+    }
 }
 
 // Moves past a drawn bar so that the next text starts on a line of its own.

@@ -13,7 +13,8 @@
 #include "app/PathText.h"
 #include "app/Trace.h"
 #include "fleet/FleetSiteUi.h"
-#include "link/PortNames.h"
+#include "fleet/InterruptedText.h"
+#include "fleet/LinkKey.h"
 #include "session/DownloadSession.h"
 
 namespace ondravel {
@@ -22,58 +23,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One name for every way of writing a serial device: the path it resolves to (links followed), and on
-// Windows the name without its "\\.\" and without case.
-std::string DeviceKey(const FleetSite& site) {
-    std::string device;
-    std::string traceLine;
-    if (!ResolveSerialPort(site.Choices.SerialIndex, site.Choices.OtherPortText, &device, &traceLine) ||
-        device.empty()) {
-        return site.LinkText;
-    }
-    if (device[0] == '/') {
-        std::error_code error;
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(PathFromText(device), error);
-        return error ? device : TextOfPath(resolved);
-    }
-    std::string key = device.rfind("\\\\.\\", 0) == 0 ? device.substr(4) : device;
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return key;
-}
-
-// A network adapter tunnels one serial line: two connections at once would mix their exchanges. One key
-// for every way of writing the same numeric address and port (the fleet file holds dotted quads and
-// port numbers only, checked when it was read).
-std::string AdapterKey(const FleetSite& site) {
-    std::string key = "adapter ";
-    const std::string& address = site.Choices.IpAddressText;
-    size_t start = 0;
-    while (start <= address.size()) {
-        size_t dot = address.find('.', start);
-        dot = dot == std::string::npos ? address.size() : dot;
-        key +=
-            std::to_string(std::stol(address.substr(start, dot - start))) + (dot < address.size() ? "." : "");
-        start = dot + 1;
-    }
-    return key + ":" + std::to_string(std::stol(site.Choices.PortText));
-}
-
-// The files' names without their folder, for a message.
-std::string FileNames(const std::vector<std::string>& paths) {
-    std::string names;
-    for (const std::string& path : paths) {
-        names += (names.empty() ? "" : " ") + TextOfPath(PathFromText(path).filename());
-    }
-    return names;
-}
-
 // A download stopped by Interrupt: its boxes tell of the stop, not of the UPS, and its files are cut.
 void NoteInterruption(FleetSiteResult* result) {
     result->State = FleetSiteState::Interrupted;
-    result->Message = result->Paths.empty()
-                          ? "Interrupted before any file was written"
-                          : "Interrupted (download incomplete); files left: " + FileNames(result->Paths);
+    result->Message = InterruptedDownloadText(result->Paths);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -115,7 +68,7 @@ FleetRun::FleetRun(std::vector<FleetSite> sites, FleetOptions options)
     results_.resize(sites_.size());
     for (size_t i = 0; i < sites_.size(); ++i) {
         results_[i].Site = sites_[i].Name;
-        slots_[i].device = sites_[i].Serial ? DeviceKey(sites_[i]) : AdapterKey(sites_[i]);
+        slots_[i].device = LinkKey(sites_[i].Serial, sites_[i].Choices, sites_[i].LinkText);
     }
     pending_ = unfinished_ = sites_.size();
 }

@@ -23,8 +23,8 @@ bool IsDevicePath(const std::string& text) {
 }
 
 const char* SerialDeviceUsage() {
-    return "COMn or a port number n (/dev/ttyS<n-1>: COM1 is /dev/ttyS0),\n"
-           "                         or a device path such as /dev/ttyUSB0\n";
+    return "COMn or a port number n (/dev/ttyS<n-1>: COM1 is\n"
+           "                         /dev/ttyS0), or a device path such as /dev/ttyUSB0\n";
 }
 
 }  // namespace ondravel

@@ -19,8 +19,8 @@ bool IsDevicePath(const std::string& text) {
 }
 
 const char* SerialDeviceUsage() {
-    return "COMn for any port number n (COM1, COM12), the port number n alone,\n"
-           "                         or a device name such as \\\\.\\COM21\n";
+    return "COMn for any port number n (COM1, COM12), the port\n"
+           "                         number n alone, or a device name such as \\\\.\\COM21\n";
 }
 
 }  // namespace ondravel

@@ -50,6 +50,46 @@ TEST_F(SingleInstanceTest, SecondCopyIsRefusedUntilTheFirstReleases) {
     EXPECT_TRUE(fourth.Acquire());
 }
 
+// The command line's downloads share the program's guard with each other; a window program (or a
+// fleet run) holds it alone, so neither kind runs beside the other.
+TEST_F(SingleInstanceTest, SharedHoldersRunTogetherButNeverBesideOneAlone) {
+    SingleInstance download;
+    SingleInstance otherDownload;
+    SingleInstance window;
+    ASSERT_TRUE(download.AcquireShared());
+    EXPECT_TRUE(otherDownload.AcquireShared());
+    EXPECT_FALSE(window.Acquire());
+    download.Release();
+    EXPECT_FALSE(window.Acquire());
+    otherDownload.Release();
+    ASSERT_TRUE(window.Acquire());
+    SingleInstance lateDownload;
+    EXPECT_FALSE(lateDownload.AcquireShared());
+    window.Release();
+    EXPECT_TRUE(lateDownload.AcquireShared());
+}
+
+// One guard per port: the key of one port never names another's guard, whatever its characters.
+TEST_F(SingleInstanceTest, PortGuardsAreOnePerKey) {
+    EXPECT_EQ(PortGuardName("/dev/ttyUSB0"), "KAZURDOWNHISTORY-%2Fdev%2FttyUSB0");
+    EXPECT_EQ(PortGuardName("adapter 10.0.0.5:34000"), "KAZURDOWNHISTORY-adapter%2010.0.0.5%3A34000");
+    EXPECT_NE(PortGuardName("/dev/a_b"), PortGuardName("/dev/a/b"));
+    EXPECT_NE(PortGuardName("/dev/a%2Fb"), PortGuardName("/dev/a/b"));
+    const std::string longKey = "/dev/serial/by-path/" + std::string(300, 'x');
+    EXPECT_LE(PortGuardName(longKey).size(), 220u);
+    EXPECT_NE(PortGuardName(longKey), PortGuardName(longKey + "y"));
+
+    SingleInstance port(PortGuardName("/dev/ttyUSB0"));
+    SingleInstance samePort(PortGuardName("/dev/ttyUSB0"));
+    SingleInstance otherPort(PortGuardName("/dev/ttyUSB1"));
+    SingleInstance program;
+    ASSERT_TRUE(port.Acquire());
+    EXPECT_FALSE(samePort.Acquire());
+    EXPECT_TRUE(otherPort.Acquire());
+    EXPECT_TRUE(program.Acquire());  // the program's guard is a guard of its own
+    EXPECT_TRUE(FileExists(SingleInstance::LockPathOf(PortGuardName("/dev/ttyUSB0"))));
+}
+
 TEST_F(SingleInstanceTest, DestructionFreesTheGuard) {
     {
         SingleInstance first;

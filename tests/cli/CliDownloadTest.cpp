@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "CliTestFixture.h"
@@ -263,21 +264,39 @@ TEST_F(CliTest, ProgressBarsOnATerminal) {
     EXPECT_EQ(Lines(result.out).size(), 2u);
 }
 
-// A debug run traces on standard output and into debugdown.log; the file list still ends the output.
-TEST_F(CliTest, DebugRunTracesAndStillListsTheFiles) {
+// A debug run traces on standard error and into debugdown.log; standard output holds the paths of the
+// files written and nothing else, wherever the switch stands and however it is spelt.
+TEST_F(CliTest, DebugRunTracesOnStandardErrorAndListsOnlyTheFiles) {
     const auto ups = StartTcpUps("vorne");
-    const CliResult result =
-        RunCli(Invocation({"-debug", "--network", Address(*ups), "--vorne", "--records", "history"}));
-
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out.rfind("Debug screen\n\r", 0), 0u) << result.out;
-    EXPECT_EQ(result.out.find("Allocate console"), std::string::npos);
-    const size_t freed = result.out.find("\nFree console ...\n");
-    ASSERT_NE(freed, std::string::npos) << result.out;
-    const std::vector<std::string> files = Lines(result.out.substr(freed + 18));
-    ASSERT_EQ(files.size(), 1u) << result.out;
-    EXPECT_EQ(Extension(files[0]), ".his");
-    EXPECT_TRUE(FileExists(files[0]));
+    const std::vector<std::vector<std::string>> runs = {
+        {"-debug", "--network", Address(*ups), "--vorne", "--records", "history"},
+        {"--network", Address(*ups), "--debug", "--vorne"},
+        {"--network", Address(*ups), "--vorne", "--records", "memory", "-debug"},
+    };
+    const std::vector<std::vector<std::string>> extensions = {{".his"}, {".his", ".ram"}, {".ram"}};
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i].front() + " ... " + runs[i].back());
+        const CliResult result = RunCli(Invocation(runs[i]));
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err.rfind("Debug screen\n\r", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find("Allocate console"), std::string::npos);
+        EXPECT_NE(result.err.find("\nFree console ..."), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("All records donwloaded!\n"), std::string::npos);
+        const std::vector<std::string> files = Lines(result.out);
+        ASSERT_EQ(files.size(), extensions[i].size()) << result.out;
+        for (size_t k = 0; k < files.size(); ++k) {
+            EXPECT_EQ(files[k].rfind(Out() + "/QTV_", 0), 0u) << files[k];
+            EXPECT_EQ(Extension(files[k]), extensions[i][k]);
+            EXPECT_TRUE(FileExists(files[k]));
+        }
+        // Every trace line went to standard error: the stream's own lines hold only the paths.
+        for (const char* traced : {"\r", "<-", "->", "Debug screen"}) {
+            EXPECT_EQ(result.out.find(traced), std::string::npos) << result.out;
+        }
+        for (const std::string& file : files) {
+            std::filesystem::remove(file);  // the next run's names may be of the same second
+        }
+    }
     EXPECT_NE(ReadFile(Common() + "/Tavimo/debugdown.log").find("Allocate console ..."), std::string::npos);
 }
 

@@ -98,9 +98,13 @@ std::string CliPath() {
     return ONDRAVEL_BIN_DIR "/ondravel-cli";
 }
 
+std::string UpssimPath() {
+    return ONDRAVEL_BIN_DIR "/upssim";
+}
+
 CliResult RunCli(const CliInvocation& invocation) {
     CliResult result;
-    std::vector<std::string> argTexts{CliPath()};
+    std::vector<std::string> argTexts{invocation.program.empty() ? CliPath() : invocation.program};
     argTexts.insert(argTexts.end(), invocation.args.begin(), invocation.args.end());
     std::vector<std::string> envTexts = Environment(invocation);
     std::vector<char*> argv = Pointers(argTexts);
@@ -149,6 +153,8 @@ CliResult RunCli(const CliInvocation& invocation) {
     const auto deadline = started + std::chrono::seconds(invocation.limitSeconds);
     bool killed = false;
     size_t signalsSent = 0;
+    bool watching = static_cast<bool>(invocation.whileRunning);
+    constexpr long long WatchEveryMs = 20;
     while (outPipe[0] >= 0 || errRead >= 0) {
         const auto now = std::chrono::steady_clock::now();
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
@@ -166,6 +172,10 @@ CliResult RunCli(const CliInvocation& invocation) {
             }
             wait = std::min<long long>(
                 wait, std::chrono::duration_cast<std::chrono::milliseconds>(at - now).count() + 1);
+        }
+        if (watching) {
+            watching = !invocation.whileRunning(pid, result.err);
+            wait = std::min(wait, WatchEveryMs);
         }
         pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errRead, POLLIN, 0}};
         if (poll(fds, 2, static_cast<int>(wait)) < 0 && errno != EINTR) {

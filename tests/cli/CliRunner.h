@@ -3,6 +3,9 @@
 // what it printed and how it ended. Standard input is /dev/null or a pseudo-terminal fed with given
 // text; standard error is a pipe or a pseudo-terminal.
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +13,7 @@
 namespace ondravel {
 
 struct CliInvocation {
+    std::string program;  // the program's path; empty: ondravel-cli (CliPath)
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> env;  // added to (or replacing) the test's own
     std::string folder;                                    // working folder; empty: the test's own
@@ -19,6 +23,10 @@ struct CliInvocation {
     int limitSeconds = 120;  // a child still running then is killed and the run fails
     // Signals sent to the child while it runs: (milliseconds after its start, signal number), in order.
     std::vector<std::pair<int, int>> signals;
+    // Called on the test's thread about every 20 ms while the child runs, with its process id and what
+    // it has written to standard error so far, until it returns true: a test waits there for the state
+    // it needs (a download mid-way) and acts on the child or beside it.
+    std::function<bool(pid_t child, const std::string& err)> whileRunning;
 };
 
 struct CliResult {
@@ -29,6 +37,7 @@ struct CliResult {
 };
 
 std::string CliPath();
+std::string UpssimPath();
 CliResult RunCli(const CliInvocation& invocation);
 
 // Lines of a text, without their line ends.

@@ -20,13 +20,9 @@ TEST_F(CliTest, BadArgumentsAreUsageErrorsThatTouchNothing) {
         {{}, "a link is needed"},
         {{"--kazur"}, "a link is needed"},
         {{"--serial", "COM1"}, "a family is needed"},
-        {{"--serial", "COM1", "--network", "10.0.0.5", "--kazur"}, "choose one link"},
-        {{"--serial", "COM1", "--kazur", "--vorne"}, "choose one family"},
         {{"--serial", "COM1", "--kazur", "--records", "events,history"}, "unknown record kind 'history'"},
         {{"--serial", "COM1", "--vorne", "--records", "config"}, "unknown record kind 'config'"},
         {{"--serial", "COM1", "--kazur", "--max-speed", "9600"}, "--max-speed must be 19200 or 115200"},
-        {{"--network", "10.0.0.5", "--kazur", "--max-speed", "19200"},
-         "--max-speed applies to --serial only"},
         {{"--network", ":34000", "--kazur"}, "--network needs the adapter's address"},
         {{"--serial", "--kazur"}, "--serial needs a value"},
         {{"--serial", "COM1", "--kazur", "--name"}, "--name needs a value"},
@@ -34,8 +30,9 @@ TEST_F(CliTest, BadArgumentsAreUsageErrorsThatTouchNothing) {
         {{"--serial", "COM1", "--kazur=yes"}, "--kazur takes no value"},
         {{"--serial", "COM1", "--kazur", "--frobnicate"}, "unknown argument '--frobnicate'"},
         {{"--serial", "COM1", "--kazur", "extra"}, "unknown argument 'extra'"},
-        {{"--serial", "COM1", "--kazur", "-debug"}, "-debug must be the first argument"},
         {{"-Debug", "--serial", "COM1", "--kazur"}, "unknown argument '-Debug'"},
+        {{"--serial", "COM1", "--kazur", "--debug=yes"}, "unknown argument '--debug=yes'"},
+        {{"--fleet", "fleet.txt", "--yes=1"}, "--yes takes no value"},
     };
     for (const UsageCase& c : cases) {
         const CliResult result = RunCli(Invocation(c.args));
@@ -49,16 +46,82 @@ TEST_F(CliTest, BadArgumentsAreUsageErrorsThatTouchNothing) {
     EXPECT_TRUE(ListFolder(Out()).empty());
 }
 
+// Options that contradict each other: exit 2 before anything is touched, the message naming both.
+TEST_F(CliTest, ClashingOptionsAreUsageErrorsThatNameBoth) {
+    struct Clash {
+        std::vector<std::string> args;
+        std::string first;
+        std::string second;
+    };
+    const Clash cases[] = {
+        {{"--serial", "COM1", "--network", "10.0.0.5", "--kazur"}, "--serial", "--network"},
+        {{"--serial", "COM1", "--kazur", "--vorne"}, "--kazur", "--vorne"},
+        {{"--serial", "COM1", "--vorne", "--max-speed", "115200"}, "--max-speed", "--vorne"},
+        {{"--vorne", "--max-speed=19200", "--serial", "COM1"}, "--max-speed", "--vorne"},
+        {{"--network", "10.0.0.5", "--kazur", "--max-speed", "19200"}, "--max-speed", "--network"},
+        {{"--list-ports", "--kazur"}, "--list-ports", "--kazur"},
+        {{"--serial", "COM1", "--list-ports"}, "--list-ports", "--serial"},
+        {{"--list-ports", "--version"}, "--version", "--list-ports"},
+        {{"--version", "--yes"}, "--version", "--yes"},
+        {{"--version", "--name=x"}, "--version", "--name"},
+        {{"--fleet", "fleet.txt", "--list-ports"}, "--list-ports", "--fleet"},
+        {{"--fleet", "fleet.txt", "--serial", "COM1"}, "--serial", "--fleet"},
+        {{"--fleet", "fleet.txt", "--name=x"}, "--name", "--fleet"},
+        {{"--fleet", "fleet.txt", "extra"}, "'extra'", "--fleet"},
+        {{"--serial", "COM1", "--kazur", "--jobs", "4"}, "--jobs", "--fleet"},
+        {{"--network", "10.0.0.5", "--vorne", "--out", "sites"}, "--out", "--fleet"},
+    };
+    for (const Clash& c : cases) {
+        const CliResult result = RunCli(Invocation(c.args));
+        SCOPED_TRACE(c.first + " with " + c.second);
+        EXPECT_EQ(result.exitCode, 2);
+        const std::string line = Lines(result.err).empty() ? "" : Lines(result.err)[0];
+        EXPECT_EQ(line.rfind("ondravel-cli: ", 0), 0u) << result.err;
+        EXPECT_NE(line.find(c.first), std::string::npos) << line;
+        EXPECT_NE(line.find(c.second), std::string::npos) << line;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_TRUE(ListFolder(Common()).empty());
+    EXPECT_TRUE(ListFolder(Run()).empty());  // no guard was even looked at
+}
+
+// The trace switch in either spelling, anywhere: it clashes with nothing.
+TEST_F(CliTest, DebugSwitchIsTakenAnywhere) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--version", "--debug"}, {"-debug", "--version"}, {"--debug", "-debug", "--version"}}) {
+        const CliResult result = RunCli(Invocation(args));
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "Ondravel - Version 3.0.1\n");
+    }
+}
+
+// Both programs' help texts fit a terminal of 80 columns; both tell their version.
 TEST_F(CliTest, HelpAndVersion) {
     const CliResult version = RunCli(Invocation({"--version"}));
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "Ondravel - Version 3.0.1\n");
+    CliInvocation simVersion = Invocation({"--version"});
+    simVersion.program = UpssimPath();
+    const CliResult upssim = RunCli(simVersion);
+    EXPECT_EQ(upssim.exitCode, 0) << upssim.err;
+    EXPECT_EQ(upssim.out, "upssim - Version 3.0.1\n");
 
     for (const char* help : {"--help", "-h"}) {
         const CliResult result = RunCli(Invocation({"--serial", "COM1", help}));
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_NE(result.out.find("ondravel-cli [-debug] --serial DEVICE"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("ondravel-cli [--debug] --serial DEVICE"), std::string::npos) << result.out;
         EXPECT_NE(result.out.find("Exit codes:"), std::string::npos);
+        EXPECT_NE(result.out.find("Interrupted (download incomplete); files left: ..."), std::string::npos);
+    }
+    CliInvocation simHelp = Invocation({"--help"});
+    simHelp.program = UpssimPath();
+    for (const CliResult& result : {RunCli(Invocation({"--help"})), RunCli(simHelp)}) {
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_GT(Lines(result.out).size(), 20u) << result.out;
+        for (const std::string& line : Lines(result.out)) {
+            EXPECT_LE(line.size(), 80u) << line;
+            EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+        }
     }
 }
 

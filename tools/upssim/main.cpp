@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
         std::printf("%s", SimUsage().c_str());
         return 0;
     }
+    if (command.version) {
+        std::printf("%s\n", SimVersionText().c_str());
+        return 0;
+    }
     // Blocked before the simulator's thread starts, so that only sigtimedwait takes them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

@@ -65,6 +65,7 @@ const std::map<std::string, FlagHandler>& Flags() {
         {"--quiet", [](SimCommand* c) { c->quiet = true; }},
         {"--help", [](SimCommand* c) { c->help = true; }},
         {"-h", [](SimCommand* c) { c->help = true; }},
+        {"--version", [](SimCommand* c) { c->version = true; }},
     };
     return flags;
 }
@@ -202,7 +203,7 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommand* comma
             return false;
         }
     }
-    if (!parsed.help && !parsed.pty && !parsed.tcp) {
+    if (!parsed.help && !parsed.version && !parsed.pty && !parsed.tcp) {
         *error = "give --pty, --tcp [PORT] or both";
         return false;
     }
@@ -212,26 +213,31 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommand* comma
 
 std::string SimUsage() {
     return "Usage: upssim [options] (--pty | --tcp [PORT] | both)\n"
-           "A simulated UPS on a pseudo-terminal and/or a TCP port on 127.0.0.1 (the network adapter).\n"
-           "When ready it prints \"PTY <device>\" and/or \"TCP 127.0.0.1 <port>\", one line each, and\n"
-           "runs until SIGINT or SIGTERM.\n"
+           "       upssim --help | --version\n"
+           "A simulated UPS on a pseudo-terminal and/or a TCP port on 127.0.0.1 (the\n"
+           "network adapter). When ready it prints \"PTY <device>\" and/or\n"
+           "\"TCP 127.0.0.1 <port>\", one line each, and runs until SIGINT or SIGTERM.\n"
            "\n"
            "  --personality NAME     kazur-block (default), kazur-memory or vorne\n"
-           "  --pty                  serve on a pseudo-terminal (open the printed device as the port)\n"
+           "  --pty                  serve on a pseudo-terminal (open the printed device as\n"
+           "                         the port)\n"
            "  --tcp [PORT]           serve on 127.0.0.1:PORT (default or 0: any free port)\n"
            "  --paced                pty answers take their wire time (10 bits a byte)\n"
-           "  --fault N:KIND[:VALUE] fault at request N (numbered from 1); KIND: silence, corrupt, nak,\n"
-           "                         length[:bytes], split[:bytes], disconnect,\n"
-           "                         garbage; repeatable\n"
+           "  --fault N:KIND[:VALUE] fault at request N (numbered from 1); KIND: silence,\n"
+           "                         corrupt, nak, length[:bytes], split[:bytes],\n"
+           "                         disconnect, garbage; repeatable\n"
            "  --seed N               contents of records and memory\n"
            "  --quiet                no line per request on stderr\n"
            "  --exit-after-idle S    end after S seconds without a request\n"
            "KAZUR:\n"
            "  --serial TEXT          serial number (at most 16 characters)\n"
            "  --model-code C         model code character (default 1 block, 2 memory)\n"
-           "  --event-blocks N       --data-blocks N     records of the block protocol\n"
-           "  --event-ring S:E       --data-ring S:E     ring indexes of the memory protocol\n"
-           "  --listen-baud B        a speed the UPS answers at until moved; repeatable (default 1200)\n"
+           "  --event-blocks N       records of the block protocol: event blocks\n"
+           "  --data-blocks N        and data blocks\n"
+           "  --event-ring S:E       ring indexes of the memory protocol: event ring\n"
+           "  --data-ring S:E        and data ring\n"
+           "  --listen-baud B        a speed the UPS answers at until moved; repeatable\n"
+           "                         (default 1200)\n"
            "  --no-version           no version answer (GE)\n"
            "  --refuse-speed         refuse speed changes (SB)\n"
            "VORNE:\n"
@@ -239,6 +245,10 @@ std::string SimUsage() {
            "  --slots A,B,C          slot indexes of the 1st, 2nd, ... history answers\n"
            "  --no-new-protocol      refuse the new memory protocol\n"
            "  --no-old-protocol      refuse the old memory protocol\n";
+}
+
+std::string SimVersionText() {
+    return std::string("upssim - Version ") + ONDRAVEL_VERSION;
 }
 
 }  // namespace ondravel
