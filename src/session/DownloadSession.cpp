@@ -18,7 +18,8 @@ constexpr const char* NotConnectedFormat = "Cannot connect to %s:%s";
 constexpr const char* NotRemovedFormat = "Cannot replace %s";
 
 // The files of this second, each asked about; removed when every answer is Yes.
-PlanResult ReplaceSameSecondFiles(const std::string& stamped, bool kazur, DownloadUi& ui, DownloadPlan* plan) {
+PlanResult ReplaceSameSecondFiles(const std::string& stamped, bool kazur, DownloadUi& ui,
+                                  DownloadPlan* plan) {
     plan->Existing = ExistingSameSecondFiles(stamped, kazur);
     for (const std::string& path : plan->Existing) {
         if (!AskReplaceExisting(path, ui)) {

@@ -33,7 +33,7 @@ enum class PlanResult {
 struct DownloadPlan {
     DownloadProcedureId Procedure = DownloadProcedureId::KazurSerial;
     DownloadChoices Choices;
-    char BaseName[BaseNameSize] = {};   // the stamped name; the procedure completes it in place
+    char BaseName[BaseNameSize] = {};  // the stamped name; the procedure completes it in place
     // NotReplaced: the file kept; the files of this second met, in name order
     std::vector<std::string> Existing;
     std::string NotRemoved;  // the file that could not be removed

@@ -26,7 +26,8 @@ bool ReadStampTime(const char* text, std::tm* time) {
     int second = 0;
     int used = 0;
     if (text == nullptr ||
-        std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second, &used) != 6 ||
+        std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second, &used) !=
+            6 ||
         text[used] != '\0' || !InRange(year, 2000, 2099) || !InRange(month, 1, 12) || !InRange(day, 1, 31) ||
         !InRange(hour, 0, 23) || !InRange(minute, 0, 59) || !InRange(second, 0, 59)) {
         return false;

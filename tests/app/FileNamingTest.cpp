@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/FileNaming.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
-#include "app/FileNaming.h"
 
 namespace ondravel {
 
@@ -103,7 +103,8 @@ TEST(FileNaming, ComposePutsTheSerialNumberInPlaceOfTheMarker) {
         {"/d/(QTV)_240705_14h03m09", "S123", false, "/d/QTV_240705_14h03m09"},
         {"/d/data__240705_14h03m09", "S123", true, "/d/dataS123_240705_14h03m09"},
         {"/d/(SN)_240705_14h03m09", "KZ1234567890123X", true, "/d/KZ1234567890123_240705_14h03m09"},
-        {"/Program Files (x86)/app/(SN)_240705_14h03m09", "S1", true, "/Program Files (x86)/app/S1_240705_14h03m09"},
+        {"/Program Files (x86)/app/(SN)_240705_14h03m09", "S1", true,
+         "/Program Files (x86)/app/S1_240705_14h03m09"},
         {"/jan_k/data__240705_14h03m09", "S1", true, "/jan_k/dataS1_240705_14h03m09"},
         {"/a(b/plain", "S1", true, "/a(b/plainS1"},
         {"/d/(SN_240705", "S1", true, "/d/S1SN_240705"},

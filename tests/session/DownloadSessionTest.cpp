@@ -184,8 +184,9 @@ TEST(DownloadSessionTest, ASecondDownloadInTheSameSecondNeverAddsToTheFirstOnesF
             for (const auto& file : before) {
                 questions.push_back(Question(dir.File(file.first)));
             }
-            EXPECT_EQ(second.ui.questions,
-                      replace ? questions : std::vector<std::string>(questions.begin(), questions.begin() + 1));
+            EXPECT_EQ(
+                second.ui.questions,
+                replace ? questions : std::vector<std::string>(questions.begin(), questions.begin() + 1));
             const std::map<std::string, std::string> after = FilesIn(dir.Path());
             if (!replace) {
                 EXPECT_EQ(second.planned, PlanResult::NotReplaced);
@@ -196,7 +197,8 @@ TEST(DownloadSessionTest, ASecondDownloadInTheSameSecondNeverAddsToTheFirstOnesF
             EXPECT_EQ(second.written, first.written);
             ASSERT_EQ(after.size(), before.size());
             for (const auto& file : after) {
-                const bool configuration = file.first.size() > 4 && file.first.substr(file.first.size() - 3) == "kcf";
+                const bool configuration =
+                    file.first.size() > 4 && file.first.substr(file.first.size() - 3) == "kcf";
                 if (configuration || file.first.substr(file.first.size() - 3) == "vcd") {
                     EXPECT_EQ(Count(file.second, "Date:"), 1u) << file.first;
                     EXPECT_EQ(file.second.size(), before.at(file.first).size()) << file.first;
@@ -241,7 +243,8 @@ TEST(DownloadSessionTest, FilesLandInAFolderWhateverCharactersItHolds) {
             TempDir dir;
             const std::string folder = dir.File(folderName);
             ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-            const SessionDownload kazur(folder + (chosen ? "/report" : "/(SN)_[date]_[time]"), "kazur-block", {});
+            const SessionDownload kazur(folder + (chosen ? "/report" : "/(SN)_[date]_[time]"), "kazur-block",
+                                        {});
             const SessionDownload vorne(folder + (chosen ? "/report" : "/(QTV)_[date]_[time]"), "vorne", {});
             EXPECT_TRUE(kazur.succeeded);
             EXPECT_TRUE(vorne.succeeded);
@@ -255,11 +258,11 @@ TEST(DownloadSessionTest, FilesLandInAFolderWhateverCharactersItHolds) {
                 }
             }
             const std::string prefix = chosen ? "report" : "";
-            EXPECT_EQ(names, (std::vector<std::string>{prefix + "(serial)_240705_14h03m09.kcf",
-                                                       prefix + "(serial)_240705_14h03m09.khd",
-                                                       prefix + "(serial)_240705_14h03m09.khe",
-                                                       prefix + "QTV_240705_14h03m09.his",
-                                                       prefix + "QTV_240705_14h03m09.ram"}));
+            EXPECT_EQ(names,
+                      (std::vector<std::string>{
+                          prefix + "(serial)_240705_14h03m09.kcf", prefix + "(serial)_240705_14h03m09.khd",
+                          prefix + "(serial)_240705_14h03m09.khe", prefix + "QTV_240705_14h03m09.his",
+                          prefix + "QTV_240705_14h03m09.ram"}));
         }
     }
 }
