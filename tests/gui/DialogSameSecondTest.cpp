@@ -17,7 +17,7 @@ namespace ondravel {
 namespace {
 
 // The output files of the data folder (the settings folder aside) by name, with their contents.
-std::map<std::string, std::string> OutputFiles(const TempDir& data) {
+std::map<std::string, std::string> FilesOfRun(const TempDir& data) {
     std::map<std::string, std::string> files;
     for (const std::string& name : ListFolder(data.Path())) {
         if (name != "Tavimo") {
@@ -72,7 +72,7 @@ class DialogSameSecondTest : public QObject {
         PressOk();
         QVERIFY(QTest::qWaitFor([&] { return !h->dialog->isVisible(); }, 60000));
         QCOMPARE(h->boxes.Texts(), QStringList({"All records donwloaded!"}));
-        first = OutputFiles(h->data);
+        first = FilesOfRun(h->data);
         QCOMPARE(first.size(), size_t(3));
         h->boxes.boxes.clear();
         h->CloseAndReopen();
@@ -91,7 +91,7 @@ class DialogSameSecondTest : public QObject {
         QCOMPARE(h->boxes.Texts(), Questions().mid(0, 1));
         QCOMPARE(h->boxes.boxes[0].caption, QString("Kazur history donwload"));
         QCOMPARE(h->boxes.boxes[0].icon, MessageIcon::Question);
-        QVERIFY(OutputFiles(h->data) == first);
+        QVERIFY(FilesOfRun(h->data) == first);
     }
 
     void yesWritesEachFileAnew() {
@@ -99,7 +99,7 @@ class DialogSameSecondTest : public QObject {
         PressOk();
         QVERIFY(QTest::qWaitFor([&] { return !h->dialog->isVisible(); }, 60000));
         QCOMPARE(h->boxes.Texts(), Questions() << "All records donwloaded!");
-        const std::map<std::string, std::string> again = OutputFiles(h->data);
+        const std::map<std::string, std::string> again = FilesOfRun(h->data);
         QCOMPARE(again.size(), first.size());
         for (const auto& file : again) {
             QVERIFY2(first.count(file.first) == 1, file.first.c_str());
