@@ -4,7 +4,8 @@
 # programs, and copies whose manifest no longer sets UTF-8 as the code page, as Windows before 10 1903
 # runs every program, since it ignores that setting). The programs keep text in UTF-8; whichever the
 # code page, each must write its files in the folder of the exact name and nowhere else (no folder of
-# mis-decoded letters beside it) and print the names as they are.
+# mis-decoded letters beside it) and print the names as they are. Also folders whose names hold "(", "_"
+# or "[", the characters of the name's markers: the files land in them as in any other folder.
 #
 # Every download is VORNE over loopback TCP from one simulated UPS. Each cell works in a folder of its
 # own, whose whole tree is then compared with the one expected. Sourced by scripts/test-windows, whose
@@ -169,6 +170,29 @@ nm_window() {
         "driver: $(tr '\n' '|' <<<"$driven")"
 }
 
+# Folders holding the characters the name's markers are made of, as users and Windows name them.
+NM_MARKER_FOLDERS=("UPS (north)" "jan_k" "report [2024]" "Program Files (x86)")
+
+# nm_marker_folder NAME INDEX: ondravel-cli.exe with --name in the existing folder NAME by its whole
+# Windows path, once with the default template and once with a chosen name without markers ("report"):
+# each time exit code 0 and the two files in that folder, named inside it as with any other folder
+# (the folder's own "(", "_" or "[" never taken for a marker).
+nm_marker_folder() {
+    local name="$1" cell="$NM_ROOT/markers/$2" file status problem=""
+    mkdir -p "$cell/$name"
+    local folder
+    folder="$(of_windows_name "$cell/$name")"
+    for file in "(SN)_[date]_[time]" report; do
+        status=0
+        (cd "$cell" && windows_cli --network "127.0.0.1:$SIM_PORT" --vorne --name "$folder\\$file" \
+            >"$WORK/out" 2>"$WORK/err") || status=$?
+        [ $status -eq 0 ] || problem+="$file: exit code $status, \"$(tr -d '\r' <"$WORK/err")\" "
+    done
+    nm_check "--name in \"$name\", with the template and with a name without markers" "$cell" \
+        "$(nm_expected "$name" "$name/QTV_(moment).his" "$name/QTV_(moment).ram" \
+            "$name/reportQTV_(moment).his" "$name/reportQTV_(moment).ram")" "$problem"
+}
+
 # nm_each COMMAND...: COMMAND... BIN BUILD NAME INDEX for every build and name.
 nm_each() {
     local build bin i
@@ -194,6 +218,10 @@ names_checks() {
     local started=$SECONDS
     start_sim names --personality vorne --tcp 0 --quiet
     nm_each nm_cli
+    local i
+    for i in "${!NM_MARKER_FOLDERS[@]}"; do
+        nm_marker_folder "${NM_MARKER_FOLDERS[$i]}" "$i"
+    done
     nm_each nm_fleet new
     nm_each nm_fleet existing
 

@@ -290,6 +290,88 @@ wp_replace_question() {
     fi
 }
 
+# wp_same_second_run FOLDER ANSWERS...: ondravel.exe stamped at one fixed moment (ONDRAVEL_STAMP_TIME),
+# KAZUR over TCP to the running simulator into FOLDER, Ok, then the boxes answered in turn with the
+# button ids given (1 OK, 6 Yes, 7 No); a dialog still open afterwards is closed. DRIVEN holds all the
+# driver said.
+wp_same_second_run() {
+    local folder="$1" answer driven
+    shift
+    export ONDRAVEL_STAMP_TIME="2024-07-05 14:03:09"
+    wp_start
+    unset ONDRAVEL_STAMP_TIME
+    local steps=(wait-dialog 60 text EditEvent "$(wp_windows_path "$folder")\\(SN)_[date]_[time]"
+        click BtnAdvanced click RadioButtonNetwork click BtnAdvanced
+        text EditIpAddress 127.0.0.1 text EditPort "$SIM_PORT" click BtnOk)
+    for answer in "$@"; do
+        steps+=(wait-box 90 answer-box "$answer")
+    done
+    wp_drive "${steps[@]}" wait-gone 5 || true
+    driven="$DRIVEN"
+    if [[ "$driven" != *"dialog gone"* ]]; then
+        wp_drive wait-dialog 1 close wait-gone 30 || true
+        driven+=$'\n'"$DRIVEN"
+    fi
+    wp_end
+    DRIVEN="$driven"
+}
+
+# wp_date_lines FILE: how many "Date:" lines FILE holds.
+wp_date_lines() {
+    grep -c '^Date:' "$1" || true
+}
+
+# Two downloads from the dialog in one second into one folder (the moment fixed from outside): the
+# second asks about each of the first's files with the existing-file question; No leaves them as they
+# were and the dialog open; Yes to each writes them anew, so that each holds one download (one "Date:"
+# line in the configuration file, the others as the first download wrote them).
+wp_same_second() {
+    local what="window program, a second download in the same second"
+    local folder="$WP_WORK/same-second" kept="$WP_WORK/same-second-first"
+    mkdir -p "$folder" "$kept"
+    start_sim wp-same-second --personality kazur-block --tcp 0 --quiet
+    wp_same_second_run "$folder" 1
+    local first="$DRIVEN"
+    cp -p "$folder"/* "$kept"/ 2>/dev/null || true
+    local files
+    files="$(ls "$folder" | tr '\n' ' ')"
+    wp_same_second_run "$folder" 7
+    local refused="$DRIVEN"
+    local untouched=yes
+    diff -r "$folder" "$kept" >/dev/null 2>&1 || untouched=no
+    wp_same_second_run "$folder" 6 6 6 1
+    local replaced="$DRIVEN"
+    stop_sim
+    local windows_folder question file problem=""
+    windows_folder="$(wp_windows_path "$folder")"
+    if [[ "$first" != *"text=All records donwloaded!"* ]] || [ "$(ls "$kept" | wc -l)" -ne 3 ]; then
+        problem="the first download: files $files"
+    fi
+    for file in $files; do
+        question="box caption=Kazur history donwload text=$windows_folder\\$file: File already exist! Do you want replace it? icon=question"
+        if [[ "$replaced" != *"$question"* ]]; then
+            problem+=" no question about $file on Yes;"
+        fi
+        case "$file" in
+            *.kcf) [ "$(wp_date_lines "$folder/$file")" -eq 1 ] || problem+=" $file holds $(wp_date_lines "$folder/$file") Date: lines;" ;;
+            *) cmp -s "$folder/$file" "$kept/$file" || problem+=" $file is not the first download's;" ;;
+        esac
+    done
+    if [[ "$refused" != *"text=$windows_folder\\$(ls "$kept" | head -1): File already exist!"* ]] ||
+        [[ "$refused" != *"dialog still open"* ]] || [ "$untouched" != yes ]; then
+        problem+=" No did not keep the dialog open and the files untouched;"
+    fi
+    if [[ "$replaced" != *"text=All records donwloaded!"* ]] || [ "$(ls "$folder" | tr '\n' ' ')" != "$files" ]; then
+        problem+=" Yes did not download: files $(ls "$folder" | tr '\n' ' ');"
+    fi
+    if [ -z "$problem" ]; then
+        pass "$what: the question for each file; No keeps them and the dialog; Yes writes them anew, one download each"
+    else
+        fail "$what:$problem" "first: $(tr '\n' '|' <<<"$first")" "No: $(tr '\n' '|' <<<"$refused")" \
+            "Yes: $(tr '\n' '|' <<<"$replaced")"
+    fi
+}
+
 # A second copy while one runs: its box, exit code 3; the first goes on.
 wp_second_copy() {
     local what="window program, second copy"
@@ -523,6 +605,7 @@ window_program_checks() {
     wp_cancel_settings
     wp_silent_ups
     wp_replace_question
+    wp_same_second
     wp_second_copy
     wp_debug_console
     wp_output_folders

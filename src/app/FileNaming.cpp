@@ -22,7 +22,7 @@ constexpr size_t BaseNameCapacity = 256;  // 255 characters and the terminator
 constexpr size_t OutputNameCapacity = 200;
 constexpr size_t LongestExtension = 4;
 constexpr int SerialOffset = 7;
-constexpr int SerialMaxLength = 15;
+constexpr int SerialMaxLength = static_cast<int>(LongestSerial);
 constexpr const char* ReplaceQuestion = "%s: File already exist! Do you want replace it?";
 
 const char* const KazurExtensions[] = {".khd", ".khe", ".kcf"};
@@ -46,6 +46,12 @@ std::string SafeSerial(const uint8_t* ident) {
         serial.assign(serial.size(), '_');
     }
     return serial;
+}
+
+// Where the file name of `name` begins: after its last separator, or at 0.
+size_t FileNameStart(const std::string& name) {
+    const size_t separator = LastSeparator(name);
+    return separator == std::string::npos ? 0 : separator + 1;
 }
 
 }  // namespace
@@ -87,13 +93,19 @@ std::string ReplaceTemplate(const std::string& text, bool kazur) {
     return text.substr(0, slash + 1) + (kazur ? KazurTemplate : VorneTemplate);
 }
 
-bool ConfirmReplaceExisting(const std::string& text, bool kazur, DownloadUi& ui) {
+bool AskReplaceExisting(const std::string& path, DownloadUi& ui) {
+    return ui.AskYesNo(Format(ReplaceQuestion, path.c_str()).c_str(), DownloadCaption);
+}
+
+bool ConfirmReplaceExisting(const std::string& text, bool kazur, DownloadUi& ui, std::string* kept) {
     const char* const* extensions = kazur ? KazurExtensions : VorneExtensions;
     const int count = kazur ? 3 : 2;
     for (int i = 0; i < count; ++i) {
         const std::string path = text + extensions[i];
-        if (IsExistingFile(path) &&
-            !ui.AskYesNo(Format(ReplaceQuestion, path.c_str()).c_str(), DownloadCaption)) {
+        if (IsExistingFile(path) && !AskReplaceExisting(path, ui)) {
+            if (kept != nullptr) {
+                *kept = path;
+            }
             return false;
         }
     }
@@ -106,7 +118,8 @@ std::string StampBaseName(const std::string& text, const std::tm& now) {
                   static_cast<unsigned>(now.tm_year - 100), static_cast<unsigned>(now.tm_mon + 1),
                   static_cast<unsigned>(now.tm_mday), static_cast<unsigned>(now.tm_hour),
                   static_cast<unsigned>(now.tm_min), static_cast<unsigned>(now.tm_sec));
-    const size_t bracket = text.find('[');
+    // Only the file name's "[" counts: a folder such as "report [2024]" is kept as chosen.
+    const size_t bracket = text.find('[', FileNameStart(text));
     std::string stamped =
         bracket != std::string::npos ? text.substr(0, bracket) + stamp : text + "__" + stamp;
     if (stamped.size() > BaseNameCapacity - 1) {
@@ -115,24 +128,25 @@ std::string StampBaseName(const std::string& text, const std::tm& now) {
     return stamped;
 }
 
-void ComposeFileName(char* baseName, const uint8_t* ident, bool useSerial) {
-    const std::string name(baseName, strnlen(baseName, BaseNameCapacity - 1));
-    const std::string replacement = useSerial ? SafeSerial(ident) : "QTV";
-    std::string prefix;
-    std::string rest;
-    const size_t open = name.find('(');
-    const size_t underscore = name.find('_');
+MarkedName SplitAtMarker(const std::string& name) {
+    // The markers are looked for in the file name only: a folder such as "Program Files (x86)" or
+    // "jan_k" is kept as chosen.
+    const size_t start = FileNameStart(name);
+    const size_t open = name.find('(', start);
     if (open != std::string::npos) {
-        prefix = name.substr(0, open);
         const size_t close = name.find(')', open + 1);
-        rest = name.substr(close != std::string::npos ? close + 1 : open + 1);
-    } else if (underscore != std::string::npos) {
-        prefix = name.substr(0, underscore);
-        rest = name.substr(underscore + 1);
-    } else {
-        prefix = name;  // no marker: the serial number follows the name
+        return {name.substr(0, open), name.substr(close != std::string::npos ? close + 1 : open + 1)};
     }
-    std::string composed = prefix + replacement + rest;
+    const size_t underscore = name.find('_', start);
+    if (underscore != std::string::npos) {
+        return {name.substr(0, underscore), name.substr(underscore + 1)};
+    }
+    return {name, std::string()};  // no marker: the serial number follows the name
+}
+
+void ComposeFileName(char* baseName, const uint8_t* ident, bool useSerial) {
+    const MarkedName marked = SplitAtMarker(std::string(baseName, strnlen(baseName, BaseNameCapacity - 1)));
+    std::string composed = marked.Prefix + (useSerial ? SafeSerial(ident) : std::string("QTV")) + marked.Rest;
     if (composed.size() > BaseNameCapacity - 1) {
         composed.resize(BaseNameCapacity - 1);
     }

@@ -26,21 +26,37 @@ std::string FileDialogFolder();
 // template; `text` unchanged when it holds no "/".
 std::string ReplaceTemplate(const std::string& text, bool kazur);
 
-// Asks before replacing each existing file `text` + extension of the family (KAZUR ".khd", ".khe",
-// ".kcf"; VORNE ".his", ".ram"), with "%s: File already exist! Do you want replace it?". False when the
-// user answered No (stop silently).
-bool ConfirmReplaceExisting(const std::string& text, bool kazur, DownloadUi& ui);
+// The question before an existing file `path` is replaced: "%s: File already exist! Do you want
+// replace it?", caption "Kazur history donwload". True for Yes.
+bool AskReplaceExisting(const std::string& path, DownloadUi& ui);
 
-// The stamp "%02u%02u%02u_%02uh%02um%02u" of `now` replaces everything from the first "[" on; without
-// a "[" it is appended with two underscores in front. At most 255 characters are kept.
+// Asks before replacing each existing file `text` + extension of the family (KAZUR ".khd", ".khe",
+// ".kcf"; VORNE ".his", ".ram"). False when the user answered No (stop silently), with that file's
+// path in `kept` when given.
+bool ConfirmReplaceExisting(const std::string& text, bool kazur, DownloadUi& ui, std::string* kept = nullptr);
+
+// The stamp "%02u%02u%02u_%02uh%02um%02u" of `now` replaces everything from the file name's first "["
+// on (a "[" in a folder is not looked at); without one it is appended with two underscores in front.
+// At most 255 characters are kept.
 std::string StampBaseName(const std::string& text, const std::tm& now);
 
-// Rewrites the 256-byte base name in place: the text before the first "(" (or else the first "_"),
-// then the serial number (identification bytes 7..21, at most 15 characters, ending at a NUL) or "QTV",
-// then the rest after the ")" (or after the "(" when there is none, or after the "_").
+// A base name cut around its marker, as ComposeFileName puts the serial number between the parts.
+struct MarkedName {
+    std::string Prefix;  // the folder and the file name's text before its first "(" (or else its first "_")
+    std::string Rest;    // after the ")" that closes it (after the "(" when none does; after the "_")
+};
+// The markers are looked for in the file name only, after the last separator (Folders.h): the folder
+// is used as the user chose it. A file name with neither marker: all of `name` is the prefix.
+MarkedName SplitAtMarker(const std::string& name);
+
+// Rewrites the 256-byte base name in place: SplitAtMarker's prefix, then the serial number
+// (identification bytes 7..21, at most 15 characters, ending at a NUL) or "QTV", then its rest.
 // The serial number is outside input that becomes part of a path: every "/", "\" and control byte in it
 // becomes "_".
 void ComposeFileName(char* baseName, const uint8_t* ident, bool useSerial);
+
+// The longest serial number ComposeFileName puts into a name.
+constexpr size_t LongestSerial = 15;
 
 // True when the stamped base name, composed with a serial number of 15 characters (or "QTV" when
 // `useSerial` is false), leaves room in the 199-character output file name for a 4-character extension.

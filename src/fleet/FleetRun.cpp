@@ -204,14 +204,13 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
         result.Message = "Cannot make folder " + folder;
         return result;
     }
-    // The single download's session; of the files already there only those of this second count (the
-    // site's folder is its own), and the run's one answer (--yes or not) decides for them.
+    // The single download's session, whose questions about files already there the run's one answer
+    // (--yes or not) decides.
     DownloadRequest request;
     request.Name = folder + PathSeparator + (site.Kazur ? KazurTemplate : VorneTemplate);
     request.Network = !site.Serial;
     request.Kazur = site.Kazur;
     request.Choices = site.Choices;
-    request.Existing = ExistingFileRule::SameSecond;
     DownloadPlan plan;
     if (!NoteExistingFiles(PlanDownload(request, *ui, &plan), plan, *ui, &result)) {
         result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();

@@ -5,10 +5,9 @@
 
 #include "app/DownloadUi.h"
 #include "app/FileNaming.h"
-#include "app/Folders.h"
 #include "app/Format.h"
-#include "app/LocalTime.h"
 #include "session/SameSecondFiles.h"
+#include "session/StampTime.h"
 
 namespace ondravel {
 
@@ -16,31 +15,23 @@ namespace {
 
 constexpr const char* EmptyNameText = "Filename cannot be empty!";
 constexpr const char* NotConnectedFormat = "Cannot connect to %s:%s";
-constexpr const char* SameSecondQuestion = "Files of this second exist already: %s. Replace them?";
+constexpr const char* NotRemovedFormat = "Cannot replace %s";
 
-// The folder part of a name, without its last separator; "." for a name without one.
-std::string FolderOf(const std::string& name) {
-    const size_t slash = LastSeparator(name);
-    return slash == std::string::npos ? std::string(".") : name.substr(0, slash);
-}
-
-// The files of this second are met once the stamp is known: kept on No, removed on Yes.
-PlanResult ApplySameSecondRule(const std::string& stamped, bool kazur, DownloadUi& ui, DownloadPlan* plan) {
-    // The stamped name's part after the serial number's marker "(SN)" or "(QTV)".
-    const std::string tail = stamped.substr(stamped.rfind(')') + 1);
-    plan->Existing = ExistingSameSecondFiles(FolderOf(stamped), tail, kazur);
-    if (plan->Existing.empty()) {
-        return PlanResult::Run;
-    }
-    std::string names;
+// The files of this second, each asked about; removed when every answer is Yes.
+PlanResult ReplaceSameSecondFiles(const std::string& stamped, bool kazur, DownloadUi& ui,
+                                  DownloadPlan* plan) {
+    plan->Existing = ExistingSameSecondFiles(stamped, kazur);
     for (const std::string& path : plan->Existing) {
-        names += (names.empty() ? "" : " ") + path;
+        if (!AskReplaceExisting(path, ui)) {
+            return PlanResult::NotReplaced;
+        }
     }
-    if (!ui.AskYesNo(Format(SameSecondQuestion, names.c_str()).c_str(), DownloadCaption)) {
-        return PlanResult::NotReplaced;
+    if (!RemoveSameSecondFiles(plan->Existing, &plan->NotRemoved)) {
+        ui.ShowMessageBox(Format(NotRemovedFormat, plan->NotRemoved.c_str()).c_str(), DownloadCaption,
+                          MessageIcon::Error);
+        return PlanResult::NotRemoved;
     }
-    return RemoveSameSecondFiles(plan->Existing, &plan->NotRemoved) ? PlanResult::Run
-                                                                    : PlanResult::NotRemoved;
+    return PlanResult::Run;
 }
 
 }  // namespace
@@ -59,19 +50,17 @@ PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, Download
     if (!CheckNameGiven(request.Name, ui)) {
         return PlanResult::Refused;
     }
-    if (request.Existing == ExistingFileRule::AskEach &&
-        !ConfirmReplaceExisting(request.Name, request.Kazur, ui)) {
+    std::string kept;
+    if (!ConfirmReplaceExisting(request.Name, request.Kazur, ui, &kept)) {
+        plan->Existing = {kept};
         return PlanResult::NotReplaced;
     }
-    // The stamp is the time the last question was answered.
-    const std::string stamped = StampBaseName(request.Name, clock != nullptr ? clock() : LocalNow());
+    // The stamp is the time the last question about the name as given was answered.
+    const std::string stamped = StampBaseName(request.Name, clock != nullptr ? clock() : StampTime());
     std::memcpy(plan->BaseName, stamped.data(), std::min(stamped.size(), sizeof plan->BaseName - 1));
     plan->Procedure = ChooseProcedure(request.Network, request.Kazur);
     plan->Choices = request.Choices;
-    if (request.Existing == ExistingFileRule::SameSecond) {
-        return ApplySameSecondRule(stamped, request.Kazur, ui, plan);
-    }
-    return PlanResult::Run;
+    return ReplaceSameSecondFiles(stamped, request.Kazur, ui, plan);
 }
 
 DownloadOutcome RunPlannedDownload(DownloadPlan& plan, DownloadContext& context, DownloadUi& ui) {

@@ -16,40 +16,27 @@ namespace ondravel {
 
 class DownloadUi;
 
-// Which files count as existing ones before a download, and how the user is asked about them (the
-// answers are the DownloadUi's: a question on a screen, --yes, or No where nobody can answer).
-enum class ExistingFileRule {
-    // The name as given with each extension of the family (KAZUR .khd .khe .kcf, VORNE .his .ram), one
-    // question each, before the stamp; No stops the session. The window programs and the single
-    // command-line download.
-    AskEach,
-    // The files of the stamped name under any serial number (an earlier run in the same second wrote
-    // them), one question for them all, after the stamp; Yes removes them first, since the download
-    // appends and must write them anew. A fleet's site, in a folder of its own.
-    SameSecond,
-};
-
 struct DownloadRequest {
     std::string Name;  // the base-name template, as typed, given by --name, or the default
     bool Network = false;
     bool Kazur = true;
     DownloadChoices Choices;
-    ExistingFileRule Existing = ExistingFileRule::AskEach;
 };
 
 enum class PlanResult {
     Refused,      // the name is empty: the box "Filename cannot be empty!" has been shown
     NotReplaced,  // an existing file is to be kept: nothing is downloaded
-    NotRemoved,   // SameSecond: a file to be replaced could not be removed
+    NotRemoved,   // a file of this second to be replaced could not be removed: a box has said so
     Run,          // run the plan
 };
 
 struct DownloadPlan {
     DownloadProcedureId Procedure = DownloadProcedureId::KazurSerial;
     DownloadChoices Choices;
-    char BaseName[BaseNameSize] = {};   // the stamped name; the procedure completes it in place
-    std::vector<std::string> Existing;  // SameSecond: the files met, in name order
-    std::string NotRemoved;             // SameSecond: the file that could not be removed
+    char BaseName[BaseNameSize] = {};  // the stamped name; the procedure completes it in place
+    // NotReplaced: the file kept; the files of this second met, in name order
+    std::vector<std::string> Existing;
+    std::string NotRemoved;  // the file that could not be removed
 };
 
 // The clock read for the stamp, once the questions are answered; tests fix it.
@@ -58,9 +45,14 @@ using StampClock = std::tm (*)();
 // False, after the box "Filename cannot be empty!", when `name` is empty.
 bool CheckNameGiven(const std::string& name, DownloadUi& ui);
 
-// Every step before the download: the name check, the existing-file rule, the stamp (the time the last
-// question was answered), the procedure of the link and family. `plan` is filled for Run, and holds
-// what the existing-file rule met otherwise.
+// Every step before the download: the name check; the existing-file questions of the name as given,
+// one for each extension of the family (KAZUR .khd .khe .kcf, VORNE .his .ram); the stamp (the time
+// the last of these questions was answered; StampTime when no clock is given); then the files the
+// download of the stamped name could write (an earlier download in the same second wrote them; see
+// SameSecondFiles.h), one question each, removed before the download when every answer is Yes, since
+// the download appends and must write them anew; and the procedure of the link and family. No to any
+// question stops the session. The answers are the DownloadUi's: a question on a screen, --yes, or No
+// where nobody can answer. `plan` is filled for Run, and holds what the questions met otherwise.
 PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, DownloadPlan* plan,
                         StampClock clock = nullptr);
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/FileNaming.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
-#include "app/FileNaming.h"
 
 namespace ondravel {
 
@@ -81,7 +81,8 @@ TEST(FileNaming, StampReplacesTheBracketsOrFollowsTwoUnderscores) {
         {"/d/(SN)_[date]_[time]", july, "/d/(SN)_240705_14h03m09"},
         {"/d/(QTV)_[date]_[time]", LocalTime(2021, 2, 1, 9, 5, 7), "/d/(QTV)_210201_09h05m07"},
         {"/d/data", july, "/d/data__240705_14h03m09"},
-        {"/d/a[b/c[d", july, "/d/a240705_14h03m09"},
+        {"/d/a[b/c[d", july, "/d/a[b/c240705_14h03m09"},
+        {"/d/a[b/c", july, "/d/a[b/c__240705_14h03m09"},
         {"", july, "__240705_14h03m09"},
         {std::string(300, 'x'), july, std::string(255, 'x')},
     };
@@ -103,13 +104,37 @@ TEST(FileNaming, ComposePutsTheSerialNumberInPlaceOfTheMarker) {
         {"/d/data__240705_14h03m09", "S123", true, "/d/dataS123_240705_14h03m09"},
         {"/d/(SN)_240705_14h03m09", "KZ1234567890123X", true, "/d/KZ1234567890123_240705_14h03m09"},
         {"/Program Files (x86)/app/(SN)_240705_14h03m09", "S1", true,
-         "/Program Files S1/app/(SN)_240705_14h03m09"},
+         "/Program Files (x86)/app/S1_240705_14h03m09"},
+        {"/jan_k/data__240705_14h03m09", "S1", true, "/jan_k/dataS1_240705_14h03m09"},
+        {"/a(b/plain", "S1", true, "/a(b/plainS1"},
         {"/d/(SN_240705", "S1", true, "/d/S1SN_240705"},
         {"/d/(SN)_240705", "", true, "/d/_240705"},
         {"/d/plain", "S1", true, "/d/plainS1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Compose(c.name, c.serial, c.useSerial), c.expected) << c.name << " / " << c.serial;
+    }
+}
+
+// Folders holding "(", "_" or "[", as users and Windows name them, each with the default template and
+// with a chosen name without markers: stamped and composed, the name stays in the folder as chosen.
+TEST(FileNaming, MarkersAreLookedForInTheFileNameOnly) {
+    const std::tm july = LocalTime(2024, 7, 5, 14, 3, 9);
+    for (const std::string folder : {"/x/UPS (north)/", "/home/jan_k/", "/x/report [2024]/",
+                                     "/c/Program Files (x86)/Ondravel/", "/x/(SN)_[date]/"}) {
+        const struct {
+            std::string name;
+            bool kazur;
+            std::string expected;
+        } cases[] = {
+            {folder + "(SN)_[date]_[time]", true, folder + "S1_240705_14h03m09"},
+            {folder + "(QTV)_[date]_[time]", false, folder + "QTV_240705_14h03m09"},
+            {folder + "report", true, folder + "reportS1_240705_14h03m09"},
+            {folder + "report", false, folder + "reportQTV_240705_14h03m09"},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(Compose(StampBaseName(c.name, july), "S1", c.kazur), c.expected) << c.name;
+        }
     }
 }
 
@@ -139,8 +164,8 @@ TEST(FileNaming, SerialNumberCannotLeaveTheChosenFolder) {
     for (const Case& c : cases) {
         EXPECT_EQ(Compose("/d/(SN)_240705", c.serial, true), c.expected) << c.serial;
     }
-    // The marker taking a whole folder level: ".." must not climb out of it.
-    EXPECT_EQ(Compose("/d/(SN)/(SN)_240705", "..", true), "/d/__/(SN)_240705");
+    // A folder named like the marker is no marker: the serial number stays in the file name.
+    EXPECT_EQ(Compose("/d/(SN)/(SN)_240705", "..", true), "/d/(SN)/___240705");
 }
 
 TEST(FileNaming, ComposedNameStaysWithinTheBaseNameBuffer) {

@@ -1,12 +1,10 @@
 // The fleet run through the real ondravel-cli: fleet files it refuses before contacting any UPS, the
 // live table on a terminal and not on a pipe, the summary, the report and the exit code.
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CliTestFixture.h"
@@ -35,14 +33,6 @@ std::map<std::string, size_t> Sizes(const std::map<std::string, std::string>& fi
         sizes[name] = contents.size();
     }
     return sizes;
-}
-
-// Sleeps until just after the wall clock's next whole second, so that short runs started then share
-// their stamp.
-void WaitForNextSecond() {
-    const auto now = std::chrono::system_clock::now();
-    const auto next = std::chrono::ceil<std::chrono::seconds>(now);
-    std::this_thread::sleep_until(next + std::chrono::milliseconds(20));
 }
 
 struct BadFleet {
@@ -169,6 +159,22 @@ TEST_F(CliTest, FleetReportsEverySiteAndShowsItsTableOnATerminalOnly) {
     }
 }
 
+namespace {
+
+// The moment every run of a same-second test is stamped with, fixed from outside.
+const std::pair<std::string, std::string> SameSecond = {"ONDRAVEL_STAMP_TIME", "2024-07-05 14:03:09"};
+
+// How many "Date:" lines a text holds.
+size_t DateLines(const std::string& text) {
+    size_t count = 0;
+    for (size_t at = text.find("Date:"); at != std::string::npos; at = text.find("Date:", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 // A fleet run again within the same second (a retry loop around a fleet whose failing sites fail fast)
 // would name its files as the first run did. The first run's files are never added to: without --yes
 // the sites are not downloaded and say so (exit code 4); with --yes their files are written anew.
@@ -177,46 +183,91 @@ TEST_F(CliTest, FleetRunAgainInTheSameSecondNeverDoublesFiles) {
     const auto vorne = StartTcpUps("vorne");
     WriteFile(Out() + "/fleet.txt",
               "north " + Address(*block) + " kazur\nsouth " + Address(*vorne) + " vorne\n");
-    // The three runs must fall into one second; a run that crossed into the next is tried again.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const std::string out = "try" + std::to_string(attempt);
-        WaitForNextSecond();
-        const CliResult first = RunCli(Invocation({"--fleet", "fleet.txt", "--out", out}));
-        const std::map<std::string, std::string> north = FilesIn(Out() + "/" + out + "/north");
-        const std::map<std::string, std::string> south = FilesIn(Out() + "/" + out + "/south");
-        const CliResult kept = RunCli(Invocation({"--fleet", "fleet.txt", "--out", out}));
-        const std::string keptReport = ReadFile(Out() + "/" + out + "/fleet-report.csv");
-        const CliResult replaced = RunCli(Invocation({"--fleet", "fleet.txt", "--out", out, "--yes"}));
-        if (FilesIn(Out() + "/" + out + "/north").size() != north.size() ||
-            FilesIn(Out() + "/" + out + "/south").size() != south.size()) {
-            continue;  // a later run had a stamp of its own
+    const auto run = [&](std::vector<std::string> args) {
+        CliInvocation invocation = Invocation(args);
+        invocation.env.push_back(SameSecond);
+        return RunCli(invocation);
+    };
+    const CliResult first = run({"--fleet", "fleet.txt", "--out", "sites"});
+    const std::map<std::string, std::string> north = FilesIn(Out() + "/sites/north");
+    const std::map<std::string, std::string> south = FilesIn(Out() + "/sites/south");
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(north.size(), 3u);
+    ASSERT_EQ(south.size(), 2u);
+    EXPECT_EQ(north.begin()->first.find("_240705_14h03m09."), north.begin()->first.find('_'));
+
+    const CliResult kept = run({"--fleet", "fleet.txt", "--out", "sites"});
+    EXPECT_EQ(kept.exitCode, 4) << kept.out;
+    const std::string keptReport = ReadFile(Out() + "/sites/fleet-report.csv");
+    const std::vector<std::string> rows = Lines(keptReport);
+    ASSERT_EQ(rows.size(), 3u) << keptReport;
+    EXPECT_EQ(rows[1].rfind("north,not replaced,0,0,", 0), 0u) << rows[1];
+    EXPECT_NE(rows[1].find("Existing files not replaced (--yes replaces them): " + north.begin()->first),
+              std::string::npos)
+        << rows[1];
+    EXPECT_EQ(rows[2].rfind("south,not replaced,0,0,", 0), 0u) << rows[2];
+    EXPECT_NE(Lines(kept.out)[1].find("not replaced"), std::string::npos) << kept.out;
+    EXPECT_TRUE(FilesIn(Out() + "/sites/north") == north);
+    EXPECT_TRUE(FilesIn(Out() + "/sites/south") == south);
+
+    const CliResult replaced = run({"--fleet", "fleet.txt", "--out", "sites", "--yes"});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.out;
+    // Written anew, not added to: the KAZUR simulator gives the same records again (the configuration's
+    // date line aside); the VORNE one moves on in its ring, so its files keep their sizes only.
+    const std::map<std::string, std::string> again = FilesIn(Out() + "/sites/north");
+    EXPECT_EQ(Sizes(again), Sizes(north));
+    for (const auto& [name, contents] : again) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".kcf") == 0) {
+            EXPECT_EQ(DateLines(contents), 1u) << name;
+        } else {
+            EXPECT_TRUE(contents == north.at(name)) << name;
         }
-        EXPECT_EQ(first.exitCode, 0) << first.err;
-        ASSERT_EQ(north.size(), 3u);
-        ASSERT_EQ(south.size(), 2u);
-
-        EXPECT_EQ(kept.exitCode, 4) << kept.out;
-        const std::vector<std::string> rows = Lines(keptReport);
-        ASSERT_EQ(rows.size(), 3u) << keptReport;
-        EXPECT_EQ(rows[1].rfind("north,not replaced,0,0,", 0), 0u) << rows[1];
-        EXPECT_NE(rows[1].find("Existing files not replaced (--yes replaces them): " + north.begin()->first),
-                  std::string::npos)
-            << rows[1];
-        EXPECT_EQ(rows[2].rfind("south,not replaced,0,0,", 0), 0u) << rows[2];
-        EXPECT_NE(Lines(kept.out)[1].find("not replaced"), std::string::npos) << kept.out;
-
-        EXPECT_EQ(replaced.exitCode, 0) << replaced.out;
-        // Written anew, not added to: the KAZUR simulator gives the same records again; the VORNE one
-        // moves on in its ring, so its files keep their sizes only.
-        EXPECT_TRUE(FilesIn(Out() + "/" + out + "/north") == north);
-        EXPECT_EQ(Sizes(FilesIn(Out() + "/" + out + "/south")), Sizes(south));
-        const std::vector<std::string> again = Lines(ReadFile(Out() + "/" + out + "/fleet-report.csv"));
-        ASSERT_EQ(again.size(), 3u);
-        EXPECT_EQ(again[1].rfind("north,ok,3,", 0), 0u) << again[1];
-        EXPECT_EQ(again[2].rfind("south,ok,2,", 0), 0u) << again[2];
-        return;
     }
-    FAIL() << "no attempt kept three runs within one second";
+    EXPECT_EQ(Sizes(FilesIn(Out() + "/sites/south")), Sizes(south));
+    const std::vector<std::string> report = Lines(ReadFile(Out() + "/sites/fleet-report.csv"));
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_EQ(report[1].rfind("north,ok,3,", 0), 0u) << report[1];
+    EXPECT_EQ(report[2].rfind("south,ok,2,", 0), 0u) << report[2];
+}
+
+// The single download run again within the same second: each of the first run's files is asked about
+// with the existing-file question; without --yes nobody answers, so nothing is downloaded (exit code
+// 4) and the files stay as they were; with --yes they are written anew, each holding one download.
+TEST_F(CliTest, DownloadRunAgainInTheSameSecondNeverDoublesFiles) {
+    const auto ups = StartTcpUps("kazur-block");
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--network", Address(*ups), "--kazur"});
+        CliInvocation invocation = Invocation(args);
+        invocation.env.push_back(SameSecond);
+        return RunCli(invocation);
+    };
+    const CliResult first = run({});
+    const std::map<std::string, std::string> files = FilesIn(Out());
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(files.size(), 3u);
+
+    const CliResult kept = run({});
+    EXPECT_EQ(kept.exitCode, 4) << kept.err;
+    EXPECT_NE(
+        kept.err.find(Out() + "/" + files.begin()->first + ": File already exist! Do you want replace it?"),
+        std::string::npos)
+        << kept.err;
+    EXPECT_TRUE(kept.out.empty()) << kept.out;
+    EXPECT_TRUE(FilesIn(Out()) == files);
+
+    const CliResult replaced = run({"--yes"});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    const std::map<std::string, std::string> again = FilesIn(Out());
+    EXPECT_EQ(Sizes(again), Sizes(files));
+    for (const auto& [name, contents] : again) {
+        EXPECT_EQ(replaced.err.find(Out() + "/" + name + ": File already exist!") != std::string::npos, true)
+            << replaced.err;
+        if (name.compare(name.size() - 4, 4, ".kcf") == 0) {
+            EXPECT_EQ(DateLines(contents), 1u) << name;
+        } else {
+            EXPECT_TRUE(contents == files.at(name)) << name;
+        }
+    }
 }
 
 // A fleet run is one copy of the program: with another copy holding the guard, nothing is contacted.
