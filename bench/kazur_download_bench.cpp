@@ -3,6 +3,8 @@
 //  - unpaced: answers come at once, so the figure is the download's own cost per exchange;
 //  - paced at 115200 baud: answers take their wire time, and the figure of merit is the ratio of the
 //    wall time to the wire time of all answers (1.00 would mean the download adds nothing);
+//  - the same paced download from a UPS that does not answer the closing speed reset: the download
+//    reads nothing after the reset, so it must end as soon as with a UPS that answers it;
 //  - the floor: the same requests, paced the same way, sent by a bare write/read loop on the port, so
 //    that what the turn-around of the simulator and the machine costs is seen apart from the download.
 // Usage: kazur_download_bench [runs]   (default 3; the median run is reported)
@@ -66,11 +68,12 @@ double AnswerWireSeconds(const KazurUpsConfig& config, const std::vector<Bytes>&
     return seconds;
 }
 
-RunResult RunOnce(bool paced) {
+RunResult RunOnce(bool paced, bool answersReset) {
     RunResult result;
     SimOptions options;
     options.personality = "kazur-memory";
     options.kazur.memoryProtocol = true;
+    options.kazur.answersReset = answersReset;
     options.paced = paced;
     Simulator simulator(options);
     if (!simulator.StartPty()) {
@@ -169,10 +172,10 @@ RunResult BareLoop(const std::vector<Bytes>& requests) {
     return result;
 }
 
-RunResult Median(bool paced, int runs) {
+RunResult Median(bool paced, int runs, bool answersReset = true) {
     std::vector<RunResult> results;
     for (int i = 0; i < runs; ++i) {
-        const RunResult r = RunOnce(paced);
+        const RunResult r = RunOnce(paced, answersReset);
         if (!r.ok) {
             return r;
         }
@@ -200,6 +203,14 @@ int main(int argc, char** argv) {
     std::printf("paced 115200: wall %.3f s, answer wire time %.3f s, ratio %.3f (median of %d)\n",
                 paced.wallSeconds, paced.answerWireSeconds, paced.wallSeconds / paced.answerWireSeconds,
                 runs);
+    const RunResult silentReset = Median(true, runs, false);
+    if (!silentReset.ok) {
+        return 1;
+    }
+    std::printf(
+        "paced 115200, reset not answered: wall %.3f s, answer wire time %.3f s, ratio %.3f (median of %d)\n",
+        silentReset.wallSeconds, silentReset.answerWireSeconds,
+        silentReset.wallSeconds / silentReset.answerWireSeconds, runs);
     const RunResult floor = BareLoop(paced.log);
     if (!floor.ok) {
         std::fprintf(stderr, "the bare loop did not complete\n");

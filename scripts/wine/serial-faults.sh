@@ -4,6 +4,42 @@
 # Sourced by scripts/test-windows, whose helpers it uses (start_sim, stop_sim, linux_cli, windows_cli,
 # same_files, file_named, pass, fail) and whose $WORK, $WINEPREFIX it shares.
 
+# A UPS that goes away mid-download (its simulated UPS killed while the Windows program reads from it
+# through COM5): the program ends with its error line and exit code 1 within the link's bound on one
+# transfer (3 s pending, then at most 1 s for a cancel) plus a margin for Wine's own end of the program
+# and a loaded machine. Under Wine a pending read on the hung-up terminal ends at once with
+# ERROR_BROKEN_PIPE, a write with ERROR_NOT_READY; the trace line says which, and that is checked too.
+killed_ups_mid_download() {
+    local bound_ms=$((3000 + 1000)) margin_ms=4000 status=0 killed spent
+    mkdir -p "$WORK/killed"
+    start_sim killed --personality kazur-memory --pty --paced
+    local sim=$SIM_PID
+    link_com5 "$SIM_PTY"
+    (cd "$WORK/killed" && windows_cli -debug --serial COM5 --kazur >"$WORK/killed.out" 2>"$WORK/killed.err"
+    echo $? >"$WORK/killed.status") &
+    local cli=$!
+    local tries=0
+    while ! grep -q "request 20\b" "$WORK/killed.requests" && [ $tries -lt 600 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    killed=$(ms_now)
+    { kill -KILL "$sim" && wait "$sim"; } 2>/dev/null || true
+    wait "$cli" || true
+    spent=$(($(ms_now) - killed))
+    status="$(cat "$WORK/killed.status")"
+    local err line
+    err="$(tr -d '\r' <"$WORK/killed.err")"
+    line="$(tr -d '\r' <"$WORK/killed.out" | grep -a "Serial Error" | head -1)"
+    if [ "$status" != 1 ] || [[ "$err" != "Error in "*"Buffer serial port" ]] || [ -z "$line" ]; then
+        fail "UPS killed mid-download: exit code $status" "$err" "$line"
+    elif [ $spent -gt $((bound_ms + margin_ms)) ]; then
+        fail "UPS killed mid-download: ended $spent ms after, not within $bound_ms ms and $margin_ms ms" "$err" "$line"
+    else
+        pass "UPS killed mid-download: \"$err\" ($line), exit code 1, $spent ms after the UPS went"
+    fi
+}
+
 # link_com NAME DEVICE: Wine's port NAME (com12, ...) is DEVICE.
 link_com() {
     ln -sfn "$2" "$WINEPREFIX/dosdevices/$1"

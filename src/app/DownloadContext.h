@@ -8,6 +8,7 @@
 // context (WriteFailure, FilesNotWritten); nothing is thrown (ProgramSession lets an exception of the
 // front end's own work pass through, ProgramSession.h).
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,6 +84,13 @@ struct DownloadContext {
     // What the download's links are built on (link/LinkEnvironment.h): their clock, serial line and
     // sockets. Null: the machine's own. A simulated UPS in the same process hands its own here.
     LinkEnvironment* Environment = nullptr;
+
+    // Not before this moment does the download's serial link open its port (a time of the link's
+    // clock; the default: at once). The serial link moves it on when it ends with the speed reset, whose
+    // answer nobody reads and which may still be on its way for a short while; whoever runs the next
+    // download on the same port in this process (the fleet, for its next site there) hands it on, so
+    // that the port's purge on opening takes that late answer away instead of the next exchange.
+    std::chrono::steady_clock::time_point SerialPortQuietUntil{};
 
     // Where the download's output files are opened, written and synced (app/OutputFiles.h). Null: the
     // machine's file system. A fuzz target keeps the files in memory here.

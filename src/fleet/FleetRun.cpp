@@ -161,6 +161,7 @@ void FleetRun::Work() {
                 SiteFolder(sites_[static_cast<size_t>(index)]) + PathSeparator + "debugdown.log",
                 options_.Debug);
             slot.context = std::make_unique<DownloadContext>(*slot.trace);
+            slot.context->SerialPortQuietUntil = quietUntil_[slot.device];
             slot.ui = std::make_unique<FleetSiteUi>(options_.ReplaceExisting);
             busyDevices_.insert(slot.device);
             --pending_;
@@ -170,6 +171,7 @@ void FleetRun::Work() {
             const std::lock_guard<std::mutex> lock(mutex_);
             Slot& slot = slots_[static_cast<size_t>(index)];
             slot.state = State::Done;
+            quietUntil_[slot.device] = slot.context->SerialPortQuietUntil;
             slot.context.reset();
             slot.trace.reset();
             slot.ui.reset();

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -102,6 +103,9 @@ class FleetRun {
     std::condition_variable changed_;
     std::vector<Slot> slots_;
     std::set<std::string> busyDevices_;
+    // Per device, the moment its last download let it be opened again (DownloadContext::
+    // SerialPortQuietUntil), handed to the next site on it.
+    std::map<std::string, std::chrono::steady_clock::time_point> quietUntil_;
     std::vector<size_t> endedOrder_;  // sites in the order they ended
     std::chrono::steady_clock::time_point started_;
     size_t pending_ = 0;

@@ -1,14 +1,22 @@
 #include "link/SerialLink.h"
 
+#include <chrono>
+
 #include "app/DownloadContext.h"
 
 namespace ondravel {
 
 SerialLink::SerialLink(DownloadContext& context, SerialOpening opening)
-    : PortLink(context, "Serial Error: Number of readed byte %u [%u]"), opening_(opening) {}
+    : PortLink(context, "Serial Error: Number of readed byte %u [%u]"),
+      context_(context),
+      opening_(opening) {}
 
 bool SerialLink::Open() {
     port_.Tracer->Text(portLine_.c_str());
+    const int quietMs = port_.Clock.MsUntil(context_.SerialPortQuietUntil);
+    if (quietMs > 0) {
+        port_.Clock.Pause(quietMs);
+    }
     return opening_.negotiated ? port_.Connect(opening_.highSpeed) : port_.Open(opening_.speedIndex);
 }
 
@@ -32,8 +40,9 @@ LinkResult SerialLink::Send(const uint8_t* bytes, int length) {
 
 void SerialLink::Finish() {
     if (opening_.negotiated) {
-        port_.ResetSpeed();
-        port_.DropLateAnswer();  // so that the next user of the port does not read it
+        if (port_.ResetSpeed()) {
+            context_.SerialPortQuietUntil = port_.Clock.Now() + std::chrono::milliseconds(SerialLateAnswerMs);
+        }
     }
     port_.Close();
 }

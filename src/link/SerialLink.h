@@ -28,6 +28,10 @@ class SerialOpening {
         : negotiated(negotiated), highSpeed(highSpeed), speedIndex(speedIndex) {}
 };
 
+// The UPS may answer the closing speed reset, which nothing reads: Finish notes in the download's
+// context until when that answer may still come (SerialLateAnswerMs after the reset), and Open waits
+// out what is left of that time before it opens the port, whose purge on opening then drops the
+// answer. A port not opened again within that time, or a UPS that does not answer, costs nothing.
 class SerialLink : public PortLink<SerialPortParameter> {
   public:
     // Traces and counts into the download's own trace and counter, and stops at its request.
@@ -43,6 +47,7 @@ class SerialLink : public PortLink<SerialPortParameter> {
     void Finish() override;
 
   private:
+    DownloadContext& context_;
     SerialOpening opening_;
     std::string portLine_;
 };

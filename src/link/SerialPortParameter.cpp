@@ -187,16 +187,6 @@ bool SerialPortParameter::ResetSpeed() {
     return WriteBuffer(sb, SbRequestLength);
 }
 
-void SerialPortParameter::DropLateAnswer() {
-    if (PortHandle < 0) {
-        return;
-    }
-    uint8_t answer[SbAnswerLength];
-    const AnswerCompletion completion{ShortAnswerForm::KazurFrame(SbAnswerLength), SerialByteGapMs,
-                                      SerialGuardMs(currentBaud_)};
-    ReceiveBytes(answer, SbAnswerLength, completion);
-}
-
 void SerialPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) const {
     ondravel::BuildHrRequest(frame, selector);
 }

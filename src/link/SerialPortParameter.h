@@ -31,6 +31,10 @@ constexpr int SerialByteGapMs = 1000;  // a read ends this long after its last b
 constexpr int SerialPerByteMs = 1000;  // total read limit: SerialPerByteMs * n + SerialReadConstantMs
 constexpr int SerialReadConstantMs = 1000;
 constexpr int SerialTransferLimitMs = 3000;  // a read or write is abandoned after this long
+// How long after the speed reset went out the UPS's answer to it may still arrive: its 12 bytes at
+// 1200 baud, the slowest speed a link ends at (100 ms), and the UPS's turn-around. Nobody reads that
+// answer; the port is not opened again within this time (SerialLink.h).
+constexpr int SerialLateAnswerMs = 100 + 30;
 // The wait for a further byte after a whole short answer: this many character times (10 bits each),
 // but never less than the floor, because drivers and USB adapters hand received bytes over in batches
 // about a millisecond apart, so a further byte can come later than its wire time says.
@@ -89,11 +93,6 @@ class SerialPortParameter : public LinkSinks {
     bool Connect(bool highSpeed);
     // Sends the SB request with speed code "0" (back to 1200 baud); reads nothing.
     bool ResetSpeed();
-    // Waits for the UPS's answer to that last request and drops it, under the read rule (it ends as soon
-    // as the 12-byte answer is whole; a UPS that stays silent costs the transfer limit). The answer
-    // is late by its wire time and the UPS's turn-around: left on the line, it would be the first
-    // thing read by whoever opens the port next (the next site of a fleet, the next download).
-    void DropLateAnswer();
 
     void BuildHrRequest(uint8_t* frame, uint8_t selector) const;
     void BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar, int address) const;

@@ -341,30 +341,38 @@ SerialRun RunSerialFleet(const std::string& text) {
 
 }  // namespace
 
-// Four sites on one paced serial line, one after the other: each begins only after the one before has
-// let the line fall quiet (the UPS answers the closing speed reset, which the download sends and does
-// not read), so none reads another's late bytes. Every site gets the files a run of its own gets.
+// Four sites on one paced serial line, one after the other: each opens the line only once the UPS's
+// answer to the closing speed reset of the site before (which the download sends and does not read)
+// can no longer be on its way, so none reads another's late bytes; a UPS that does not answer the reset
+// is the same. Every site gets the files a run of its own gets.
 TEST(FleetRun, FourSitesOnOnePacedSerialLine) {
-    SimOptions simOptions;
-    simOptions.personality = "kazur-block";
-    simOptions.paced = true;
-    Simulator ups(simOptions);
-    ASSERT_TRUE(ups.StartPty());
-    std::string text;
-    for (const char* name : {"one", "two", "three", "four"}) {
-        text += std::string(name) + " serial:" + ups.DevicePath() + " kazur events\n";
-    }
-    const SerialRun shared = RunSerialFleet(text);
-    const SerialRun alone = RunSerialFleet("alone serial:" + ups.DevicePath() + " kazur events\n");
-    ups.WaitUntilQuiet();
-    ups.Stop();
-    ASSERT_EQ(alone.results.size(), 1u);
-    ASSERT_TRUE(alone.results[0].Ok()) << alone.results[0].Message;
-    ASSERT_EQ(shared.results.size(), 4u);
-    for (size_t i = 0; i < shared.results.size(); ++i) {
-        SCOPED_TRACE(shared.results[i].Site);
-        EXPECT_TRUE(shared.results[i].Ok()) << shared.results[i].Message;
-        EXPECT_TRUE(shared.files[i] == alone.files[0]);
+    for (bool answersReset : {true, false}) {
+        SCOPED_TRACE(answersReset ? "UPS answers the reset" : "UPS does not answer the reset");
+        SimOptions simOptions;
+        simOptions.personality = "kazur-block";
+        simOptions.paced = true;
+        simOptions.kazur.answersReset = answersReset;
+        Simulator ups(simOptions);
+        ASSERT_TRUE(ups.StartPty());
+        std::string text;
+        for (const char* name : {"one", "two", "three", "four"}) {
+            text += std::string(name) + " serial:" + ups.DevicePath() + " kazur events\n";
+        }
+        const SerialRun shared = RunSerialFleet(text);
+        // A run of its own knows nothing of the reset the last site sent, as a new program would not:
+        // it starts once the line has fallen quiet.
+        ups.WaitUntilQuiet();
+        const SerialRun alone = RunSerialFleet("alone serial:" + ups.DevicePath() + " kazur events\n");
+        ups.WaitUntilQuiet();
+        ups.Stop();
+        ASSERT_EQ(alone.results.size(), 1u);
+        ASSERT_TRUE(alone.results[0].Ok()) << alone.results[0].Message;
+        ASSERT_EQ(shared.results.size(), 4u);
+        for (size_t i = 0; i < shared.results.size(); ++i) {
+            SCOPED_TRACE(shared.results[i].Site);
+            EXPECT_TRUE(shared.results[i].Ok()) << shared.results[i].Message;
+            EXPECT_TRUE(shared.files[i] == alone.files[0]);
+        }
     }
 }
 

@@ -163,6 +163,9 @@ Bytes KazurUps::Answer(const Bytes& request, int baud) {
             return Refusal(request);
         }
         listening_ = {speed};
+        if (speed == 1200 && !config_.answersReset) {
+            return {};
+        }
         return ShortAnswer(request);
     }
     if (command == "GI") {

@@ -40,6 +40,7 @@ struct KazurUpsConfig {
     std::string textBlock = "KAZUR 10 KVA - plant room 2, rack B - serviced 05/2024 - next check 05/2025";
     std::set<int> listenBauds = {1200};  // serial: speeds the UPS answers at until an SB moves it
     bool refuseSpeed = false;            // SB answered with NAK (byte 3 = 0x15)
+    bool answersReset = true;            // false: the SB back to 1200 baud is obeyed without an answer
 };
 
 class KazurUps : public UpsPersonality {

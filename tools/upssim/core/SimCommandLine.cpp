@@ -60,6 +60,7 @@ const std::map<std::string, FlagHandler>& Flags() {
         {"--paced", [](SimCommand* c) { c->options.paced = true; }},
         {"--no-version", [](SimCommand* c) { c->options.kazur.reportsVersion = false; }},
         {"--refuse-speed", [](SimCommand* c) { c->options.kazur.refuseSpeed = true; }},
+        {"--silent-reset", [](SimCommand* c) { c->options.kazur.answersReset = false; }},
         {"--no-new-protocol", [](SimCommand* c) { c->options.vorne.newProtocol = false; }},
         {"--no-old-protocol", [](SimCommand* c) { c->options.vorne.oldProtocol = false; }},
         {"--quiet", [](SimCommand* c) { c->quiet = true; }},
@@ -240,6 +241,7 @@ std::string SimUsage() {
            "                         (default 1200)\n"
            "  --no-version           no version answer (GE)\n"
            "  --refuse-speed         refuse speed changes (SB)\n"
+           "  --silent-reset         no answer to the speed reset (SB back to 1200 baud)\n"
            "VORNE:\n"
            "  --ident N              identification number (0..65535)\n"
            "  --slots A,B,C          slot indexes of the 1st, 2nd, ... history answers\n"
