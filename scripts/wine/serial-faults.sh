@@ -28,9 +28,10 @@ killed_ups_mid_download() {
     wait "$cli" || true
     spent=$(($(ms_now) - killed))
     status="$(cat "$WORK/killed.status")"
+    # The trace and the box both go to standard error.
     local err line
-    err="$(tr -d '\r' <"$WORK/killed.err")"
-    line="$(tr -d '\r' <"$WORK/killed.out" | grep -a "Serial Error" | head -1)"
+    err="$(tr -d '\r' <"$WORK/killed.err" | grep -a "^Error in " | tail -1)"
+    line="$(tr -d '\r' <"$WORK/killed.err" | grep -a "Serial Error" | head -1)"
     if [ "$status" != 1 ] || [[ "$err" != "Error in "*"Buffer serial port" ]] || [ -z "$line" ]; then
         fail "UPS killed mid-download: exit code $status" "$err" "$line"
     elif [ $spent -gt $((bound_ms + margin_ms)) ]; then
@@ -38,6 +39,41 @@ killed_ups_mid_download() {
     else
         pass "UPS killed mid-download: \"$err\" ($line), exit code 1, $spent ms after the UPS went"
     fi
+}
+
+# Two downloads on COM5 one right after the other, as a script runs them, from a UPS that answers the
+# closing speed reset and from one that does not: the second opens the port only once the first's late
+# answer can no longer come (the port guard's note hands that moment over), so both end well with the
+# same event file.
+back_to_back_on_com5() {
+    local reset status first second
+    for reset in answered silent; do
+        local flags=() ok=1
+        [ "$reset" = silent ] && flags=(--silent-reset)
+        mkdir -p "$WORK/back-$reset/first" "$WORK/back-$reset/second"
+        start_sim "back-$reset" --personality kazur-block --pty --paced --quiet "${flags[@]}"
+        link_com5 "$SIM_PTY"
+        for run in first second; do
+            status=0
+            (cd "$WORK/back-$reset/$run" && windows_cli --serial COM5 --kazur --records events \
+                >"$WORK/out" 2>"$WORK/err") || status=$?
+            if [ $status -ne 0 ]; then
+                fail "back to back on COM5, reset $reset: the $run download's exit code $status" \
+                    "$(tr -d '\r' <"$WORK/err")"
+                ok=0
+                break
+            fi
+        done
+        stop_sim
+        [ $ok = 1 ] || continue
+        first="$(cat "$WORK/back-$reset/first/"*.khe 2>/dev/null)"
+        second="$(cat "$WORK/back-$reset/second/"*.khe 2>/dev/null)"
+        if [ -n "$first" ] && [ "$first" = "$second" ]; then
+            pass "back to back on COM5, reset $reset: both downloads ended well with the same events"
+        else
+            fail "back to back on COM5, reset $reset: the event files differ or are missing"
+        fi
+    done
 }
 
 # link_com NAME DEVICE: Wine's port NAME (com12, ...) is DEVICE.

@@ -88,8 +88,9 @@ struct DownloadContext {
     // Not before this moment does the download's serial link open its port (a time of the link's
     // clock; the default: at once). The serial link moves it on when it ends with the speed reset, whose
     // answer nobody reads and which may still be on its way for a short while; whoever runs the next
-    // download on the same port in this process (the fleet, for its next site there) hands it on, so
-    // that the port's purge on opening takes that late answer away instead of the next exchange.
+    // download on the same port hands it on (the fleet to its next site there, the command line through
+    // the port guard's note to its next run on the port), so that the port's purge on opening takes
+    // that late answer away instead of the next exchange.
     std::chrono::steady_clock::time_point SerialPortQuietUntil{};
 
     // Where the download's output files are opened, written and synced (app/OutputFiles.h). Null: the

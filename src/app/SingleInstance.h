@@ -1,8 +1,8 @@
 #pragma once
 // Only one copy of the program runs at a time, or one download per port. On POSIX an advisory lock on
 // a file named after the guard, in $XDG_RUNTIME_DIR or else the system temporary folder; on Windows a
-// named mutex. Either dies with the process. Acquire, AcquireShared, LockPathOf and the guard's freeing
-// are provided by SingleInstance_<platform>.cpp.
+// named mutex. Either dies with the process. Acquire, AcquireShared, LockPathOf, the notes and the guard's
+// freeing are provided by SingleInstance_<platform>.cpp.
 //
 // The program's guard (SingleInstanceName) is held alone by a window program or a fleet run, and
 // shared by the command line's single downloads, each of which also holds its port's own guard
@@ -36,6 +36,13 @@ class SingleInstance {
     // Holds the guard beside other shared holders. False when one holds it alone.
     bool AcquireShared();
     void Release() { guard_.Reset(); }
+
+    // A short note the holder leaves for the guard's next holder, kept after the guard is let go (POSIX:
+    // in the lock file; Windows: in a file of the guard's name in the user's temporary folder). Read
+    // and written only while the guard is held alone; a note that cannot be kept is lost, and one that
+    // cannot be read is empty. Whoever reads a note bounds what it takes from it.
+    std::string ReadNote() const;
+    void WriteNote(const std::string& note);
 
     // Path of the lock file (POSIX); the mutex's name (Windows): of the program's guard, of any guard.
     static std::string LockPath() { return LockPathOf(SingleInstanceName); }

@@ -14,6 +14,8 @@ namespace {
 
 // Any user may take the guard later, so the lock file is readable and writable by all.
 constexpr mode_t LockFileMode = 0666;
+// The longest note read back: notes are a line.
+constexpr size_t NoteRoom = 64;
 
 const char* NonEmptyEnv(const char* name) {
     const char* value = std::getenv(name);
@@ -87,6 +89,26 @@ bool SingleInstance::AcquireShared() {
         guard_.Reset(fd);
     }
     return fd != -1;
+}
+
+// The note is the lock file's contents: the lock itself never needs any.
+std::string SingleInstance::ReadNote() const {
+    if (!guard_.Held()) {
+        return {};
+    }
+    char text[NoteRoom];
+    const ssize_t got = pread(static_cast<int>(guard_.Get()), text, sizeof text, 0);
+    return got > 0 ? std::string(text, static_cast<size_t>(got)) : std::string();
+}
+
+void SingleInstance::WriteNote(const std::string& note) {
+    if (!guard_.Held() || note.size() > NoteRoom) {
+        return;
+    }
+    const int fd = static_cast<int>(guard_.Get());
+    if (ftruncate(fd, 0) == 0 && !note.empty()) {
+        (void)!pwrite(fd, note.data(), note.size(), 0);  // a lock file opened read-only keeps no note
+    }
 }
 
 void SingleInstance::GuardTraits::Free(Handle handle) {

@@ -14,6 +14,8 @@ namespace {
 
 // Longer than any shared holder's look (a few instructions), however loaded the machine.
 constexpr DWORD SharedLookMs = 200;
+// The longest note read back: notes are a line.
+constexpr DWORD NoteRoom = 64;
 
 }  // namespace
 
@@ -56,6 +58,53 @@ bool SingleInstance::AcquireShared() {
     ReleaseMutex(mutex);
     guard_.Reset(reinterpret_cast<intptr_t>(mutex));
     return true;
+}
+
+namespace {
+
+// The note's file: the guard's name with ".note" in the user's temporary folder; empty when that folder
+// is not known.
+std::wstring NotePath(const std::string& name) {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) {
+        return {};
+    }
+    return std::wstring(folder, length) + Wide(name) + L".note";
+}
+
+}  // namespace
+
+std::string SingleInstance::ReadNote() const {
+    const std::wstring path = NotePath(name_);
+    if (!guard_.Held() || path.empty()) {
+        return {};
+    }
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    char text[NoteRoom];
+    DWORD got = 0;
+    const BOOL read = ReadFile(file, text, sizeof text, &got, nullptr);
+    CloseHandle(file);
+    return read ? std::string(text, got) : std::string();
+}
+
+void SingleInstance::WriteNote(const std::string& note) {
+    const std::wstring path = NotePath(name_);
+    if (!guard_.Held() || path.empty() || note.size() > NoteRoom) {
+        return;
+    }
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(file, note.data(), static_cast<DWORD>(note.size()), &written, nullptr);
+    CloseHandle(file);
 }
 
 void SingleInstance::GuardTraits::Free(Handle handle) {

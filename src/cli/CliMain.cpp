@@ -21,9 +21,11 @@
 #include "cli/Console.h"
 #include "cli/DownloadSummary.h"
 #include "cli/FleetCommand.h"
+#include "cli/PortQuietNote.h"
 #include "cli/TerminalUi.h"
 #include "fleet/LinkKey.h"
 #include "link/SerialPortList.h"
+#include "link/SerialPortParameter.h"
 
 using namespace ondravel;
 
@@ -83,12 +85,16 @@ int Download(const CliOptions& options) {
     }
     // The context holds the 84 KB record buffer: on the heap, not the stack.
     auto context = std::make_unique<DownloadContext>(ProcessTrace());
+    // A download that ended on this port a moment ago may have left the UPS answering its speed reset.
+    context->SerialPortQuietUntil = PortQuietUntil(port.ReadNote(), std::chrono::steady_clock::now(),
+                                                   std::chrono::milliseconds(SerialLateAnswerMs));
     double seconds = -1;  // the download has not run
     CliFrontEnd frontEnd([&] { return DownloadWithProgress(options, *context, &seconds); });
     ProgramStartup startup;
     startup.SharedGuard = true;
     startup.TraceOnStandardError = true;
     const int code = RunProgramSession(startup, options.Debug, frontEnd);
+    port.WriteNote(PortQuietNote(context->SerialPortQuietUntil));
     port.Release();
     // The trace's last text ends without a line end: the next line starts on its own.
     if (seconds >= 0 && options.Debug) {

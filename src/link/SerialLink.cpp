@@ -1,5 +1,6 @@
 #include "link/SerialLink.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/DownloadContext.h"
@@ -13,7 +14,8 @@ SerialLink::SerialLink(DownloadContext& context, SerialOpening opening)
 
 bool SerialLink::Open() {
     port_.Tracer->Text(portLine_.c_str());
-    const int quietMs = port_.Clock.MsUntil(context_.SerialPortQuietUntil);
+    // Never longer than the late answer can take, whatever moment was handed over.
+    const int quietMs = std::min(port_.Clock.MsUntil(context_.SerialPortQuietUntil), SerialLateAnswerMs);
     if (quietMs > 0) {
         port_.Clock.Pause(quietMs);
     }
