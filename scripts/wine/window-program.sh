@@ -261,6 +261,47 @@ wp_silent_ups() {
     fi
 }
 
+# A UPS that goes away mid-download (its simulator killed while the window program reads memory from it
+# through COM5): the error box comes within the link's bound on one transfer (3 s pending, at most 1 s
+# more for its cancel) plus a margin for the driver's own start under Wine and a loaded machine, and no
+# success box ever.
+wp_killed_ups() {
+    local what="window program, UPS killed mid-download on COM5"
+    local folder="$WP_WORK/killed" bound_ms=$((3000 + 1000)) margin_ms=6000
+    mkdir -p "$folder"
+    start_sim wp-killed --personality kazur-memory --pty --paced
+    local sim=$SIM_PID
+    link_com5 "$SIM_PTY"
+    wp_start
+    if ! wp_drive wait-dialog 60 text EditEvent "$(wp_windows_path "$folder")\\(SN)_[date]_[time]" \
+        select ComboBoxSerial 4 click BtnOk wait-progress 30; then
+        fail "$what: no progress window" "$DRIVEN"
+        stop_sim
+        wp_end
+        return
+    fi
+    local tries=0
+    while ! grep -q "request 20\b" "$WORK/wp-killed.requests" && [ $tries -lt 600 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    local killed spent
+    killed=$(ms_now)
+    { kill -KILL "$sim" && wait "$sim"; } 2>/dev/null || true
+    wp_drive wait-box 60 || true
+    spent=$(($(ms_now) - killed))
+    local driven="$DRIVEN"
+    wp_drive wait-box 5 answer-box 1 wait-gone 30 || true
+    wp_end
+    if [[ "$driven" != *"text=Error in "*"Buffer serial port icon=error"* ]]; then
+        fail "$what: exit code $WP_STATUS" "$driven"
+    elif [ $spent -gt $((bound_ms + margin_ms)) ]; then
+        fail "$what: the box came $spent ms after, not within $bound_ms ms and $margin_ms ms" "$driven"
+    else
+        pass "$what: error box $spent ms after the UPS went ($(grep -o 'text=[^=]*icon' <<<"$driven"))"
+    fi
+}
+
 # An existing output file: Ok (here Enter, the default button) asks before replacing it (the question
 # box, its text, caption and icon); No leaves the dialog open as it was, nothing downloaded, the file
 # untouched.
@@ -604,6 +645,7 @@ window_program_checks() {
     wp_vorne_network
     wp_cancel_settings
     wp_silent_ups
+    wp_killed_ups
     wp_replace_question
     wp_same_second
     wp_second_copy
