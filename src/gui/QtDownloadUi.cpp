@@ -94,8 +94,15 @@ bool QtDownloadUi::OnGuiThread(std::function<bool()> work) {
         },
         Qt::QueuedConnection);
     std::unique_lock<std::mutex> lock(mutex_);
+    ++waiting_;
     done_.wait(lock, [&] { return call->finished || abandoned_; });
+    --waiting_;
     return call->finished && call->result;
+}
+
+bool QtDownloadUi::IsWaitingForGuiThread() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiting_ > 0;
 }
 
 void QtDownloadUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {

@@ -28,6 +28,9 @@ class QtDownloadUi : public DownloadUi {
     // download waiting for the GUI thread is let go. For a window that goes away under a download.
     void Abandon();
 
+    // True while a download's call waits for the GUI thread to carry it out. Safe on any thread.
+    bool IsWaitingForGuiThread() const;
+
   private:
     // Runs `work` on the GUI thread and waits for it; its result, or false when it did not run
     // (abandoned). `work` owns everything it uses: an abandoned wait leaves it nothing to point into.
@@ -35,9 +38,10 @@ class QtDownloadUi : public DownloadUi {
 
     QObject receiver_;  // lives on the GUI thread: queued calls are delivered through it
     QPointer<QWidget> owner_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable done_;
     bool abandoned_ = false;
+    int waiting_ = 0;  // calls of other threads inside their wait for the GUI thread
 };
 
 // Releases the open progress window, if any (destroyed once control is back in the event loop).

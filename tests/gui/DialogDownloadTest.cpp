@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -132,6 +133,7 @@ class DialogDownloadTest : public QObject {
         QVERIFY(adapter.Port() > 0);
         h->ChooseNetwork("127.0.0.1", QString::number(adapter.Port()));
         h->Edit("EditEvent")->setText(QString::fromStdString(h->data.File("(SN)_[date]_[time]")));
+        QSignalSpy ended(h->dialog.get(), &TFormDownload::DownloadEnded);
         h->Click(h->Button("BtnOk"));
         // The adapter takes the connection and the identification request, and keeps quiet.
         QVERIFY(QTest::qWaitFor([&] { return adapter.AcceptOne(); }, 10000));
@@ -151,7 +153,8 @@ class DialogDownloadTest : public QObject {
         QVERIFY(!h->Button("BtnOk")->isEnabled());
         QVERIFY(!h->Button("BtnCancel")->isEnabled());
         QVERIFY(!QFileInfo::exists(QString::fromStdString(h->ConfigPath())));
-        QCOMPARE(adapter.Accept(), -1);  // no second download
+        QVERIFY(h->dialog->IsDownloading());
+        QCOMPARE(ended.count(), 0);
 
         // The adapter drops the line: the download fails, says so, and the dialog closes.
         adapter.CloseConnection();
@@ -159,6 +162,17 @@ class DialogDownloadTest : public QObject {
         QCOMPARE(h->boxes.Texts(), QStringList({"Error in Network connection"}));
         QCOMPARE(h->dialog->result(), TFormDownload::ModalResultOk);
         QCOMPARE(h->Config().size(), size_t(318));
+
+        // No second download: every download the dialog starts keeps it open until it has ended, and
+        // says so when it ends; the dialog closed with one download ended and none running. None starts
+        // afterwards from a click kept back meanwhile, and the adapter was never reached again (a
+        // connection made at any time would still wait in its queue).
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!h->dialog->IsDownloading());
+        QVERIFY(!QTest::qWaitFor(
+            [&] { return h->dialog->IsDownloading() || ended.count() != 1 || h->boxes.boxes.size() != 1; },
+            1000));
+        QCOMPARE(adapter.Accept(), -1);
     }
 
     void anAdapterThatCannotBeReachedIsReported() {

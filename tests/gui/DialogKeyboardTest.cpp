@@ -2,8 +2,10 @@
 // window system sends them (to the widget with the focus, shortcuts first) reach and work every control
 // that can be used: Tab and Shift+Tab, the arrow keys within each radio pair, Space, the access keys.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 
 #include "DialogHarness.h"
 #include "QtTestRegistry.h"
@@ -16,11 +18,18 @@ class DialogKeyboardTest : public QObject {
     std::unique_ptr<DialogHarness> h;
 
     // A key pressed and released as a user does: at the widget with the focus. An access key clicks
-    // its button after a short animation: the events are let through.
+    // its button after a short animation, during which the button is shown down: the events are let
+    // through until no button of the dialog is down any more, so that the click has been made.
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus != nullptr ? focus : h->dialog.get(), key, modifiers);
-        QTest::qWait(modifiers == Qt::AltModifier ? 250 : 20);
+        QTRY_VERIFY_WITH_TIMEOUT(!AButtonIsDown(), 5000);
+        QCoreApplication::processEvents();
+    }
+    bool AButtonIsDown() const {
+        const QList<QAbstractButton*> buttons = h->dialog->findChildren<QAbstractButton*>();
+        return std::any_of(buttons.begin(), buttons.end(),
+                           [](const QAbstractButton* b) { return b->isDown(); });
     }
     void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
     QString Focus() const {

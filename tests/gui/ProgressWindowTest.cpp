@@ -205,22 +205,26 @@ class ProgressWindowTest : public QObject {
         BoxRecorder boxes;
         boxes.answers = {true};
         auto ui = std::make_unique<QtDownloadUi>();
-        std::atomic<bool> asked{false};
         std::atomic<bool> done{false};
         bool answer = true;
-        // The GUI thread handles no event meanwhile, so the question stays queued.
+        // The GUI thread handles no event meanwhile, so the question stays queued and the worker
+        // waits for it to be answered until it is let go.
         std::thread worker([&] {
-            asked = true;
             answer = ui->AskYesNo("Replace?", "Kazur history donwload");
             ui->ShowProgress(ProgressChange::Stepped, {"", "after", 1, 5});  // returns at once now
             done = true;
         });
-        while (!asked) {
-            std::this_thread::yield();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!ui->IsWaitingForGuiThread() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // most likely waiting by now
+        const bool waiting = ui->IsWaitingForGuiThread();
+        const bool doneBeforeAbandon = done;
         ui->Abandon();
-        worker.join();
+        worker.join();  // before any check: a failed one leaves the function
+        QVERIFY(waiting);
+        QVERIFY(!doneBeforeAbandon);
+        QVERIFY(!ui->IsWaitingForGuiThread());
         QVERIFY(done);
         QVERIFY(!answer);
         ui.reset();

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "TcpPeer.h"
+#include "app/ByteCount.h"
 #include "link/NetworkExchange.h"
 
 namespace ondravel {
@@ -75,25 +77,60 @@ TEST(ReceiveAnswer, GathersTheReceptionsOfOneAnswer) {
 TEST(ReceiveAnswer, AStreamThatNeverPausesEndsAtTheLinkLimit) {
     ConnectedLink net;
     ASSERT_TRUE(net.connected);
+    ByteCount received;
+    net.link.ReceivedCounter = &received;
     net.link.ReceiveLimitMs = 1200;
+    // One byte at a time, each sent once the link has taken the one before and a pause has passed:
+    // every byte is a reception of its own, and the receptions come at least PaceMs apart. They come
+    // until the answer has ended, far more of them than fit in the limit.
+    constexpr int PaceMs = 100;
     std::atomic<bool> stop{false};
+    std::vector<Clock::time_point> sent;
     std::thread adapter([&] {
-        for (int i = 0; i < 12 && !stop; ++i) {
+        for (int i = 0; i < 100 && !stop; ++i) {
             net.peer.Write(Bytes{static_cast<uint8_t>(i)});
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sent.push_back(Clock::now());
+            const auto giveUp = Clock::now() + std::chrono::seconds(10);
+            while (received.Value() <= i && !stop && Clock::now() < giveUp) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(PaceMs));
         }
     });
     std::vector<uint8_t> buffer(NetworkBufferSize);
     int count = 0;
     const auto start = Clock::now();
     EXPECT_EQ(ReceiveAnswer(net.link, buffer.data(), &count, 100), 0);
+    const auto returned = Clock::now();
     const long elapsed = MsSince(start);
     stop = true;
     adapter.join();
     EXPECT_GE(elapsed, 1100);
     EXPECT_LT(elapsed, 2500);
-    EXPECT_GE(count, 3);
-    EXPECT_LE(count, 6);
+    // The stream never paused: no byte came later than 1000 ms after the one before, nor the end of
+    // the answer after the last byte sent before it, so only the limit can have ended the answer.
+    ASSERT_FALSE(sent.empty());
+    Clock::time_point last = sent.front();
+    for (const Clock::time_point& at : sent) {
+        if (at > returned) {
+            break;
+        }
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(at - last).count(), 1000);
+        last = at;
+    }
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - last).count(), 1000);
+    // The answer is every byte the link took, in order: all those sent well before the limit passed
+    // (the link went on gathering receptions up to it), and no more than were paced out since the
+    // call began.
+    const auto early = start + std::chrono::milliseconds(700);
+    const long sentEarly =
+        std::count_if(sent.begin(), sent.end(), [&](Clock::time_point at) { return at < early; });
+    EXPECT_GE(sentEarly, 2);
+    EXPECT_GE(count, sentEarly);
+    EXPECT_LE(count, 1 + elapsed / PaceMs);
+    EXPECT_LT(count, 100);
+    EXPECT_EQ(count, received.Value());
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + count), Sequence(0, count));
 }
 
 TEST(ReceiveAnswer, FirstReceptionFailingGivesItsResult) {
