@@ -75,9 +75,6 @@ class NetworkPortParameter : public LinkSinks {
     // does nothing; the object may then be started again.
     void Cleanup();
 
-    void BuildHrRequest(uint8_t* frame, uint8_t selector) const;
-    void BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar, int address) const;
-
   private:
     int ReceiveInSlices(uint8_t* buffer, const Deadline& limit);
 

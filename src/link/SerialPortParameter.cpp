@@ -187,13 +187,4 @@ bool SerialPortParameter::ResetSpeed() {
     return WriteBuffer(sb, SbRequestLength);
 }
 
-void SerialPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) const {
-    ondravel::BuildHrRequest(frame, selector);
-}
-
-void SerialPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar,
-                                         int address) const {
-    ondravel::BuildGwRequest(frame, countChar, areaChar, address);
-}
-
 }  // namespace ondravel

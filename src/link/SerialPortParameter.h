@@ -94,9 +94,6 @@ class SerialPortParameter : public LinkSinks {
     // Sends the SB request with speed code "0" (back to 1200 baud); reads nothing.
     bool ResetSpeed();
 
-    void BuildHrRequest(uint8_t* frame, uint8_t selector) const;
-    void BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar, int address) const;
-
     // Baud rate of a speed index under a BaudrateIndex.
     static int BaudForSpeedIndex(int speedIndex, int32_t baudrateIndex);
     // Baud rate the port was last opened at (0 when never opened).
