@@ -19,6 +19,7 @@
 #include <string>
 
 #include "link/AnswerCompletion.h"
+#include "link/Frames.h"
 #include "link/LinkSinks.h"
 #include "link/SerialLine.h"
 
@@ -82,11 +83,11 @@ class SerialPortParameter : public LinkSinks {
     bool WriteBuffer(const uint8_t* bytes, unsigned count);
     // Reads at most `expected` bytes under the read rule. True when exactly `expected` or `alternative`
     // bytes arrived and passed CheckAnswer; the count is then stored. On false the count place is
-    // untouched and the port stays open. Under CheckKazur the alternative answer is taken as soon as it
-    // is a whole KAZUR frame of that length; under the other check kinds only `shortAnswer` of the
-    // second form says when it is whole.
-    bool ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative, uint8_t checkKind);
-    bool ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative, uint8_t checkKind,
+    // untouched and the port stays open. Under CheckKind::Kazur the alternative answer is taken as soon
+    // as it is a whole KAZUR frame of that length; under the other check kinds only `shortAnswer` of
+    // the second form says when it is whole.
+    bool ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative, CheckKind checkKind);
+    bool ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative, CheckKind checkKind,
                     const ShortAnswerForm& shortAnswer);
     // The 1200 / 9600 / fast negotiation; `highSpeed` is "Maximum speed". True: open at the agreed
     // speed. False: closed.
