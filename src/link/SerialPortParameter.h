@@ -27,11 +27,7 @@ namespace ondravel {
 
 class LinkEnvironment;
 
-// Time rules of the serial link, in milliseconds.
-constexpr int SerialByteGapMs = 1000;  // a read ends this long after its last byte
-constexpr int SerialPerByteMs = 1000;  // total read limit: SerialPerByteMs * n + SerialReadConstantMs
-constexpr int SerialReadConstantMs = 1000;
-constexpr int SerialTransferLimitMs = 3000;  // a read or write is abandoned after this long
+// Time rules of the serial link beside those of its read rule (SerialLine.h), in milliseconds.
 // How long after the speed reset went out the UPS's answer to it may still arrive: its 12 bytes at
 // 1200 baud, the slowest speed a link ends at (100 ms), and the UPS's turn-around. Nobody reads that
 // answer; the port is not opened again within this time (SerialLink.h).
