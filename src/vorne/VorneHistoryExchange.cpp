@@ -4,8 +4,6 @@
 
 #include "app/DownloadUi.h"
 #include "app/Progress.h"
-#include "link/Frames.h"
-#include "vorne/VorneHistory.h"
 
 namespace ondravel {
 
