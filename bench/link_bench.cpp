@@ -66,7 +66,7 @@ bool LinkExchange(SerialPortParameter& link) {
     uint8_t answer[GiAnswerLength];
     int count = 0;
     return link.FreeBuffer() && link.WriteBuffer(GiRequest, GiRequestLength) &&
-           link.ReadBuffer(answer, &count, GiAnswerLength, 12, CheckKazur);
+           link.ReadBuffer(answer, &count, GiAnswerLength, 12, CheckKind::Kazur);
 }
 
 int SerialFigures(int exchanges) {

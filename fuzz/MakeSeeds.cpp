@@ -148,15 +148,15 @@ KazurAnswers AskKazur(bool memory) {
 }
 
 void FrameSeeds(const KazurAnswers& a, const Bytes& vorne) {
-    const auto seed = [](uint8_t kind, const Bytes& frame) {
+    const auto seed = [](CheckKind kind, const Bytes& frame) {
         const int n = static_cast<int>(frame.size());
-        return Concat({{kind, uint8_t(n), uint8_t(n >> 8)}, frame});
+        return Concat({{static_cast<uint8_t>(kind), uint8_t(n), uint8_t(n >> 8)}, frame});
     };
-    Write("fuzz_frames", "ident", seed(CheckKazur, a.ident));
-    Write("fuzz_frames", "block", seed(CheckKazur, a.block));
-    Write("fuzz_frames", "short", seed(CheckKazur, a.hrStart));
-    Write("fuzz_frames", "config", seed(CheckKazur, a.gm));
-    Write("fuzz_frames", "vorne", seed(CheckVorneBlock, vorne));
+    Write("fuzz_frames", "ident", seed(CheckKind::Kazur, a.ident));
+    Write("fuzz_frames", "block", seed(CheckKind::Kazur, a.block));
+    Write("fuzz_frames", "short", seed(CheckKind::Kazur, a.hrStart));
+    Write("fuzz_frames", "config", seed(CheckKind::Kazur, a.gm));
+    Write("fuzz_frames", "vorne", seed(CheckKind::VorneBlock, vorne));
 }
 
 void WriterSeeds(const KazurAnswers& block, const KazurAnswers& memory) {

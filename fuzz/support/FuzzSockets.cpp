@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "link/NetworkPortParameter.h"
+#include "link/SystemAdapterSockets.h"
 
 namespace ondravel {
 

@@ -13,8 +13,8 @@ bool KazurExchange::Exchange(const uint8_t* request, int length, int expected, i
     std::memset(answer_, 0, sizeof(answer_));
     count_ = 0;
     // The short answer is a whole frame of its own, so it is not waited on for the line to fall quiet.
-    const LinkRequest exchange{request,     length,     expected,
-                               alternative, CheckKazur, ShortAnswerForm::KazurFrame(alternative)};
+    const LinkRequest exchange{request,     length,           expected,
+                               alternative, CheckKind::Kazur, ShortAnswerForm::KazurFrame(alternative)};
     int count = 0;
     const LinkResult result = link_.Exchange(exchange, answer_, &count);
     if (result != LinkResult::Done) {

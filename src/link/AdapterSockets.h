@@ -5,15 +5,32 @@
 // serves one link; sockets are the numbers it hands out (-1: none).
 //
 // Error convention: the codes of each call below (those of the platform's functions declared in
-// NetworkPortParameter.h, which the system's calls are); nothing traces, nothing throws.
+// SystemAdapterSockets.h, which the system's calls are); nothing traces, nothing throws.
 
 #include <cstddef>
 #include <cstdint>
 
 namespace ondravel {
 
-struct Ipv4SocketAddress;
-struct SocketLibraryInfo;
+// An IPv4 socket address as the system lays it out (16 bytes): family, port and address in network
+// byte order, then padding.
+constexpr uint16_t Ipv4Family = 2;  // AF_INET on every system the program builds for
+
+struct Ipv4SocketAddress {
+    uint16_t Family = 0;
+    uint16_t Port = 0;
+    uint32_t Address = 0;
+    uint8_t Zero[8] = {};
+};
+
+// What the sockets library says of itself once started.
+struct SocketLibraryInfo {
+    unsigned VersionHigh = 0;
+    unsigned VersionLow = 0;
+    char Status[130] = {};
+    unsigned MaxSockets = 0;
+    unsigned MaxUdpDatagram = 0;
+};
 
 class AdapterSockets {
   public:

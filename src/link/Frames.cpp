@@ -25,6 +25,17 @@ uint16_t VorneBlockSum(const uint8_t* frame) {
     return sum;
 }
 
+// The test that `checkKind` makes of a frame of `length` bytes: Kazur's is chosen by the length.
+CheckKind TestOf(CheckKind checkKind, int length) {
+    if (checkKind != CheckKind::Kazur) {
+        return checkKind;
+    }
+    if (length == GiAnswerLength) {
+        return CheckKind::None;
+    }
+    return length == BlockAnswerLength ? CheckKind::KazurSum : CheckKind::KazurCrc;
+}
+
 // Writes the fixed head of a request: STX, address "01", the command and the payload length field.
 void WriteHead(uint8_t* frame, const char* command, int payloadLength) {
     frame[0] = Stx;
@@ -71,35 +82,37 @@ uint16_t ReadCheckWord(const uint8_t* p) {
     return static_cast<uint16_t>(value & 0xFFFF);
 }
 
-int VerifyFrame(const uint8_t* frame, int length, int method, Trace& trace) {
-    if (method != 0 && method != 1 && method != 2) {
+int VerifyFrame(const uint8_t* frame, int length, CheckKind checkKind, Trace& trace) {
+    const CheckKind test = TestOf(checkKind, length);
+    if (test != CheckKind::KazurCrc && test != CheckKind::KazurSum && test != CheckKind::VorneBlock) {
         return 0;
     }
-    if (method != 2 && length < FrameEnvelopeLength) {
+    if (test != CheckKind::VorneBlock && length < FrameEnvelopeLength) {
         // Too short to hold an envelope: there is no check word to read.
         trace.Format("\n\rBAD CRC: frame of %d bytes  ", length);
         return 1;
     }
     // The payload sum covers bytes 7..134 of a block and the VORNE sum bytes 0..102: a shorter frame
     // would be judged on bytes past its end.
-    if ((method == 1 && length < BlockAnswerLength - 5) || (method == 2 && length < VorneBlockLength)) {
+    if ((test == CheckKind::KazurSum && length < BlockAnswerLength - 5) ||
+        (test == CheckKind::VorneBlock && length < VorneBlockLength)) {
         trace.Format("\n\rBAD Checksum: frame of %d bytes  ", length);
         return 1;
     }
     uint16_t stored = 0;
     uint16_t computed = 0;
-    if (method == 2) {
+    if (test == CheckKind::VorneBlock) {
         stored = static_cast<uint16_t>(frame[101] + 256 * frame[102]);
         computed = VorneBlockSum(frame);
     } else {
         stored = ReadCheckWord(frame + length - 5);
-        computed = method == 0 ? ComputeCrc(frame, length - 5) : PayloadSum(frame);
+        computed = test == CheckKind::KazurCrc ? ComputeCrc(frame, length - 5) : PayloadSum(frame);
     }
     if (stored == computed) {
         return 0;
     }
-    const char* format = method == 0 ? "\n\rBAD CRC: Suma: %u[%XH]  CRC_Word: %u[%XH]  "
-                                     : "\n\rBAD Checksum: Suma: %u[%XH]  Checksum: %u[%XH]  ";
+    const char* format = test == CheckKind::KazurCrc ? "\n\rBAD CRC: Suma: %u[%XH]  CRC_Word: %u[%XH]  "
+                                                     : "\n\rBAD Checksum: Suma: %u[%XH]  Checksum: %u[%XH]  ";
     char line[120];
     std::snprintf(line, sizeof line, format, unsigned{stored}, unsigned{stored}, unsigned{computed},
                   unsigned{computed});
@@ -107,31 +120,13 @@ int VerifyFrame(const uint8_t* frame, int length, int method, Trace& trace) {
     return 1;
 }
 
-bool CheckAnswer(const uint8_t* frame, int count, uint8_t checkKind, Trace& trace, const char* link) {
-    if (checkKind == CheckKazur) {
-        if (count == GiAnswerLength) {
-            return true;
-        }
-        if (count == BlockAnswerLength) {
-            if (VerifyFrame(frame, count, 1, trace) != 0) {
-                trace.Format("%s: bad checksum", link);
-                return false;
-            }
-            return true;
-        }
-        if (VerifyFrame(frame, count, 0, trace) != 0) {
-            trace.Format("%s: bad CRC", link);
-            return false;
-        }
-        return true;
-    }
-    if (checkKind == CheckVorneBlock) {
-        // The block sum covers bytes 0..102; a shorter answer would be judged on bytes it never sent.
-        if (count < VorneBlockLength || VerifyFrame(frame, count, 2, trace) != 0) {
-            trace.Format("%s: bad checksum", link);
-            return false;
-        }
-        return true;
+bool CheckAnswer(const uint8_t* frame, int count, CheckKind checkKind, Trace& trace, const char* link) {
+    const CheckKind test = TestOf(checkKind, count);
+    // The block sum covers bytes 0..102; a shorter answer would be judged on bytes it never sent.
+    const bool shortVorneBlock = test == CheckKind::VorneBlock && count < VorneBlockLength;
+    if (shortVorneBlock || VerifyFrame(frame, count, test, trace) != 0) {
+        trace.Format(test == CheckKind::KazurCrc ? "%s: bad CRC" : "%s: bad checksum", link);
+        return false;
     }
     return true;
 }

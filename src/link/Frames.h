@@ -1,6 +1,6 @@
 #pragma once
 // The KAZUR frame envelope: wire digits, the 16-bit check word, answer checks and the request
-// builders; and the VORNE 103-byte block sum (check kind 2).
+// builders; and the VORNE 103-byte block sum.
 
 #include <cstdint>
 
@@ -12,10 +12,17 @@ constexpr uint8_t Stx = 0x02;
 constexpr uint8_t Etx = 0x03;
 constexpr uint8_t Nak = 0x15;
 
-// Check kinds of SerialPortParameter::ReadBuffer.
-constexpr uint8_t CheckKazur = 1;
-constexpr uint8_t CheckVorneBlock = 2;
-constexpr uint8_t CheckNone = 3;
+// How an answer is checked: what a request asks of its answer (LinkRequest, the links' reads), and
+// the frame test that CheckAnswer and VerifyFrame make of it. A KAZUR answer's test is chosen by its
+// length: the 68-byte identification is taken as it comes, the 140-byte block is judged by its payload
+// sum, any other by its CRC.
+enum class CheckKind : uint8_t {
+    None,        // taken as it comes
+    Kazur,       // a KAZUR answer: the test its length calls for
+    VorneBlock,  // the VORNE block sum: bytes 0..99 against bytes 101 and 102
+    KazurCrc,    // the CRC in the check word of a KAZUR frame
+    KazurSum,    // the payload sum of a KAZUR block answer (bytes 7..134) in its check word
+};
 
 // CRC of frame[1] .. frame[n - 1] (initial value 0x554D, reflected CCITT polynomial, no final XOR).
 uint16_t ComputeCrc(const uint8_t* frame, int n);
@@ -23,15 +30,15 @@ uint16_t ComputeCrc(const uint8_t* frame, int n);
 // "A".."F" and "a".."f" become the wire digits ":".."?"; every other byte is returned unchanged.
 char HexDigitChar(char c);
 
-// 0 when the check of `method` holds (0 CRC, 1 payload sum of bytes 7..134, 2 VORNE block sum,
-// other: no test), 1 when not (after one trace line, into `trace`, the caller's own).
-int VerifyFrame(const uint8_t* frame, int length, int method, Trace& trace);
+// 0 when the frame passes the test of `checkKind` (None, and a value that is no kind, test nothing),
+// 1 when not (after one trace line, into `trace`, the caller's own).
+int VerifyFrame(const uint8_t* frame, int length, CheckKind checkKind, Trace& trace);
 
-// Judges a received answer by its length and check kind; false after its trace lines. Under check
-// kind 2 an answer shorter than the 103-byte block is refused: its sum would cover bytes it never sent.
-// Under check kind 1 an answer shorter than 12 bytes has no check word and is refused as a bad CRC.
-// `link` begins the line that says which check failed ("Serial Error: bad CRC").
-bool CheckAnswer(const uint8_t* frame, int count, uint8_t checkKind, Trace& trace, const char* link);
+// Judges a received answer by its length and check kind; false after its trace lines. Under VorneBlock
+// an answer shorter than the 103-byte block is refused: its sum would cover bytes it never sent. Under
+// Kazur an answer shorter than 12 bytes has no check word and is refused as a bad CRC. `link` begins
+// the line that says which check failed ("Serial Error: bad CRC").
+bool CheckAnswer(const uint8_t* frame, int count, CheckKind checkKind, Trace& trace, const char* link);
 
 // Writes the four wire digits of `value` at p[0..3], most significant nibble first.
 void WriteWireWord(uint8_t* p, uint16_t value);

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "link/AnswerCompletion.h"
+#include "link/Frames.h"
 
 namespace ondravel {
 
@@ -35,9 +36,9 @@ enum class LinkKind : uint8_t { Serial, Network };
 struct LinkRequest {
     const uint8_t* bytes;
     int length;
-    int expected;       // the full answer's length
-    int alternative;    // the length of the short answer that is also taken
-    uint8_t checkKind;  // CheckKazur, CheckVorneBlock or CheckNone (Frames.h)
+    int expected;         // the full answer's length
+    int alternative;      // the length of the short answer that is also taken
+    CheckKind checkKind;  // how the answer is checked (Frames.h)
     // When an answer of the alternative length is whole without waiting for the line to fall quiet.
     ShortAnswerForm shortAnswer;
 };

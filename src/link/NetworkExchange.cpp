@@ -36,7 +36,7 @@ int ReceiveAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int e
 }
 
 int ReceiveCheckedAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected,
-                         int alternative, uint8_t checkKind, const ShortAnswerForm& shortAnswer) {
+                         int alternative, CheckKind checkKind, const ShortAnswerForm& shortAnswer) {
     int got = 0;
     const int received = ReceiveAnswer(link, buffer, &got, expected, shortAnswer);
     if (received != 0) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "link/AnswerCompletion.h"
+#include "link/Frames.h"
 
 namespace ondravel {
 
@@ -33,7 +34,7 @@ constexpr int AnswerRefused = 5;
 // exactly `alternative` bytes; then CheckAnswer of `checkKind`. A failed test leaves one trace line
 // saying which test and on how many bytes, and gives AnswerRefused; `count` is then not stored.
 int ReceiveCheckedAnswer(NetworkPortParameter& link, uint8_t* buffer, int* count, int expected,
-                         int alternative, uint8_t checkKind,
+                         int alternative, CheckKind checkKind,
                          const ShortAnswerForm& shortAnswer = ShortAnswerForm());
 
 }  // namespace ondravel

@@ -12,7 +12,6 @@
 
 #include "app/Trace.h"
 #include "link/Deadline.h"
-#include "link/Frames.h"
 #include "link/LinkEnvironment.h"
 #include "link/SystemAdapterSockets.h"
 
@@ -236,15 +235,6 @@ void NetworkPortParameter::Cleanup() {
         sockets_->ReleaseLibrary();
     }
     StartupState = 0;
-}
-
-void NetworkPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) const {
-    ondravel::BuildHrRequest(frame, selector);
-}
-
-void NetworkPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar,
-                                          int address) const {
-    ondravel::BuildGwRequest(frame, countChar, areaChar, address);
 }
 
 bool ConnectSocket(AdapterSockets& sockets, const LinkClock& clock, intptr_t socket,

@@ -17,17 +17,6 @@ class LinkEnvironment;
 
 constexpr int NetworkBufferSize = 2500;
 
-// An IPv4 socket address as the system lays it out (16 bytes): family, port and address in network
-// byte order, then padding.
-constexpr uint16_t Ipv4Family = 2;  // AF_INET on every system the program builds for
-
-struct Ipv4SocketAddress {
-    uint16_t Family = 0;
-    uint16_t Port = 0;
-    uint32_t Address = 0;
-    uint8_t Zero[8] = {};
-};
-
 class NetworkPortParameter : public LinkSinks {
   public:
     // Traces into `trace`; reaches the adapter and reads the time through `environment` (null: the
@@ -75,9 +64,6 @@ class NetworkPortParameter : public LinkSinks {
     // does nothing; the object may then be started again.
     void Cleanup();
 
-    void BuildHrRequest(uint8_t* frame, uint8_t selector) const;
-    void BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar, int address) const;
-
   private:
     int ReceiveInSlices(uint8_t* buffer, const Deadline& limit);
 
@@ -104,48 +90,5 @@ bool ConnectSocket(AdapterSockets& sockets, const LinkClock& clock, intptr_t soc
 
 // A port number in network byte order (the high byte first in memory), as a socket address holds it.
 uint16_t PortToNetwork(uint16_t port);
-
-// --- provided by NetworkPortParameter_<platform>.cpp: the sockets calls, each bounded in time ---
-
-// What the sockets library says of itself once started.
-struct SocketLibraryInfo {
-    unsigned VersionHigh = 0;
-    unsigned VersionLow = 0;
-    char Status[130] = {};
-    unsigned MaxSockets = 0;
-    unsigned MaxUdpDatagram = 0;
-};
-
-// Starts the sockets library asking for version 1.1; false when it cannot be started.
-bool StartSocketLibrary(SocketLibraryInfo* info);
-// Releases one start of the sockets library.
-void ReleaseSocketLibrary();
-// The local host's name, NUL-terminated within `size` bytes (empty when the system cannot say).
-void LocalHostName(char* name, size_t size);
-// The platform's look-up of a host name's first IPv4 address (network byte order); false when it does
-// not resolve. Safe on several threads at once (getaddrinfo).
-bool ResolveHostName(const char* name, uint32_t* address);
-// Dotted numeric text as an address in network byte order; AddressNone when it is not one.
-uint32_t ParseDottedAddress(const char* text);
-constexpr uint32_t AddressNone = 0xFFFFFFFFu;
-// A new TCP stream socket with Nagle's delay off, or -1 (the reason, as text, goes to `error`).
-intptr_t OpenStreamSocket(char* error, size_t errorSize);
-// Starts a connection without waiting for it (the socket is made non-blocking): 1 connected at once,
-// 0 under way, -1 refused or failed.
-int BeginConnect(intptr_t socket, const Ipv4SocketAddress& address);
-// Waits up to `ms` for a connection under way: 1 connected, 0 not yet, -1 failed, -2 the wait was
-// interrupted before it ended.
-int WaitConnected(intptr_t socket, int ms);
-// Puts the socket back into blocking mode after BeginConnect.
-void EndConnect(intptr_t socket);
-// Sends every byte within `limitMs`; false with the system's error code in `error`.
-bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs, unsigned* error);
-// Waits up to `limitMs` for bytes and takes those waiting (at most `capacity`), with their source.
-// Returns the count (> 0), 0 when nothing came within the limit, -1 when the reception failed or the
-// connection was closed, -2 when the wait was interrupted before anything came.
-int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs, Ipv4SocketAddress* source);
-// Closes a socket; `shutDown` first ends the connection in both directions. False when the system
-// reported an error closing it (it is gone either way).
-bool CloseSocket(intptr_t socket, bool shutDown);
 
 }  // namespace ondravel

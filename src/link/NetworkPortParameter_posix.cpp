@@ -18,7 +18,7 @@
 #include <cstring>
 
 #include "link/Deadline.h"
-#include "link/NetworkPortParameter.h"
+#include "link/SystemAdapterSockets.h"
 
 namespace ondravel {
 

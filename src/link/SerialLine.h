@@ -15,6 +15,13 @@ namespace ondravel {
 class LinkClock;
 class Trace;
 
+// The time rules of the serial link's read rule (SerialPortParameter.h), in milliseconds; the system's
+// port keeps them too, in its own waits and driver time-outs.
+constexpr int SerialByteGapMs = 1000;  // a read ends this long after its last byte
+constexpr int SerialPerByteMs = 1000;  // total read limit: SerialPerByteMs * n + SerialReadConstantMs
+constexpr int SerialReadConstantMs = 1000;
+constexpr int SerialTransferLimitMs = 3000;  // a read or write is abandoned after this long
+
 class SerialLine {
   public:
     static constexpr intptr_t ClosedPort = -1;

@@ -93,15 +93,15 @@ int SerialGuardMs(int baud) {
 }
 
 bool SerialPortParameter::ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative,
-                                     uint8_t checkKind) {
+                                     CheckKind checkKind) {
     // A KAZUR UPS's short answer is the 12-byte frame of an accepted, refused or finished request.
     const ShortAnswerForm shortAnswer =
-        checkKind == CheckKazur ? ShortAnswerForm::KazurFrame(alternative) : ShortAnswerForm();
+        checkKind == CheckKind::Kazur ? ShortAnswerForm::KazurFrame(alternative) : ShortAnswerForm();
     return ReadBuffer(buffer, count, expected, alternative, checkKind, shortAnswer);
 }
 
 bool SerialPortParameter::ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative,
-                                     uint8_t checkKind, const ShortAnswerForm& shortAnswer) {
+                                     CheckKind checkKind, const ShortAnswerForm& shortAnswer) {
     const AnswerCompletion completion{shortAnswer, SerialByteGapMs, SerialGuardMs(currentBaud_)};
     const int got = ReceiveBytes(buffer, expected, completion);
     if (got < 0) {
@@ -137,7 +137,7 @@ int SerialPortParameter::Attempt(int speedIndex, const uint8_t* request, unsigne
         return -1;
     }
     int count = 0;
-    return ReadBuffer(answer, &count, expected, ShortAnswerLength, CheckKazur) ? 1 : 0;
+    return ReadBuffer(answer, &count, expected, ShortAnswerLength, CheckKind::Kazur) ? 1 : 0;
 }
 
 bool SerialPortParameter::Connect(bool highSpeed) {
@@ -185,15 +185,6 @@ bool SerialPortParameter::ResetSpeed() {
     BuildSbRequest(sb, SpeedCodeBack);
     FreeBuffer();
     return WriteBuffer(sb, SbRequestLength);
-}
-
-void SerialPortParameter::BuildHrRequest(uint8_t* frame, uint8_t selector) const {
-    ondravel::BuildHrRequest(frame, selector);
-}
-
-void SerialPortParameter::BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar,
-                                         int address) const {
-    ondravel::BuildGwRequest(frame, countChar, areaChar, address);
 }
 
 }  // namespace ondravel

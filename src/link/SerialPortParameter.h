@@ -19,6 +19,7 @@
 #include <string>
 
 #include "link/AnswerCompletion.h"
+#include "link/Frames.h"
 #include "link/LinkSinks.h"
 #include "link/SerialLine.h"
 
@@ -26,11 +27,7 @@ namespace ondravel {
 
 class LinkEnvironment;
 
-// Time rules of the serial link, in milliseconds.
-constexpr int SerialByteGapMs = 1000;  // a read ends this long after its last byte
-constexpr int SerialPerByteMs = 1000;  // total read limit: SerialPerByteMs * n + SerialReadConstantMs
-constexpr int SerialReadConstantMs = 1000;
-constexpr int SerialTransferLimitMs = 3000;  // a read or write is abandoned after this long
+// Time rules of the serial link beside those of its read rule (SerialLine.h), in milliseconds.
 // How long after the speed reset went out the UPS's answer to it may still arrive: its 12 bytes at
 // 1200 baud, the slowest speed a link ends at (100 ms), and the UPS's turn-around. Nobody reads that
 // answer; the port is not opened again within this time (SerialLink.h).
@@ -82,20 +79,17 @@ class SerialPortParameter : public LinkSinks {
     bool WriteBuffer(const uint8_t* bytes, unsigned count);
     // Reads at most `expected` bytes under the read rule. True when exactly `expected` or `alternative`
     // bytes arrived and passed CheckAnswer; the count is then stored. On false the count place is
-    // untouched and the port stays open. Under CheckKazur the alternative answer is taken as soon as it
-    // is a whole KAZUR frame of that length; under the other check kinds only `shortAnswer` of the
-    // second form says when it is whole.
-    bool ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative, uint8_t checkKind);
-    bool ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative, uint8_t checkKind,
+    // untouched and the port stays open. Under CheckKind::Kazur the alternative answer is taken as soon
+    // as it is a whole KAZUR frame of that length; under the other check kinds only `shortAnswer` of
+    // the second form says when it is whole.
+    bool ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative, CheckKind checkKind);
+    bool ReadBuffer(uint8_t* buffer, int* count, int expected, int alternative, CheckKind checkKind,
                     const ShortAnswerForm& shortAnswer);
     // The 1200 / 9600 / fast negotiation; `highSpeed` is "Maximum speed". True: open at the agreed
     // speed. False: closed.
     bool Connect(bool highSpeed);
     // Sends the SB request with speed code "0" (back to 1200 baud); reads nothing.
     bool ResetSpeed();
-
-    void BuildHrRequest(uint8_t* frame, uint8_t selector) const;
-    void BuildGwRequest(uint8_t* frame, uint8_t countChar, uint8_t areaChar, int address) const;
 
     // Baud rate of a speed index under a BaudrateIndex.
     static int BaudForSpeedIndex(int speedIndex, int32_t baudrateIndex);

@@ -1,6 +1,7 @@
-// The serial link's read rule and write check, written once over the platform's primitives
-// (SerialPortParameter_<platform>.cpp): the deadlines, the pause after the last byte, the look at the
-// request to stop and the trace lines of a read that ends at its limit or is stopped.
+// The serial link's read rule and write check, written once over the line's primitives (SerialLine.h:
+// the system's port in SystemSerialLine_<platform>.cpp, or a simulated UPS's in-memory line): the
+// deadlines, the pause after the last byte, the look at the request to stop and the trace lines of a
+// read that ends at its limit or is stopped.
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,5 @@
 #include "link/SystemAdapterSockets.h"
 
-#include "link/NetworkPortParameter.h"
-
 namespace ondravel {
 
 bool SystemAdapterSockets::StartLibrary(SocketLibraryInfo* info) {

@@ -18,7 +18,6 @@
 
 #include "app/Trace.h"
 #include "link/Deadline.h"
-#include "link/SerialPortParameter.h"
 #include "link/SystemSerialLine.h"
 
 namespace ondravel {

@@ -15,7 +15,6 @@
 
 #include "app/TextUtf16_win32.h"
 #include "app/Trace.h"
-#include "link/SerialPortParameter.h"
 #include "link/SystemSerialLine.h"
 
 namespace ondravel {

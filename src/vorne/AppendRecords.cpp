@@ -1,6 +1,7 @@
+#include "vorne/AppendRecords.h"
+
 #include "app/DownloadContext.h"
 #include "app/OutputFile.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 

@@ -18,8 +18,4 @@ DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, c
 // The one VORNE procedure, over a link made from the user's choices but not opened yet.
 DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* baseName, Link& link);
 
-// Appends the first `size` bytes of slots 0..count-1 of RecordBuffer to OutputFileName (binary).
-// 0 written, 2 file cannot be opened, 3 a write failed (context.WriteFailure says which file and why).
-int AppendRecords(DownloadContext& context, int count, int size);
-
 }  // namespace ondravel

@@ -5,7 +5,7 @@
 
 #include "app/DownloadContext.h"
 #include "app/Progress.h"
-#include "vorne/VorneDownload.h"
+#include "vorne/AppendRecords.h"
 #include "vorne/VorneHistoryExchange.h"
 
 namespace ondravel {

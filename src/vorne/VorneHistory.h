@@ -4,18 +4,16 @@
 
 #include <cstdint>
 
-#include "link/Frames.h"
+#include "vorne/VorneHistoryExchange.h"
 
 namespace ondravel {
 
 struct DownloadContext;
 class DownloadUi;
 class Progress;
-class VorneHistoryExchange;
 
-// A history answer is 103 bytes; stored with a trailing space it fills 104 bytes of a slot.
-constexpr int VorneAnswerSize = VorneBlockLength;
-constexpr int VorneStoredAnswerSize = 104;
+// A history answer (VorneAnswerSize, 103 bytes) stored with a trailing space fills 104 bytes of a slot.
+constexpr int VorneStoredAnswerSize = VorneAnswerSize + 1;
 constexpr int VorneHistorySlots = 122;  // slots 0..121 reach the ".his" file
 constexpr int VorneIdentSlot = 121;
 

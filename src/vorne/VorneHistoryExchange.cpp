@@ -4,8 +4,6 @@
 
 #include "app/DownloadUi.h"
 #include "app/Progress.h"
-#include "link/Frames.h"
-#include "vorne/VorneHistory.h"
 
 namespace ondravel {
 
@@ -15,7 +13,7 @@ VorneHistoryExchange::VorneHistoryExchange(Link& link, DownloadUi& ui, Progress&
 bool VorneHistoryExchange::Exchange(uint8_t request, uint8_t* answer) {
     // Cleared so that a check never reads bytes of an earlier answer.
     uint8_t received[LinkAnswerCapacity] = {};
-    const LinkRequest exchange{&request,         1, VorneAnswerSize, ShortAnswerLength, CheckVorneBlock,
+    const LinkRequest exchange{&request,         1, VorneAnswerSize, ShortAnswerLength, CheckKind::VorneBlock,
                                ShortAnswerForm()};
     int count = 0;
     LinkResult result = link_.Exchange(exchange, received, &count);

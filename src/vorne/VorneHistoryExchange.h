@@ -4,12 +4,16 @@
 
 #include <cstdint>
 
+#include "link/Frames.h"
 #include "vorne/VorneLinkRules.h"
 
 namespace ondravel {
 
 class DownloadUi;
 class Progress;
+
+// A history answer: one VORNE block.
+constexpr int VorneAnswerSize = VorneBlockLength;
 
 class VorneHistoryExchange {
   public:

@@ -6,7 +6,7 @@
 #include "app/DownloadUi.h"
 #include "app/Progress.h"
 #include "link/LinkEnvironment.h"
-#include "vorne/VorneDownload.h"
+#include "vorne/AppendRecords.h"
 #include "vorne/VorneLinkRules.h"
 #include "vorne/VorneMemoryCommon.h"
 

@@ -32,7 +32,7 @@ MemoryDumpResult MemoryDumpNew(Link& link, DownloadContext& context, DownloadUi&
         // wait for the line to fall quiet after it. The sum is judged below.
         const LinkRequest exchange{
             request, NewBlockRequestSize, NewBlockAnswerSize,
-            1,       CheckNone,           ShortAnswerForm::SingleByte(MemoryAcknowledge)};
+            1,       CheckKind::None,     ShortAnswerForm::SingleByte(MemoryAcknowledge)};
         int count = 0;
         const LinkResult result = link.Exchange(exchange, answer, &count);
         if (result != LinkResult::Done) {

@@ -25,7 +25,7 @@ const char* OpenOldDump(Link& link, const VorneLinkRules& rules) {
     uint8_t answer[LinkAnswerCapacity] = {};
     int count = 0;
     const LinkRequest opening{OpeningRequest,    OpeningRequestSize, 1,
-                              ShortAnswerLength, CheckNone,          ShortAnswerForm()};
+                              ShortAnswerLength, CheckKind::None,    ShortAnswerForm()};
     const LinkResult result = link.Exchange(opening, answer, &count);
     if (result != LinkResult::Done) {
         return rules.memoryOld.For(result);
@@ -50,8 +50,8 @@ MemoryDumpResult MemoryDumpOld(Link& link, DownloadContext& context, DownloadUi&
     for (int block = 0; block < MemoryBlocks; ++block) {
         BuildAddressReadRequest(request, MemoryAddressTable[block]);
         std::memset(answer, 0, sizeof(answer));
-        const LinkRequest read{request,           OldRequestSize, AddressReadAnswerSize,
-                               ShortAnswerLength, CheckNone,      ShortAnswerForm()};
+        const LinkRequest read{request,           OldRequestSize,  AddressReadAnswerSize,
+                               ShortAnswerLength, CheckKind::None, ShortAnswerForm()};
         int count = 0;
         const LinkResult result = link.Exchange(read, answer, &count);
         if (result == LinkResult::NotPurged || result == LinkResult::NotSent) {

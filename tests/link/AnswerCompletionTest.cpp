@@ -234,9 +234,10 @@ TEST(ShortAnswerTaken, OverTheSerialLink) {
         uint8_t buffer[200] = {};
         int count = -1;
         const auto start = ups.Elapsed();
-        const bool ok = c.vorne ? link.ReadBuffer(buffer, &count, c.expected, c.alternative, CheckNone,
-                                                  ShortAnswerForm::SingleByte(0xB0))
-                                : link.ReadBuffer(buffer, &count, c.expected, c.alternative, CheckKazur);
+        const bool ok = c.vorne
+                            ? link.ReadBuffer(buffer, &count, c.expected, c.alternative, CheckKind::None,
+                                              ShortAnswerForm::SingleByte(0xB0))
+                            : link.ReadBuffer(buffer, &count, c.expected, c.alternative, CheckKind::Kazur);
         const long elapsed = MsSince(ups, start);
         trace.Stop();
         link.Close();

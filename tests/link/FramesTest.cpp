@@ -82,7 +82,7 @@ TEST(Requests, HrSelectorWrapsModulo256) {
     uint8_t frame[13];
     BuildHrRequest(frame, 0xD5);
     EXPECT_EQ(frame[7], 0x05);
-    EXPECT_EQ(VerifyFrame(frame, 13, 0, ProcessTrace()), 0);
+    EXPECT_EQ(VerifyFrame(frame, 13, CheckKind::KazurCrc, ProcessTrace()), 0);
 }
 
 TEST(HexDigit, MapsOnlyHexLetters) {
@@ -98,7 +98,7 @@ struct AnswerCase {
     const char* name;
     Bytes frame;
     int count;
-    uint8_t kind;
+    CheckKind kind;
     bool accepted;
     const char* trace;  // exact console text
 };
@@ -139,22 +139,22 @@ Bytes VorneBlock(int change100, bool breakSum) {
 
 TEST(CheckAnswer, JudgesByLengthAndKindWithItsTraceLines) {
     const AnswerCase cases[] = {
-        {"68 bytes, anything", Bytes(68, 0xAA), 68, CheckKazur, true, ""},
-        {"12 bytes, right CRC", ShortAnswer(";726"), 12, CheckKazur, true, ""},
-        {"12 bytes, wrong CRC", ShortAnswer("0000"), 12, CheckKazur, false,
+        {"68 bytes, anything", Bytes(68, 0xAA), 68, CheckKind::Kazur, true, ""},
+        {"12 bytes, right CRC", ShortAnswer(";726"), 12, CheckKind::Kazur, true, ""},
+        {"12 bytes, wrong CRC", ShortAnswer("0000"), 12, CheckKind::Kazur, false,
          "\n\rBAD CRC: Suma: 0[0H]  CRC_Word: 46886[B726H]  Serial Error: bad CRC"},
-        {"12 bytes, CRC spelt in hex letters", ShortAnswer("B726"), 12, CheckKazur, false,
+        {"12 bytes, CRC spelt in hex letters", ShortAnswer("B726"), 12, CheckKind::Kazur, false,
          "\n\rBAD CRC: Suma: 10022[2726H]  CRC_Word: 46886[B726H]  Serial Error: bad CRC"},
-        {"140 bytes, right sum", BlockAnswer("0080"), 140, CheckKazur, true, ""},
-        {"140 bytes, wrong sum", BlockAnswer("0000"), 140, CheckKazur, false,
+        {"140 bytes, right sum", BlockAnswer("0080"), 140, CheckKind::Kazur, true, ""},
+        {"140 bytes, wrong sum", BlockAnswer("0000"), 140, CheckKind::Kazur, false,
          "\n\rBAD Checksum: Suma: 0[0H]  Checksum: 128[80H]  Serial Error: bad checksum"},
-        {"VORNE block", VorneBlock(0, false), 103, CheckVorneBlock, true, ""},
-        {"VORNE block, byte 100 changed", VorneBlock(0x77, false), 103, CheckVorneBlock, true, ""},
-        {"VORNE block, wrong sum", VorneBlock(0, true), 103, CheckVorneBlock, false,
+        {"VORNE block", VorneBlock(0, false), 103, CheckKind::VorneBlock, true, ""},
+        {"VORNE block, byte 100 changed", VorneBlock(0x77, false), 103, CheckKind::VorneBlock, true, ""},
+        {"VORNE block, wrong sum", VorneBlock(0, true), 103, CheckKind::VorneBlock, false,
          "\n\rBAD Checksum: Suma: 4951[1357H]  Checksum: 4950[1356H]  Serial Error: bad checksum"},
-        {"VORNE 12-byte answer", VorneBlock(0, false), 12, CheckVorneBlock, false,
+        {"VORNE 12-byte answer", VorneBlock(0, false), 12, CheckKind::VorneBlock, false,
          "Serial Error: bad checksum"},
-        {"no check", Bytes(140, 0x55), 7, CheckNone, true, ""},
+        {"no check", Bytes(140, 0x55), 7, CheckKind::None, true, ""},
     };
     for (const AnswerCase& c : cases) {
         TraceCapture capture;
@@ -169,21 +169,21 @@ TEST(CheckAnswer, JudgesByLengthAndKindWithItsTraceLines) {
 TEST(CheckAnswer, BlockAnswerIsNeverJudgedByItsCrc) {
     Bytes frame = BlockAnswer("0000");
     WriteWireWord(frame.data() + 135, ComputeCrc(frame.data(), 135));
-    EXPECT_FALSE(CheckAnswer(frame.data(), 140, CheckKazur, ProcessTrace(), "Serial Error"));
+    EXPECT_FALSE(CheckAnswer(frame.data(), 140, CheckKind::Kazur, ProcessTrace(), "Serial Error"));
     WriteWireWord(frame.data() + 135, 0x0080);
-    EXPECT_TRUE(CheckAnswer(frame.data(), 140, CheckKazur, ProcessTrace(), "Serial Error"));
+    EXPECT_TRUE(CheckAnswer(frame.data(), 140, CheckKind::Kazur, ProcessTrace(), "Serial Error"));
 }
 
 TEST(CheckAnswer, TooShortForAnEnvelopeIsRejectedWithoutReadingBeforeTheFrame) {
     const Bytes frame = Text(
         "\x02"
         "1");
-    EXPECT_FALSE(CheckAnswer(frame.data(), 2, CheckKazur, ProcessTrace(), "Serial Error"));
-    EXPECT_EQ(VerifyFrame(frame.data(), 2, 0, ProcessTrace()), 1);
+    EXPECT_FALSE(CheckAnswer(frame.data(), 2, CheckKind::Kazur, ProcessTrace(), "Serial Error"));
+    EXPECT_EQ(VerifyFrame(frame.data(), 2, CheckKind::KazurCrc, ProcessTrace()), 1);
 }
 
 TEST(VerifyFrame, UnknownMethodReadsNothing) {
-    EXPECT_EQ(VerifyFrame(nullptr, 0, 7, ProcessTrace()), 0);
+    EXPECT_EQ(VerifyFrame(nullptr, 0, static_cast<CheckKind>(7), ProcessTrace()), 0);
 }
 
 // Found by fuzzing: the payload sum (bytes 7..134) and the VORNE block sum (bytes 0..102) read past a
@@ -191,20 +191,23 @@ TEST(VerifyFrame, UnknownMethodReadsNothing) {
 // behind it); a frame shorter than its sum is refused, whole frames are still judged by their sums.
 TEST(VerifyFrame, SumMethodsRefuseFramesShorterThanTheirSum) {
     struct ShortCase {
-        int method;
+        CheckKind kind;
         int length;
     };
-    const ShortCase cases[] = {{1, 12}, {1, 103}, {1, 134}, {2, 0}, {2, 1}, {2, 100}, {2, 102}};
+    constexpr CheckKind Sum = CheckKind::KazurSum;
+    constexpr CheckKind Vorne = CheckKind::VorneBlock;
+    const ShortCase cases[] = {{Sum, 12},  {Sum, 103},   {Sum, 134},  {Vorne, 0},
+                               {Vorne, 1}, {Vorne, 100}, {Vorne, 102}};
     for (const ShortCase& c : cases) {
         const std::vector<uint8_t> frame(static_cast<size_t>(c.length), 0);
-        EXPECT_EQ(VerifyFrame(frame.data(), c.length, c.method, ProcessTrace()), 1)
-            << c.method << " " << c.length;
+        EXPECT_EQ(VerifyFrame(frame.data(), c.length, c.kind, ProcessTrace()), 1)
+            << static_cast<int>(c.kind) << " " << c.length;
     }
     std::vector<uint8_t> block(140, 0);
     WriteWireWord(block.data() + 135, 0);
-    EXPECT_EQ(VerifyFrame(block.data(), 140, 1, ProcessTrace()), 0);
+    EXPECT_EQ(VerifyFrame(block.data(), 140, CheckKind::KazurSum, ProcessTrace()), 0);
     const std::vector<uint8_t> vorne(103, 0);
-    EXPECT_EQ(VerifyFrame(vorne.data(), 103, 2, ProcessTrace()), 0);
+    EXPECT_EQ(VerifyFrame(vorne.data(), 103, CheckKind::VorneBlock, ProcessTrace()), 0);
 }
 
 TEST(Words, DecodeHighAndLowBytes) {

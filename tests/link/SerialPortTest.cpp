@@ -169,7 +169,7 @@ TEST_F(SerialPortTest, ExchangeTracesTheRequestAndTheAnswer) {
     peer.Write(answer);
     uint8_t buffer[140] = {};
     int count = 0;
-    ASSERT_TRUE(link.ReadBuffer(buffer, &count, 140, 12, CheckKazur));
+    ASSERT_TRUE(link.ReadBuffer(buffer, &count, 140, 12, CheckKind::Kazur));
     EXPECT_EQ(count, 12);
     EXPECT_EQ(Bytes(buffer, buffer + 12), answer);
 
@@ -191,7 +191,7 @@ TEST_F(SerialPortTest, ResetSpeedSendsTheSbBackTo1200AndReadsNothing) {
     peer.Write(ShortAnswer("SB"));
     uint8_t buffer[12];
     int count = 0;
-    EXPECT_TRUE(link.ReadBuffer(buffer, &count, 12, 12, CheckKazur));  // the answer is still waiting
+    EXPECT_TRUE(link.ReadBuffer(buffer, &count, 12, 12, CheckKind::Kazur));  // the answer is still waiting
     EXPECT_EQ(link.CurrentBaud(), 19200);
 }
 
@@ -205,19 +205,20 @@ TEST_F(SerialPortTest, AnswerLengthsAndChecksDecideTheRead) {
         Bytes answer;
         int expected;
         int alternative;
-        uint8_t checkKind;
+        CheckKind checkKind;
         bool ok;
         std::string line;  // trace text that must appear (on failure)
     };
     const std::vector<Case> cases = {
-        {"short answer of a block read", ShortAnswer("HR"), 140, 12, CheckKazur, true, ""},
-        {"block", BlockAnswer(true), 140, 12, CheckKazur, true, ""},
-        {"block with a wrong sum", BlockAnswer(false), 140, 12, CheckKazur, false, "BAD Checksum: Suma: "},
-        {"thirteen bytes", thirteen, 140, 12, CheckKazur, false,
+        {"short answer of a block read", ShortAnswer("HR"), 140, 12, CheckKind::Kazur, true, ""},
+        {"block", BlockAnswer(true), 140, 12, CheckKind::Kazur, true, ""},
+        {"block with a wrong sum", BlockAnswer(false), 140, 12, CheckKind::Kazur, false,
+         "BAD Checksum: Suma: "},
+        {"thirteen bytes", thirteen, 140, 12, CheckKind::Kazur, false,
          "Serial Error: Number of readed byte 13 [140]"},
-        {"short answer with a wrong CRC", badCrc, 12, 12, CheckKazur, false, "Serial Error: bad CRC"},
-        {"identification, never tested", Bytes(68, 0x5A), 68, 12, CheckKazur, true, ""},
-        {"one byte, no check", Bytes{0x7E}, 1, 12, CheckNone, true, ""},
+        {"short answer with a wrong CRC", badCrc, 12, 12, CheckKind::Kazur, false, "Serial Error: bad CRC"},
+        {"identification, never tested", Bytes(68, 0x5A), 68, 12, CheckKind::Kazur, true, ""},
+        {"one byte, no check", Bytes{0x7E}, 1, 12, CheckKind::None, true, ""},
     };
     ASSERT_TRUE(link.Open(1));
     for (const Case& c : cases) {
@@ -258,7 +259,7 @@ TEST(SerialPortReadRule, SilentUpsEndsTheReadByTheTimeRules) {
         uint8_t buffer[16];
         int count = 5;
         const auto start = ups.Elapsed();
-        EXPECT_FALSE(link.ReadBuffer(buffer, &count, c.expected, 12, CheckKazur));
+        EXPECT_FALSE(link.ReadBuffer(buffer, &count, c.expected, 12, CheckKind::Kazur));
         const long elapsed = static_cast<long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(ups.Elapsed() - start).count());
         EXPECT_GE(elapsed, c.atLeastMs);
@@ -284,7 +285,7 @@ TEST_F(SerialPortTest, AnswerTricklingPastTheLimitIsAbandonedAndTheNextExchangeI
     uint8_t buffer[140];
     int count = 0;
     const auto start = Clock::now();
-    EXPECT_FALSE(link.ReadBuffer(buffer, &count, 140, 12, CheckKazur));
+    EXPECT_FALSE(link.ReadBuffer(buffer, &count, 140, 12, CheckKind::Kazur));
     EXPECT_GE(MsSince(start), 2950);
     trickle.join();
     EXPECT_NE(trace.Console().find("Serial Error Timeout ReadFile: 0"), std::string::npos);
@@ -293,7 +294,7 @@ TEST_F(SerialPortTest, AnswerTricklingPastTheLimitIsAbandonedAndTheNextExchangeI
     ASSERT_TRUE(link.FreeBuffer());
     ASSERT_TRUE(link.WriteBuffer(request.data(), 13));
     peer.Write(ShortAnswer("SB"));
-    EXPECT_TRUE(link.ReadBuffer(buffer, &count, 12, 12, CheckKazur));
+    EXPECT_TRUE(link.ReadBuffer(buffer, &count, 12, 12, CheckKind::Kazur));
     EXPECT_EQ(count, 12);
     EXPECT_EQ(Bytes(buffer, buffer + 12), ShortAnswer("SB"));
 }
@@ -323,7 +324,7 @@ TEST_F(SerialPortTest, HungUpPeerFailsAtOnceWithTheSystemError) {
     uint8_t buffer[16];
     int count = 3;
     const auto start = Clock::now();
-    EXPECT_FALSE(link.ReadBuffer(buffer, &count, 12, 12, CheckKazur));
+    EXPECT_FALSE(link.ReadBuffer(buffer, &count, 12, 12, CheckKind::Kazur));
     EXPECT_LT(MsSince(start), 1000);
     EXPECT_EQ(count, 3);
     const Bytes request = SbRequest('1');
@@ -340,7 +341,7 @@ TEST(SerialPortClosed, EveryTransferFailsWithItsLineAndCloseIsHarmless) {
     int count = 4;
     EXPECT_FALSE(link.FreeBuffer());
     EXPECT_FALSE(link.WriteBuffer(buffer, 6));
-    EXPECT_FALSE(link.ReadBuffer(buffer, &count, 12, 12, CheckKazur));
+    EXPECT_FALSE(link.ReadBuffer(buffer, &count, 12, 12, CheckKind::Kazur));
     EXPECT_EQ(count, 4);
     EXPECT_TRUE(link.Close());
     EXPECT_TRUE(link.Close());
@@ -470,7 +471,7 @@ TEST(SerialPortWithSimulator, MovesTheUpsAndReadsItsIdentification) {
         int count = 0;
         ASSERT_TRUE(link.FreeBuffer());
         ASSERT_TRUE(link.WriteBuffer(GiRequest, GiRequestLength));
-        ASSERT_TRUE(link.ReadBuffer(answer, &count, 68, 12, CheckKazur));
+        ASSERT_TRUE(link.ReadBuffer(answer, &count, 68, 12, CheckKind::Kazur));
         EXPECT_EQ(Bytes(answer, answer + count), identification);
         EXPECT_TRUE(link.ResetSpeed());
         for (int i = 0; i < 200 && simulator.RequestCount() < 3; ++i) {

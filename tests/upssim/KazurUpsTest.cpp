@@ -42,7 +42,7 @@ Bytes Gm(int index) {
 }
 
 bool Accepted(const Bytes& answer) {
-    return !answer.empty() && CheckAnswer(answer.data(), static_cast<int>(answer.size()), CheckKazur,
+    return !answer.empty() && CheckAnswer(answer.data(), static_cast<int>(answer.size()), CheckKind::Kazur,
                                           ProcessTrace(), "Serial Error");
 }
 

@@ -9,7 +9,7 @@
 #include "app/DownloadContext.h"
 #include "app/Trace.h"
 #include "support/TempDir.h"
-#include "vorne/VorneDownload.h"
+#include "vorne/AppendRecords.h"
 
 namespace ondravel {
 

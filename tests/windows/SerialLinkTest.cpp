@@ -37,7 +37,7 @@ TEST(SerialLinkWindows, ClosedLinkRefusesEveryTransferWithInvalidHandle) {
     int count = 7;
     EXPECT_FALSE(link.FreeBuffer());
     EXPECT_FALSE(link.WriteBuffer(buffer, 12));
-    EXPECT_FALSE(link.ReadBuffer(buffer, &count, 12, 12, 1));
+    EXPECT_FALSE(link.ReadBuffer(buffer, &count, 12, 12, CheckKind::Kazur));
     EXPECT_EQ(count, 7);
     const std::string console = trace.Console();
     for (const char* line :

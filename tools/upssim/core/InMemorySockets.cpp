@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "link/NetworkPortParameter.h"
-
 namespace ondravel {
 
 namespace {
