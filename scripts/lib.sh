@@ -5,9 +5,10 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 
 # Debian packages the build and the tests need. fonts-liberation2: a sans of Arial's widths, for which
 # the dialog's layout is made when Tahoma is missing. xvfb, openbox, x11-utils, wmctrl, xdotool and
-# libx11-dev: the window program's test on an X server under a window manager.
+# libx11-dev: the window program's test on an X server under a window manager. tmux: the terminal of
+# the fleet's live-table test (and of the Windows console checks).
 PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev libgl-dev fonts-liberation2
-    xvfb openbox x11-utils wmctrl xdotool libx11-dev)
+    xvfb openbox x11-utils wmctrl xdotool libx11-dev tmux)
 
 install_missing() {
     local missing=()

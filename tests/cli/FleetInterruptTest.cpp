@@ -20,7 +20,10 @@ namespace ondravel {
 namespace {
 
 constexpr int SlowSites = 10;
-constexpr int SignalAfterMs = 1500;
+constexpr int Jobs = 4;
+// How long the run may take to reach the state the signal is meant for: wide, for a loaded machine
+// under the sanitizers; reached, the wait ends at once.
+constexpr int ReadyWithinSeconds = 60;
 
 struct Interruption {
     const char* name;
@@ -29,7 +32,7 @@ struct Interruption {
 };
 
 // A KAZUR UPS behind an adapter whose serial line runs at 9600 baud: its configuration alone takes
-// seconds, so the run is still busy with it when the signal comes.
+// seconds, so a site that has begun writing its files is still busy with it when the signal comes.
 std::unique_ptr<Simulator> StartSlowUps() {
     SimOptions options;
     options.personality = "kazur-block";
@@ -39,9 +42,10 @@ std::unique_ptr<Simulator> StartSlowUps() {
     return ups;
 }
 
-// Every connection the simulator accepted has ended, by the client or by itself.
+// Every connection the simulator accepted has ended, by the client or by itself: waited for, up to
+// 10 s (the simulator's thread sees the end when a loaded machine lets it run).
 bool AllConnectionsEnded(const Simulator& ups) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 500; ++i) {
         if (ups.TcpConnections() == ups.TcpEndedByClient() + ups.TcpDroppedBySimulator()) {
             return true;
         }
@@ -66,6 +70,19 @@ std::vector<std::vector<std::string>> ReportRows(const std::string& path) {
         rows.push_back(fields);
     }
     return rows;
+}
+
+// How many of the slow sites have written a file into their folders under `out`. The sites start in
+// the fleet file's order, so once --jobs of them have, the quick and the refused site have ended and
+// every job is a slow site mid-download.
+int SlowSitesWithFiles(const std::string& out) {
+    int count = 0;
+    for (int i = 0; i < SlowSites; ++i) {
+        if (!ListFolder(out + "/slow-" + std::to_string(i)).empty()) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -97,12 +114,29 @@ TEST_F(CliTest, FleetInterruptedLeavesAWholeReport) {
     for (const Interruption& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string out = "run-" + std::to_string(c.signal);
-        CliInvocation invocation = Invocation({"--fleet", "fleet.txt", "--out", out, "--jobs", "4"});
-        invocation.signals = {{SignalAfterMs, c.signal}};
+        CliInvocation invocation =
+            Invocation({"--fleet", "fleet.txt", "--out", out, "--jobs", std::to_string(Jobs)});
+        // The signal comes once every job is a slow site with a file written, not at a guessed moment.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(ReadyWithinSeconds);
+        bool ready = false;
+        std::chrono::steady_clock::time_point signalled;
+        invocation.whileRunning = [&](pid_t child, const std::string&) {
+            ready = SlowSitesWithFiles(Out() + "/" + out) >= Jobs;
+            if (!ready && std::chrono::steady_clock::now() < giveUp) {
+                return false;
+            }
+            signalled = std::chrono::steady_clock::now();
+            kill(child, c.signal);
+            return true;
+        };
         const CliResult result = RunCli(invocation);
+        const double stopSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        ASSERT_TRUE(ready) << "within " << ReadyWithinSeconds << " s, only "
+                           << SlowSitesWithFiles(Out() + "/" + out) << " slow sites had written a file";
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         // Stopped promptly: without the stop, the running sites would go on for many seconds.
-        EXPECT_LT(result.seconds, SignalAfterMs / 1000.0 + 3.0);
+        EXPECT_LT(stopSeconds, 3.0);
         EXPECT_NE(result.err.find("Interrupted: no further site was started"), std::string::npos)
             << result.err;
 
@@ -136,8 +170,8 @@ TEST_F(CliTest, FleetInterruptedLeavesAWholeReport) {
                 ++notStarted;
             }
         }
-        EXPECT_EQ(interrupted, 4);  // the --jobs running when the signal came
-        EXPECT_EQ(notStarted, SlowSites - 4);
+        EXPECT_EQ(interrupted, Jobs);  // the --jobs running when the signal came
+        EXPECT_EQ(notStarted, SlowSites - Jobs);
         EXPECT_TRUE(AllConnectionsEnded(*quick));
         for (const auto& ups : slow) {
             EXPECT_TRUE(AllConnectionsEnded(*ups));

@@ -144,20 +144,23 @@ struct Program {
     }
 };
 
+// The program is built with this test (a dependency of its target): missing, the build is broken.
 bool ProgramBuilt() {
     return access((std::string(ONDRAVEL_BIN_DIR) + "/upssim").c_str(), X_OK) == 0;
 }
 
+// Deadlines for the program's answers and ends: wide, for a loaded machine under the sanitizers; each
+// wait ends as soon as what it waits for has come.
+constexpr int AnswerWithinMs = 20000;
+
 TEST(SimCommandLineTest, ProgramAnnouncesItsTransportsServesAndEndsOnSigterm) {
-    if (!ProgramBuilt()) {
-        GTEST_SKIP() << "upssim is not built";
-    }
+    ASSERT_TRUE(ProgramBuilt()) << ONDRAVEL_BIN_DIR "/upssim is missing";
     Program program;
     ASSERT_TRUE(program.Start({"--personality", "vorne", "--ident", "77", "--pty", "--tcp", "--quiet"}));
     // The two ready lines, pty first.
     std::string text;
     while (std::count(text.begin(), text.end(), '\n') < 2) {
-        const WireBytes piece = ReadOnce(program.output, 5000);
+        const WireBytes piece = ReadOnce(program.output, AnswerWithinMs);
         ASSERT_FALSE(piece.empty()) << text;
         text.append(piece.begin(), piece.end());
     }
@@ -172,25 +175,23 @@ TEST(SimCommandLineTest, ProgramAnnouncesItsTransportsServesAndEndsOnSigterm) {
     for (int fd : {pty, tcp}) {
         ASSERT_GE(fd, 0);
         ASSERT_TRUE(WriteBytes(fd, {0xC0}));
-        const WireBytes answer = ReadCount(fd, 103, 3000);
+        const WireBytes answer = ReadCount(fd, 103, AnswerWithinMs);
         ASSERT_EQ(answer.size(), 103u);
         EXPECT_EQ(answer[2], 77);
         close(fd);
     }
     kill(program.pid, SIGTERM);
-    EXPECT_EQ(program.Wait(5000), 0);
+    EXPECT_EQ(program.Wait(AnswerWithinMs), 0);
 }
 
 TEST(SimCommandLineTest, ProgramEndsWhenIdleAndRefusesBadOptions) {
-    if (!ProgramBuilt()) {
-        GTEST_SKIP() << "upssim is not built";
-    }
+    ASSERT_TRUE(ProgramBuilt()) << ONDRAVEL_BIN_DIR "/upssim is missing";
     Program idle;
     ASSERT_TRUE(idle.Start({"--tcp", "--exit-after-idle", "1"}));
-    EXPECT_EQ(idle.Wait(10000), 0);
+    EXPECT_EQ(idle.Wait(1000 + AnswerWithinMs), 0);
     Program bad;
     ASSERT_TRUE(bad.Start({"--tcp", "--fault", "1:loud"}));
-    EXPECT_EQ(bad.Wait(5000), 2);
+    EXPECT_EQ(bad.Wait(AnswerWithinMs), 2);
 }
 
 }  // namespace
