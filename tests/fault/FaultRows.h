@@ -1,6 +1,6 @@
 #pragma once
-// What every row of the fault matrices checks besides its own expectations: how the link ended, and
-// the exit code the command line gives for the way the download ended.
+// What every row of the fault matrices checks besides its own expectations: how the link ended; and
+// the exit code the command line is to give for the way a download ended.
 
 #include <gtest/gtest.h>
 
@@ -23,14 +23,19 @@ struct FaultName {
 };
 
 inline constexpr FaultName AllFaults[] = {
-    {FaultKind::Silence, "silence"}, {FaultKind::CorruptCheck, "corrupt"}, {FaultKind::WrongLength, "length"},
-    {FaultKind::Garbage, "garbage"}, {FaultKind::Nak, "nak"},              {FaultKind::Split, "split"},
+    {FaultKind::Silence, "silence"},
+    {FaultKind::CorruptCheck, "corrupt"},
+    {FaultKind::WrongLength, "length"},
+    {FaultKind::Garbage, "garbage"},
+    {FaultKind::Nak, "nak"},
+    {FaultKind::Split, "split"},
     {FaultKind::Disconnect, "disconnect"},
 };
 
-// The command line's exit code for how a download ended (ondravel-cli, RunCliDownload): 0 only for a
-// completed download whose every file was written; 1 for a failed one or a link that did not open;
-// 2 for input refused before anything was sent. The CLI rows of the matrix hold the real program to it.
+// This test side's copy of the command line's exit code for how a download ended (ondravel-cli,
+// RunCliDownload): 0 only for a completed download whose every file was written; 1 for a failed one or
+// a link that did not open; 2 for input refused before anything was sent. It only says what to expect
+// of the program: CliExitCodeRowsTest runs the real ondravel-cli and holds its exit code to this.
 inline int CliExitCode(DownloadOutcome outcome, const DownloadContext& context) {
     switch (outcome) {
         case DownloadOutcome::Completed:

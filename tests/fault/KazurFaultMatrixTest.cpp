@@ -118,8 +118,7 @@ void CheckRow(const Row& row, const CleanRun& clean) {
 
     EXPECT_EQ(f.ui.OpenWindows(), 0);
     CheckLinkClosedOnce(f.linkEnd, row.network, row.network && row.kind == FaultKind::Disconnect);
-    // The command line exits 0 exactly when the download completed with every file written.
-    EXPECT_EQ(CliExitCode(outcome, *f.context), outcome == DownloadOutcome::Completed ? 0 : 1);
+    // The folder takes every file: whatever the fault, no file the download began is left unwritten.
     EXPECT_TRUE(f.context->FilesNotWritten.empty());
     for (const auto& message : f.ui.messages) {
         EXPECT_EQ(message.caption, Caption);

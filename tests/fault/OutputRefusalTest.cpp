@@ -40,57 +40,61 @@ const Download Downloads[] = {
     {Family::Vorne, true, "VORNE network, real link", SimLink::Real},
 };
 
+// Every download into `folder`: refused with one error box starting with `says`, no request sent, no
+// connection made.
+void CheckRefusedBeforeTheUpsIsContacted(const std::string& folder, const std::string& says) {
+    for (const Download& d : Downloads) {
+        SCOPED_TRACE(std::string(d.name) + " into " + folder);
+        std::vector<RecordedMessage> boxes;
+        DownloadOutcome outcome;
+        std::vector<std::string> requests;  // as text, for a failure's message
+        LinkEnd end;
+        if (d.family == Family::Vorne) {
+            VorneFixture v;
+            v.link = d.link;
+            v.folder = folder;
+            outcome = d.network ? v.RunNetwork() : v.RunSerial();
+            boxes = v.ui.messages;
+            requests = Hex(v.requests);
+            end = v.linkEnd;
+        } else {
+            KazurFixture k(d.family == Family::KazurMemory);
+            k.link = d.link;
+            k.folder = folder;
+            outcome = d.network ? k.RunNetwork() : k.RunSerial();
+            boxes = k.ui.messages;
+            requests = k.RequestNames();
+            end = k.linkEnd;
+        }
+        EXPECT_EQ(outcome, DownloadOutcome::BadInput);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.rfind(says, 0), 0u) << boxes[0].text;
+        EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
+        EXPECT_TRUE(requests.empty()) << ::testing::PrintToString(requests);
+        EXPECT_EQ(end.tcpConnections, 0);
+    }
+}
+
 }  // namespace
 
 TEST(OutputRefusal, FolderThatCannotTakeTheFilesIsRefusedBeforeTheUpsIsContacted) {
     TempDir dir;
     WriteFile(dir.File("plain-file"), "not a folder");
+    CheckRefusedBeforeTheUpsIsContacted(dir.File("missing"), "No such folder: " + dir.File("missing"));
+    CheckRefusedBeforeTheUpsIsContacted(dir.File("plain-file"), "Not a folder: " + dir.File("plain-file"));
+    EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"plain-file"});
+}
+
+// Mode 0555 for an ordinary account, a read-only file system mounted on it for the superuser; without
+// the right to mount one this case alone is skipped.
+TEST(OutputRefusal, ReadOnlyFolderIsRefusedBeforeTheUpsIsContacted) {
+    TempDir dir;
     ReadOnlyFolder readOnly(dir.File("read-only"));
-    const struct {
-        std::string folder;
-        std::string says;
-    } folders[] = {
-        {dir.File("missing"), "No such folder: " + dir.File("missing")},
-        {dir.File("plain-file"), "Not a folder: " + dir.File("plain-file")},
-        {readOnly.Path(), "Cannot write in folder: " + readOnly.Path() + " ("},
-    };
-    for (const auto& f : folders) {
-        if (f.folder == readOnly.Path() && !readOnly.Ready()) {
-            std::printf("a read-only folder cannot be made here: that case is skipped\n");
-            continue;
-        }
-        for (const Download& d : Downloads) {
-            SCOPED_TRACE(std::string(d.name) + " into " + f.folder);
-            std::vector<RecordedMessage> boxes;
-            DownloadOutcome outcome;
-            size_t requests = 0;
-            LinkEnd end;
-            if (d.family == Family::Vorne) {
-                VorneFixture v;
-                v.link = d.link;
-                v.folder = f.folder;
-                outcome = d.network ? v.RunNetwork() : v.RunSerial();
-                boxes = v.ui.messages;
-                requests = v.requests.size();
-                end = v.linkEnd;
-            } else {
-                KazurFixture k(d.family == Family::KazurMemory);
-                k.link = d.link;
-                k.folder = f.folder;
-                outcome = d.network ? k.RunNetwork() : k.RunSerial();
-                boxes = k.ui.messages;
-                requests = k.requests.size();
-                end = k.linkEnd;
-            }
-            EXPECT_EQ(outcome, DownloadOutcome::BadInput);
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text.rfind(f.says, 0), 0u) << boxes[0].text;
-            EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-            EXPECT_EQ(requests, 0u);
-            EXPECT_EQ(end.tcpConnections, 0);
-        }
+    if (!readOnly.Ready()) {
+        GTEST_SKIP() << "no folder without write access can be made here: " << readOnly.Why();
     }
-    EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"plain-file", "read-only"}));
+    CheckRefusedBeforeTheUpsIsContacted(readOnly.Path(), "Cannot write in folder: " + readOnly.Path() + " (");
+    EXPECT_TRUE(ListFolder(readOnly.Path()).empty());
 }
 
 // The limit lets the first kind's file be written whole and stops the next one part-way.
@@ -111,8 +115,7 @@ TEST(OutputRefusal, FileThatFillsUpEndsTheDownloadWithItsNameAndReason) {
                 }
                 const std::string file = history ? v.HisPath() : v.RamPath();
                 EXPECT_EQ(outcome, DownloadOutcome::Failed);
-                EXPECT_EQ(CliExitCode(outcome, *v.context), 1);
-                ASSERT_EQ(v.ui.messages.size(), 1u) << v.ui.messages.back().text;
+                ASSERT_EQ(v.ui.messages.size(), 1u) << ::testing::PrintToString(v.ui.MessageTexts());
                 EXPECT_EQ(v.ui.messages[0].text, "File not written: " + file + " (File too large)");
                 EXPECT_EQ(v.ui.messages[0].icon, MessageIcon::Error);
                 EXPECT_EQ(v.ui.OpenWindows(), 0);
@@ -141,8 +144,7 @@ TEST(OutputRefusal, FileThatFillsUpEndsTheDownloadWithItsNameAndReason) {
             outcome = d.network ? f.RunNetwork() : f.RunSerial();
         }
         EXPECT_EQ(outcome, DownloadOutcome::Failed);
-        EXPECT_EQ(CliExitCode(outcome, *f.context), 1);
-        ASSERT_EQ(f.ui.messages.size(), 1u);
+        ASSERT_EQ(f.ui.messages.size(), 1u) << ::testing::PrintToString(f.ui.MessageTexts());
         EXPECT_NE(f.ui.messages[0].text, AllRecords);
         EXPECT_EQ(f.ui.messages[0].text, "File not written: " + f.Path(second) + " (File too large)");
         EXPECT_EQ(f.ui.messages[0].icon, MessageIcon::Error);

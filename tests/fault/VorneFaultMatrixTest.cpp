@@ -2,9 +2,9 @@
 // middle and the last request of the history, of the new memory protocol and of the old one, over both
 // links, with the UPS in memory on the virtual clock; and a few rows again over the real
 // pseudo-terminal and loopback TCP. Each row is held against a clean run of the same UPS on the same
-// link: the boxes the user sees, in order and with their icons; how the download ends and the command
-// line's exit code for it; how long it takes; the ".his" and ".ram" files (the clean run's, byte for
-// byte, or none); and how the link ended.
+// link: the boxes the user sees, in order and with their icons; how the download ends; how long it
+// takes; the ".his" and ".ram" files (the clean run's, byte for byte, or none); and how the link ended.
+// The command line's exit codes are held to the real program by the rows of CliExitCodeRowsTest.
 
 #include <gtest/gtest.h>
 
@@ -238,7 +238,8 @@ void CheckRow(SimLink link, Stage stage, bool network, int request, const FaultN
     ASSERT_GE(f.requests.size(), static_cast<size_t>(request)) << "the faulty request was never sent";
     const Expected expected = Expect(KindOf(f.requests[request - 1]), fault.kind, network);
     EXPECT_EQ(outcome, expected.outcome);
-    EXPECT_EQ(CliExitCode(outcome, *f.context), expected.outcome == DownloadOutcome::Completed ? 0 : 1);
+    // The folder takes every file: whatever the fault, no file the download began is left unwritten.
+    EXPECT_TRUE(f.context->FilesNotWritten.empty());
     std::vector<std::string> texts;
     for (const auto& message : f.ui.messages) {
         texts.push_back(message.text);

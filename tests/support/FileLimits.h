@@ -23,8 +23,9 @@ class FileSizeLimit {
 };
 
 // Makes `path` a folder in which no file can be created: its mode 0555 for an ordinary user; for the
-// superuser, whom modes do not stop, a read-only file system mounted on it. Ready() is false when
-// neither could be done (the test then says so and skips that case).
+// superuser, whom modes do not stop, a read-only file system mounted on it. Either way a probe file
+// must then fail to be created. Ready() is false when that could not be done; Why() then says what
+// failed, for the test to skip that case alone with it.
 class ReadOnlyFolder {
   public:
     explicit ReadOnlyFolder(std::string path);
@@ -33,17 +34,19 @@ class ReadOnlyFolder {
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
     bool Ready() const { return ready_; }
+    const std::string& Why() const { return why_; }
     const std::string& Path() const { return path_; }
 
   private:
     std::string path_;
     bool mounted_ = false;
     bool ready_ = false;
+    std::string why_;
 };
 
 // A file system of `bytes` mounted on the folder `path` (made when missing), for a disk that fills up
-// during a download. Only the superuser may mount: Ready() is false otherwise, and the test then says
-// so and skips that case.
+// during a download. Only the superuser may mount: Ready() is false otherwise, Why() says why, and the
+// test skips that case alone with it.
 class SmallFileSystem {
   public:
     SmallFileSystem(std::string path, long bytes);
@@ -52,11 +55,13 @@ class SmallFileSystem {
     SmallFileSystem& operator=(const SmallFileSystem&) = delete;
 
     bool Ready() const { return mounted_; }
+    const std::string& Why() const { return why_; }
     const std::string& Path() const { return path_; }
 
   private:
     std::string path_;
     bool mounted_ = false;
+    std::string why_;
 };
 
 }  // namespace ondravel

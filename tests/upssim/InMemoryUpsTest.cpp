@@ -150,6 +150,33 @@ const Row Rows[] = {
     {"vorne", true, {}, 0, false, 9600},
 };
 
+// The files a completed download of `personality` leaves: one of each kind, by extension.
+std::vector<std::string> CompletedKinds(const std::string& personality) {
+    if (personality == "vorne") {
+        return {".his", ".ram"};
+    }
+    if (personality == "kazur-memory") {
+        return {".vcd", ".vhd", ".vhe"};
+    }
+    return {".kcf", ".khd", ".khe"};
+}
+
+// A fault-free row's download, on either side, must have ended well: the two sides agreeing is worth
+// nothing if both failed the same way.
+void CheckCompleted(const Outcome& outcome, const std::string& personality, const char* side) {
+    SCOPED_TRACE(side);
+    EXPECT_EQ(outcome.result, DownloadOutcome::Completed);
+    ASSERT_FALSE(outcome.messages.empty());
+    EXPECT_EQ(outcome.messages.back(), "All records donwloaded!");
+    std::vector<std::string> kinds;
+    for (const auto& file : outcome.files) {
+        const size_t dot = file.first.rfind('.');
+        kinds.push_back(dot == std::string::npos ? file.first : file.first.substr(dot));
+        EXPECT_FALSE(file.second.empty()) << file.first;
+    }
+    EXPECT_EQ(kinds, CompletedKinds(personality));
+}
+
 // A row whose real download mostly waits: for a time-out, or for answers paced at the line's speed.
 bool MostlyWaits(const Row& row) {
     return row.timeOutMs > 0 || row.paced || row.networkBaud > 0;
@@ -186,7 +213,8 @@ void CheckRow(const Row& row) {
         EXPECT_EQ(simulated.trace, real.trace);
     }
     if (row.faults.empty()) {
-        EXPECT_FALSE(real.files.empty());
+        CheckCompleted(real, row.personality, "over the real link");
+        CheckCompleted(simulated, row.personality, "in memory");
     }
     EXPECT_GE(simulated.virtualTime, milliseconds(row.timeOutMs));
     std::printf("%s: %d requests, %lld ms of simulated time in %lld ms\n", Name(row).c_str(),
