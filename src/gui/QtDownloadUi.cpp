@@ -4,8 +4,8 @@
 #include <QThread>
 #include <memory>
 
-#include "gui/BoxPresenter.h"
 #include "gui/DialogProgress.h"
+#include "gui/MessageBoxes.h"
 
 namespace ondravel {
 

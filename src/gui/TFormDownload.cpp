@@ -13,9 +13,9 @@
 #include "app/Trace.h"
 #include "form/DialogLayout.h"
 #include "form/FormSettings.h"
-#include "gui/BoxPresenter.h"
 #include "gui/DialogProgress.h"
 #include "gui/DialogStyle.h"
+#include "gui/MessageBoxes.h"
 #include "gui/QtDownloadUi.h"
 
 namespace ondravel {

@@ -5,7 +5,7 @@
 // A view of the portable download form: its widgets are built from the form's design (DialogWidgets.h);
 // it copies them into the form's state, lets the form's handlers change the state, and shows the state
 // again; the dialog's rules are all the form's.
-// Error convention of the window program: every error the user sees is a box (BoxPresenter), the
+// Error convention of the window program: every error the user sees is a box (MessageBoxes), the
 // download's through its QtDownloadUi; an exception that ends the download on the worker thread is shown
 // in a box and the dialog stays open (DecideAfterDownload); one thrown by an event handler ends the
 // event loop and is reported by start-up (OndravelApplication.h). Nothing of its own is thrown.

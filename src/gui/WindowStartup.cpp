@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "app/WindowSession.h"
-#include "gui/BoxPresenter.h"
+#include "gui/MessageBoxes.h"
 #include "gui/OndravelApplication.h"
 #include "gui/TFormDownload.h"
 

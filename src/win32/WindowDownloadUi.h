@@ -13,7 +13,7 @@
 
 namespace ondravel {
 
-class ProgressWindow;
+class TFormProgress;
 
 // The message that carries a call to the dialog's window; its lParam is for CarryOut.
 extern const unsigned DownloadUiCallMessage;
@@ -22,7 +22,7 @@ class WindowDownloadUi : public DownloadUi {
   public:
     // To be made on the GUI thread. `dialog`: the window the calls are posted to and that owns the
     // progress window.
-    WindowDownloadUi(WindowHandle dialog, ProgressWindow& progress);
+    WindowDownloadUi(WindowHandle dialog, TFormProgress& progress);
 
     void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
@@ -42,7 +42,7 @@ class WindowDownloadUi : public DownloadUi {
     bool ChangeProgressWindow(const Call& call);
 
     WindowHandle dialog_;
-    ProgressWindow& progress_;
+    TFormProgress& progress_;
     unsigned long guiThread_;
     std::mutex mutex_;        // one call at a time
     OwnedKernelObject done_;  // event: the posted call has been carried out

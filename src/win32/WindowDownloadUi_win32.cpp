@@ -1,7 +1,7 @@
 #include <windows.h>
 
+#include "win32/DialogProgress.h"
 #include "win32/MessageBoxes.h"
-#include "win32/ProgressWindow.h"
 #include "win32/WindowDownloadUi.h"
 
 namespace ondravel {
@@ -37,7 +37,7 @@ struct WindowDownloadUi::Call {
     bool result = false;
 };
 
-WindowDownloadUi::WindowDownloadUi(WindowHandle dialog, ProgressWindow& progress)
+WindowDownloadUi::WindowDownloadUi(WindowHandle dialog, TFormProgress& progress)
     : dialog_(dialog), progress_(progress), guiThread_(GetCurrentThreadId()) {
     // Auto-reset: each wait takes the signal of its own call.
     done_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
@@ -69,7 +69,7 @@ bool WindowDownloadUi::ChangeProgressWindow(const Call& call) {
         case ProgressChange::Opened:
             return progress_.Open(dialog_, call.caption, call.maximum);
         case ProgressChange::Stepped:
-            progress_.Step(call.text);
+            progress_.UpdateProgress(call.text);
             return true;
         case ProgressChange::Reset:
             progress_.Reset(call.text, call.maximum);

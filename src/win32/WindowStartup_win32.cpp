@@ -6,8 +6,8 @@
 
 #include "app/PortText.h"
 #include "app/WindowSession.h"
-#include "win32/DownloadDialog.h"
 #include "win32/MessageBoxes.h"
+#include "win32/TFormDownload.h"
 #include "win32/WindowStartup.h"
 
 namespace ondravel {

@@ -3,11 +3,11 @@
 namespace ondravel {
 
 BoxRecorder::BoxRecorder() {
-    SetBoxPresenter(this);
+    SetMessageBoxes(this);
 }
 
 BoxRecorder::~BoxRecorder() {
-    SetBoxPresenter(nullptr);
+    SetMessageBoxes(nullptr);
 }
 
 void BoxRecorder::ShowMessage(const QString& text, const QString& caption, MessageIcon icon) {

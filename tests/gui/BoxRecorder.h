@@ -7,7 +7,7 @@
 #include <deque>
 #include <functional>
 
-#include "gui/BoxPresenter.h"
+#include "gui/MessageBoxes.h"
 
 namespace ondravel {
 
@@ -17,7 +17,7 @@ struct RecordedBox {
     MessageIcon icon;
 };
 
-class BoxRecorder : public BoxPresenter {
+class BoxRecorder : public MessageBoxes {
   public:
     BoxRecorder();
     ~BoxRecorder() override;

@@ -1,6 +1,6 @@
 // Text typed where the user did not mean it: a port name typed with the focus on any control of the
 // dialog never closes it, and the read-only name field takes no text and looks like a field that
-// takes none. (Escape as Cancel is among the ways of closing in DownloadDialogTest.)
+// takes none. (Escape as Cancel is among the ways of closing in TFormDownloadTest.)
 
 #include <QApplication>
 #include <QClipboard>

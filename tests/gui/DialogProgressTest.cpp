@@ -38,7 +38,7 @@ class PaintCounter : public QObject {
 
 }  // namespace
 
-class ProgressWindowTest : public QObject {
+class DialogProgressTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -233,8 +233,8 @@ class ProgressWindowTest : public QObject {
     }
 };
 
-static QtTestRegistration<ProgressWindowTest> registration;
+static QtTestRegistration<DialogProgressTest> registration;
 
 }  // namespace ondravel
 
-#include "ProgressWindowTest.moc"
+#include "DialogProgressTest.moc"

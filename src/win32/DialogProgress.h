@@ -15,14 +15,14 @@
 
 namespace ondravel {
 
-class ProgressWindow {
+class TFormProgress {
   public:
     // Creates and shows the window, owned by `owner`, with `caption` as title and label and the bar at
     // 0 of 0..maximum; one that is still open is released first. False when it could not be made.
     bool Open(WindowHandle owner, const std::string& caption, int maximum);
     // One step: the bar advances by one (staying full past its maximum) and is repainted; the label is
     // set and repainted only when `text` differs from what it shows.
-    void Step(const std::string& text);
+    void UpdateProgress(const std::string& text);
     // Label to `text`, the bar to 0 of 0..maximum, both repainted at once.
     void Reset(const std::string& text, int maximum);
     // Destroys the window, if one is open, and its font. Done by the end of the object too.
@@ -33,7 +33,7 @@ class ProgressWindow {
     WindowHandle Window(ProgressControl control) const { return controls_[static_cast<size_t>(control)]; }
 
   private:
-    friend struct ProgressWindowProc;
+    friend struct TFormProgressProc;
     void Layout(unsigned dpi);
     void SizeLabel();
 

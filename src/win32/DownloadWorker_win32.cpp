@@ -2,13 +2,13 @@
 
 #include <exception>
 
-#include "win32/DownloadThread.h"
+#include "win32/DownloadWorker.h"
 
 namespace ondravel {
 
 const unsigned DownloadEndedMessage = WM_APP + 2;
 
-bool DownloadThread::Start(std::function<DownloadOutcome()> download, WindowHandle notify) {
+bool DownloadWorker::Start(std::function<DownloadOutcome()> download, WindowHandle notify) {
     if (running_) {
         return false;
     }
@@ -30,7 +30,7 @@ bool DownloadThread::Start(std::function<DownloadOutcome()> download, WindowHand
     return true;
 }
 
-DownloadOutcome DownloadThread::Finish(bool* threw, std::string* failure) {
+DownloadOutcome DownloadWorker::Finish(bool* threw, std::string* failure) {
     thread_.Join();  // its last act was to post the message that brought us here
     running_ = false;
     *threw = threw_;

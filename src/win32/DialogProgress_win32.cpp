@@ -6,7 +6,7 @@
 
 #include "app/TextUtf16_win32.h"
 #include "win32/ControlIds.h"
-#include "win32/ProgressWindow.h"
+#include "win32/DialogProgress.h"
 
 namespace ondravel {
 
@@ -22,9 +22,9 @@ constexpr DWORD ProgressExStyle = WS_EX_DLGMODALFRAME;
 
 }  // namespace
 
-struct ProgressWindowProc {
+struct TFormProgressProc {
     static LRESULT CALLBACK Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        auto* self = reinterpret_cast<ProgressWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto* self = reinterpret_cast<TFormProgress*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         switch (message) {
             case WM_CLOSE:
                 return 0;  // refused: the running download releases the window itself
@@ -56,7 +56,7 @@ bool RegisterProgressClass() {
     if (!registered) {
         WNDCLASSEXW windowClass = {};
         windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = ProgressWindowProc::Handle;
+        windowClass.lpfnWndProc = TFormProgressProc::Handle;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -98,7 +98,7 @@ HWND CreateControl(HWND window, const ProgressControlPlace& place) {
 
 }  // namespace
 
-bool ProgressWindow::Open(WindowHandle owner, const std::string& caption, int maximum) {
+bool TFormProgress::Open(WindowHandle owner, const std::string& caption, int maximum) {
     Release();
     if (!RegisterProgressClass()) {
         return false;
@@ -126,7 +126,7 @@ bool ProgressWindow::Open(WindowHandle owner, const std::string& caption, int ma
     return true;
 }
 
-void ProgressWindow::Layout(unsigned dpi) {
+void TFormProgress::Layout(unsigned dpi) {
     dpi_ = dpi;
     ReplaceDialogFont(Handle(), dpi, &font_);
     SetClientSize(Handle(), Scaled(ProgressClientWidth, dpi), Scaled(ProgressClientHeight, dpi));
@@ -141,7 +141,7 @@ void ProgressWindow::Layout(unsigned dpi) {
     SizeLabel();
 }
 
-void ProgressWindow::SizeLabel() {
+void TFormProgress::SizeLabel() {
     // A label sized to its text: as wide and high as the text in the window's font.
     HWND label = Window(ProgressControl::Label1);
     const FormRect& place = ProgressPlaceOf(ProgressControl::Label1).Place;
@@ -159,7 +159,7 @@ void ProgressWindow::SizeLabel() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ProgressWindow::Step(const std::string& text) {
+void TFormProgress::UpdateProgress(const std::string& text) {
     if (Handle() == nullptr) {
         return;
     }
@@ -176,7 +176,7 @@ void ProgressWindow::Step(const std::string& text) {
     }
 }
 
-void ProgressWindow::Reset(const std::string& text, int maximum) {
+void TFormProgress::Reset(const std::string& text, int maximum) {
     if (Handle() == nullptr) {
         return;
     }
@@ -192,7 +192,7 @@ void ProgressWindow::Reset(const std::string& text, int maximum) {
     UpdateWindow(Handle());
 }
 
-void ProgressWindow::Release() {
+void TFormProgress::Release() {
     window_.Reset();  // its controls with it
     controls_ = {};
     font_.Reset();

@@ -1,4 +1,4 @@
-#include "gui/BoxPresenter.h"
+#include "gui/MessageBoxes.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -26,7 +26,7 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 // Besides the caption, a title bar holds the window's icon, its close button and the frame's margins.
 constexpr int TitleBarExtras = 96;
 
-class MessageBoxPresenter : public BoxPresenter {
+class QtMessageBoxes : public MessageBoxes {
   public:
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override {
         MakeMessageBox(icon, caption, text)->exec();
@@ -39,8 +39,8 @@ class MessageBoxPresenter : public BoxPresenter {
     }
 };
 
-MessageBoxPresenter messageBoxes;
-BoxPresenter* current = &messageBoxes;
+QtMessageBoxes qtBoxes;
+MessageBoxes* current = &qtBoxes;
 
 }  // namespace
 
@@ -67,12 +67,12 @@ std::unique_ptr<QMessageBox> MakeMessageBox(MessageIcon icon, const QString& cap
     return box;
 }
 
-BoxPresenter& Boxes() {
+MessageBoxes& Boxes() {
     return *current;
 }
 
-void SetBoxPresenter(BoxPresenter* presenter) {
-    current = presenter != nullptr ? presenter : &messageBoxes;
+void SetMessageBoxes(MessageBoxes* boxes) {
+    current = boxes != nullptr ? boxes : &qtBoxes;
 }
 
 }  // namespace ondravel

@@ -1,6 +1,6 @@
 #pragma once
-// Message boxes and yes/no questions of the window program, all without an owner window. The program
-// shows them with QMessageBox; a test puts in a presenter that records and answers them.
+// The program's message boxes and yes/no questions, all without an owner window. The program shows them
+// with QMessageBox; a test puts in message boxes of its own that record and answer them.
 
 #include <QString>
 #include <memory>
@@ -11,20 +11,20 @@ class QMessageBox;
 
 namespace ondravel {
 
-class BoxPresenter {
+class MessageBoxes {
   public:
-    virtual ~BoxPresenter() = default;
+    virtual ~MessageBoxes() = default;
     // A box with an OK button, waited for.
     virtual void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) = 0;
     // Yes and No buttons with the question icon; true for Yes.
     virtual bool AskYesNo(const QString& text, const QString& caption) = 0;
 };
 
-// The presenter in use: the QMessageBox one unless another was put in place.
-BoxPresenter& Boxes();
+// The message boxes in use: the QMessageBox ones unless others were put in place.
+MessageBoxes& Boxes();
 
-// Puts `presenter` in place; null brings back the QMessageBox one. The caller keeps ownership.
-void SetBoxPresenter(BoxPresenter* presenter);
+// Puts `boxes` in place; null brings back the QMessageBox ones. The caller keeps ownership.
+void SetMessageBoxes(MessageBoxes* boxes);
 
 // The box the program shows: the dialog's font, an OK button (Yes and No, Yes the default, for the
 // question icon), and at least as wide as its caption needs in the title bar.

@@ -9,7 +9,7 @@ namespace ondravel {
 // Error convention of the Win32 window program: a window that cannot be made is a false result (as
 // RunDownloadDialog's); every error the user sees is a message box (MessageBoxes.h), the download's
 // through its WindowDownloadUi; an exception that ends the download on its thread is shown in a box and
-// the dialog stays open (DownloadThread.h, DecideAfterDownload). Nothing of its own is thrown.
+// the dialog stays open (DownloadWorker.h, DecideAfterDownload). Nothing of its own is thrown.
 
 // Creates the dialog, runs the message loop until it has closed. False when it could not be made.
 bool RunDownloadDialog();

@@ -53,7 +53,7 @@ QStringList Items(QComboBox* combo) {
 
 }  // namespace
 
-class DownloadDialogTest : public QObject {
+class TFormDownloadTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<DialogHarness> h;
@@ -432,8 +432,8 @@ class DownloadDialogTest : public QObject {
     }
 };
 
-static QtTestRegistration<DownloadDialogTest> registration;
+static QtTestRegistration<TFormDownloadTest> registration;
 
 }  // namespace ondravel
 
-#include "DownloadDialogTest.moc"
+#include "TFormDownloadTest.moc"

@@ -14,12 +14,12 @@
 #include "win32/ConsoleClose.h"
 #include "win32/ControlIds.h"
 #include "win32/DialogControls.h"
-#include "win32/DownloadDialog.h"
-#include "win32/DownloadThread.h"
+#include "win32/DialogProgress.h"
+#include "win32/DownloadWorker.h"
 #include "win32/FileOpenDialog.h"
 #include "win32/MessageBoxes.h"
-#include "win32/ProgressWindow.h"
 #include "win32/ResourceIds.h"
+#include "win32/TFormDownload.h"
 #include "win32/WindowDownloadUi.h"
 
 namespace ondravel {
@@ -35,7 +35,7 @@ constexpr DWORD DialogExStyle = WS_EX_CONTROLPARENT;
 const char* const SessionBlockReasonText =
     "A UPS history download is running; its files are not complete yet.";
 
-class DownloadDialog {
+class TFormDownload {
   public:
     bool Create();
     void RunMessageLoop();
@@ -60,14 +60,14 @@ class DownloadDialog {
     DialogControls controls_;
 
     FormState form_;
-    ProgressWindow progress_;
+    TFormProgress progress_;
     std::unique_ptr<WindowDownloadUi> ui_;
     std::unique_ptr<DownloadContext> context_;
     OkDecision run_;
-    DownloadThread thread_;  // after what it uses: destroyed (and joined) first
+    DownloadWorker worker_;  // after what it uses: destroyed (and joined) first
 };
 
-bool DownloadDialog::Create() {
+bool TFormDownload::Create() {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = Procedure;
@@ -98,7 +98,7 @@ bool DownloadDialog::Create() {
     return true;
 }
 
-void DownloadDialog::Command(int id, int code, HWND from) {
+void TFormDownload::Command(int id, int code, HWND from) {
     const int index = id - FirstControlId;
     if (controls_.Rendering() || index < 0 || index >= ControlCount || from == nullptr) {
         return;
@@ -140,7 +140,7 @@ void DownloadDialog::Command(int id, int code, HWND from) {
     }
 }
 
-void DownloadDialog::PortFieldCommand(Control control, int code, HWND from) {
+void TFormDownload::PortFieldCommand(Control control, int code, HWND from) {
     switch (code) {
         case CBN_EDITCHANGE:
             PutText(form_, control, WindowText(from));
@@ -161,7 +161,7 @@ void DownloadDialog::PortFieldCommand(Control control, int code, HWND from) {
     }
 }
 
-void DownloadDialog::Clicked(Control control) {
+void TFormDownload::Clicked(Control control) {
     if (form_.Locked) {
         return;
     }
@@ -198,7 +198,7 @@ void DownloadDialog::Clicked(Control control) {
     Render();
 }
 
-void DownloadDialog::BtnEventClick() {
+void TFormDownload::BtnEventClick() {
     const EventFileRequest request = ondravel::BtnEventClick(form_);
     std::string chosen;
     if (AskFileName(window_, request.Title, request.Folder, request.FileName, &chosen)) {
@@ -206,7 +206,7 @@ void DownloadDialog::BtnEventClick() {
     }
 }
 
-void DownloadDialog::BtnOkClick() {
+void TFormDownload::BtnOkClick() {
     OkDecision decision = ondravel::BtnOkClick(form_, *ui_);
     if (decision.Result != PlanResult::Run) {
         Render();
@@ -218,16 +218,16 @@ void DownloadDialog::BtnOkClick() {
     run_ = decision;
     context_ = std::make_unique<DownloadContext>(ProcessTrace());
     Render();  // locked: no input is taken until the download has ended
-    const bool started = thread_.Start([this] { return RunPlannedDownload(run_, *context_, *ui_); }, window_);
+    const bool started = worker_.Start([this] { return RunPlannedDownload(run_, *context_, *ui_); }, window_);
     if (!started) {
         DownloadEnded();
     }
 }
 
-void DownloadDialog::DownloadEnded() {
+void TFormDownload::DownloadEnded() {
     bool threw = false;
     std::string failure;
-    const DownloadOutcome outcome = thread_.Finish(&threw, &failure);
+    const DownloadOutcome outcome = worker_.Finish(&threw, &failure);
     ShutdownBlockReasonDestroy(window_);
     progress_.Release();
     const AfterDownload after = DecideAfterDownload(form_, run_, outcome, threw, failure);
@@ -240,8 +240,8 @@ void DownloadDialog::DownloadEnded() {
     }
 }
 
-void DownloadDialog::Close() {
-    if (thread_.IsRunning()) {
+void TFormDownload::Close() {
+    if (worker_.IsRunning()) {
         // The download uses this dialog's data until it ends, so the dialog stays. A close that comes
         // from the console or the session ends the process within seconds all the same: the settings
         // are stored now rather than lost.
@@ -254,7 +254,7 @@ void DownloadDialog::Close() {
     DestroyWindow(window_);
 }
 
-LRESULT DownloadDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TFormDownload::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == DownloadUiCallMessage) {
         ui_->CarryOut(lParam);
         return 0;
@@ -326,7 +326,7 @@ LRESULT DownloadDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // Logoff or shutdown: the settings are stored as a close would; a running download asks
             // Windows to wait, and says why, since ending it now leaves its files incomplete.
             CloseDownloadForm(form_);
-            if (thread_.IsRunning()) {
+            if (worker_.IsRunning()) {
                 ShutdownBlockReasonCreate(window_, Wide(SessionBlockReasonText).c_str());
                 return FALSE;
             }
@@ -347,21 +347,21 @@ LRESULT DownloadDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK DownloadDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TFormDownload::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        auto* dialog = static_cast<DownloadDialog*>(create->lpCreateParams);
+        auto* dialog = static_cast<TFormDownload*>(create->lpCreateParams);
         dialog->window_ = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(dialog));
     }
-    auto* dialog = reinterpret_cast<DownloadDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* dialog = reinterpret_cast<TFormDownload*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (dialog == nullptr || dialog->ui_ == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
     return dialog->Handle(message, wParam, lParam);
 }
 
-void DownloadDialog::RunMessageLoop() {
+void TFormDownload::RunMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (!IsDialogMessageW(window_, &message)) {
@@ -374,7 +374,7 @@ void DownloadDialog::RunMessageLoop() {
 }  // namespace
 
 bool RunDownloadDialog() {
-    DownloadDialog dialog;
+    TFormDownload dialog;
     if (!dialog.Create()) {
         return false;
     }

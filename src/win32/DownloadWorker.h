@@ -15,7 +15,7 @@ namespace ondravel {
 
 extern const unsigned DownloadEndedMessage;
 
-class DownloadThread {
+class DownloadWorker {
   public:
     // Starts `download`; everything it uses must outlive it. False when one is already running.
     bool Start(std::function<DownloadOutcome()> download, WindowHandle notify);
