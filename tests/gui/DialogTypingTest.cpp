@@ -108,7 +108,10 @@ class DialogTypingTest : public QObject {
             QVERIFY(field->palette().color(group, QPalette::Base) !=
                     typed->palette().color(group, QPalette::Base));
         }
-        // As it is drawn: the colour of most of the field is the face's.
+        // As it is drawn: the colour of most of the field is the face's. Not with the name selected by
+        // the Ctrl+A above: a long name (a long temporary folder) would then cover most of it in the
+        // selection's colour.
+        field->deselect();
         const QImage image = field->grab().toImage();
         std::map<QRgb, int> counts;
         for (int y = 0; y < image.height(); ++y) {
