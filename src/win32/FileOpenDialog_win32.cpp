@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "win32/FileOpenDialog.h"
 #include "app/TextUtf16_win32.h"
+#include "win32/FileOpenDialog.h"
 
 namespace ondravel {
 

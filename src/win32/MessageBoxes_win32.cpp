@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "win32/MessageBoxes.h"
 #include "app/TextUtf16_win32.h"
+#include "win32/MessageBoxes.h"
 
 namespace ondravel {
 

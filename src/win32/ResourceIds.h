@@ -9,7 +9,3 @@
 #define IDI_CANCEL 104
 #define IDI_ADVANCED 105
 #define IDI_FOLDER 106
-
-namespace ondravel {
-
-}  // namespace ondravel

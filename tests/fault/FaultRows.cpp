@@ -51,9 +51,7 @@ class ReportFailures : public ::testing::EmptyTestEventListener {
     auto* listener = new ReportFailures(report);
     ::testing::UnitTest::GetInstance()->listeners().Append(listener);
     for (int row = first; row < count; row += workers) {
-        {
-            std::ofstream(progress, std::ios::trunc) << rowName(row);
-        }
+        std::ofstream(progress, std::ios::trunc) << rowName(row);  // closed at the end of the line
         SCOPED_TRACE(rowName(row));
         runRow(row);
     }

@@ -106,8 +106,8 @@ LinkEnd LinkEndWatch::End(const Simulator& simulator, bool network) const {
         end.tcpEndedByClient = simulator.TcpEndedByClient();
         end.tcpDroppedBySimulator = simulator.TcpDroppedBySimulator();
         end.ptyHungUp = simulator.PtyHungUp();
-        const bool settled = network ? end.tcpEndedByClient + end.tcpDroppedBySimulator >= end.tcpConnections
-                                     : end.ptyHungUp;
+        const bool settled =
+            network ? end.tcpEndedByClient + end.tcpDroppedBySimulator >= end.tcpConnections : end.ptyHungUp;
         if (settled || Clock::now() >= giveUp) {
             break;
         }

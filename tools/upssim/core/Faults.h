@@ -24,7 +24,8 @@ struct Fault {
     int value = -1;
 };
 
-// Parses "N:kind[:value]" (kind: silence, corrupt, nak, length, split, disconnect, garbage). False on a bad text.
+// Parses "N:kind[:value]" (kind: silence, corrupt, nak, length, split, disconnect, garbage). False on a bad
+// text.
 bool ParseFault(const std::string& text, Fault* fault);
 
 }  // namespace ondravel
