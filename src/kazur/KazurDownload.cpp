@@ -14,10 +14,10 @@ namespace {
 
 const char* const AllRecordsText = "All records donwloaded!";
 
-DownloadOutcome DownloadKazurOver(LinkKind kind, DownloadContext& context, DownloadUi& ui, char* baseName) {
+DownloadOutcome DownloadKazurOver(LinkWay way, DownloadContext& context, DownloadUi& ui, char* baseName) {
     // The speed is agreed with the UPS, and only a download that went through asks it back to 1200 baud.
-    const SerialOpening opening = SerialOpening::Negotiated(context.Choices.MaxSpeed);
-    const std::unique_ptr<Link> link = LinkFromChoices(context, ui, kind, opening);
+    const SerialOpening opening = SerialOpening::Negotiated(context.Link.MaxSpeed);
+    const std::unique_ptr<Link> link = LinkFromTarget(context, ui, way, opening);
     return link != nullptr ? DownloadKazur(context, ui, baseName, *link) : DownloadOutcome::BadInput;
 }
 
@@ -27,7 +27,7 @@ DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* ba
     if (!CheckBaseNameFits(baseName, ui) || !CheckOutputFolder(baseName, ui, context.TraceSink())) {
         return DownloadOutcome::BadInput;
     }
-    const KazurLinkRules& rules = KazurRulesFor(link.Kind());
+    const KazurLinkRules& rules = KazurRulesFor(link.Way());
     if (!OpenLinkOrShow(link, ui, rules.openFailureText)) {
         return DownloadOutcome::LinkNotOpened;
     }
@@ -53,11 +53,11 @@ DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* ba
 }
 
 DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    return DownloadKazurOver(LinkKind::Serial, context, ui, baseName);
+    return DownloadKazurOver(LinkWay::Serial, context, ui, baseName);
 }
 
 DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    return DownloadKazurOver(LinkKind::Network, context, ui, baseName);
+    return DownloadKazurOver(LinkWay::Network, context, ui, baseName);
 }
 
 }  // namespace ondravel

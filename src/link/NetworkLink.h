@@ -14,7 +14,7 @@ class NetworkLink : public PortLink<NetworkPortParameter> {
     // for an answer as long as the download says.
     explicit NetworkLink(DownloadContext& context);
 
-    LinkKind Kind() const override { return LinkKind::Network; }
+    LinkWay Way() const override { return LinkWay::Network; }
     bool Open() override;
     LinkResult Exchange(const LinkRequest& request, uint8_t* answer, int* count) override;
     LinkResult Send(const uint8_t* bytes, int length) override;

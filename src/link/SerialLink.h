@@ -40,7 +40,7 @@ class SerialLink : public PortLink<SerialPortParameter> {
     // The line ("Local port ...") traced when the port is opened.
     void SetPortLine(std::string line) { portLine_ = std::move(line); }
 
-    LinkKind Kind() const override { return LinkKind::Serial; }
+    LinkWay Way() const override { return LinkWay::Serial; }
     bool Open() override;
     LinkResult Exchange(const LinkRequest& request, uint8_t* answer, int* count) override;
     LinkResult Send(const uint8_t* bytes, int length) override;

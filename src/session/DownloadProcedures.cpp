@@ -5,40 +5,31 @@
 
 namespace ondravel {
 
-DownloadProcedureId ChooseProcedure(bool network, bool kazur) {
-    if (network) {
-        return kazur ? DownloadProcedureId::KazurNetwork : DownloadProcedureId::VorneNetwork;
-    }
-    return kazur ? DownloadProcedureId::KazurSerial : DownloadProcedureId::VorneSerial;
-}
-
 namespace {
 
-// Each procedure with its name, in the order of DownloadProcedureId (its values index the table).
+// Each procedure with its name, indexed by family and way.
 struct ProcedureEntry {
     DownloadProcedure procedure;
     const char* name;
 };
 
-constexpr ProcedureEntry Procedures[] = {
-    {&DownloadKazurSerial, "DownloadKazurSerial"},
-    {&DownloadKazurNetwork, "DownloadKazurNetwork"},
-    {&DownloadVorneSerial, "DownloadVorneSerial"},
-    {&DownloadVorneNetwork, "DownloadVorneNetwork"},
+constexpr ProcedureEntry Procedures[2][2] = {
+    {{&DownloadKazurSerial, "DownloadKazurSerial"}, {&DownloadKazurNetwork, "DownloadKazurNetwork"}},
+    {{&DownloadVorneSerial, "DownloadVorneSerial"}, {&DownloadVorneNetwork, "DownloadVorneNetwork"}},
 };
+
+const ProcedureEntry& EntryFor(UpsFamily family, LinkWay way) {
+    return Procedures[family == UpsFamily::Kazur ? 0 : 1][way == LinkWay::Serial ? 0 : 1];
+}
 
 }  // namespace
 
-DownloadProcedure ProcedureOf(DownloadProcedureId id) {
-    return Procedures[static_cast<int>(id)].procedure;
+DownloadProcedure ProcedureFor(UpsFamily family, LinkWay way) {
+    return EntryFor(family, way).procedure;
 }
 
-bool IsNetworkProcedure(DownloadProcedureId id) {
-    return id == DownloadProcedureId::KazurNetwork || id == DownloadProcedureId::VorneNetwork;
-}
-
-const char* ProcedureName(DownloadProcedureId id) {
-    return Procedures[static_cast<int>(id)].name;
+const char* ProcedureName(UpsFamily family, LinkWay way) {
+    return EntryFor(family, way).name;
 }
 
 }  // namespace ondravel

@@ -1,20 +1,16 @@
 #pragma once
-// The four download procedures and the choice between them: the network choice is tested first,
-// then the family.
+// The four download procedures, one for each family and way of reaching the UPS.
 
 #include "app/DownloadContext.h"
+#include "app/LinkTarget.h"
 
 namespace ondravel {
 
 class DownloadUi;
 
-enum class DownloadProcedureId { KazurSerial, KazurNetwork, VorneSerial, VorneNetwork };
-
 using DownloadProcedure = DownloadOutcome (*)(DownloadContext& context, DownloadUi& ui, char* baseName);
 
-DownloadProcedureId ChooseProcedure(bool network, bool kazur);
-DownloadProcedure ProcedureOf(DownloadProcedureId id);
-bool IsNetworkProcedure(DownloadProcedureId id);
-const char* ProcedureName(DownloadProcedureId id);  // "DownloadKazurSerial", ...
+DownloadProcedure ProcedureFor(UpsFamily family, LinkWay way);
+const char* ProcedureName(UpsFamily family, LinkWay way);  // "DownloadKazurSerial", ...
 
 }  // namespace ondravel

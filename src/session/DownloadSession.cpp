@@ -18,9 +18,9 @@ constexpr const char* NotConnectedFormat = "Cannot connect to %s:%s";
 constexpr const char* NotRemovedFormat = "Cannot replace %s";
 
 // The files of this second, each asked about; removed when every answer is Yes.
-PlanResult ReplaceSameSecondFiles(const std::string& stamped, bool kazur, DownloadUi& ui,
+PlanResult ReplaceSameSecondFiles(const std::string& stamped, UpsFamily family, DownloadUi& ui,
                                   DownloadPlan* plan) {
-    plan->Existing = ExistingSameSecondFiles(stamped, kazur);
+    plan->Existing = ExistingSameSecondFiles(stamped, family == UpsFamily::Kazur);
     for (const std::string& path : plan->Existing) {
         if (!AskReplaceExisting(path, ui)) {
             return PlanResult::NotReplaced;
@@ -51,37 +51,38 @@ PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, Download
         return PlanResult::Refused;
     }
     std::string kept;
-    if (!ConfirmReplaceExisting(request.Name, request.Kazur, ui, &kept)) {
+    if (!ConfirmReplaceExisting(request.Name, request.Family == UpsFamily::Kazur, ui, &kept)) {
         plan->Existing = {kept};
         return PlanResult::NotReplaced;
     }
     // The stamp is the time the last question about the name as given was answered.
     const std::string stamped = StampBaseName(request.Name, clock != nullptr ? clock() : StampTime());
     std::memcpy(plan->BaseName, stamped.data(), std::min(stamped.size(), sizeof plan->BaseName - 1));
-    plan->Procedure = ChooseProcedure(request.Network, request.Kazur);
-    plan->Choices = request.Choices;
-    return ReplaceSameSecondFiles(stamped, request.Kazur, ui, plan);
+    plan->Family = request.Family;
+    plan->Link = request.Link;
+    plan->Records = request.Records;
+    return ReplaceSameSecondFiles(stamped, request.Family, ui, plan);
 }
 
 DownloadOutcome RunPlannedDownload(DownloadPlan& plan, DownloadContext& context, DownloadUi& ui) {
-    context.Choices = plan.Choices;
-    return ProcedureOf(plan.Procedure)(context, ui, plan.BaseName);
+    context.Choices = plan.Records;
+    context.Link = plan.Link;
+    return ProcedureFor(plan.Family, plan.Link.Way)(context, ui, plan.BaseName);
 }
 
 bool DownloadSucceeded(DownloadOutcome outcome, const DownloadContext& context) {
     return outcome == DownloadOutcome::Completed && context.FilesNotWritten.empty();
 }
 
-std::string NotConnectedText(const DownloadChoices& choices) {
-    return Format(NotConnectedFormat, choices.IpAddressText.c_str(), choices.PortText.c_str());
+std::string NotConnectedText(const LinkTarget& link) {
+    return Format(NotConnectedFormat, link.Host.c_str(), link.PortText.c_str());
 }
 
-std::string NotConnectedMessage(DownloadProcedureId procedure, const DownloadChoices& choices,
-                                DownloadOutcome outcome) {
-    if (outcome != DownloadOutcome::LinkNotOpened || !IsNetworkProcedure(procedure)) {
+std::string NotConnectedMessage(const LinkTarget& link, DownloadOutcome outcome) {
+    if (outcome != DownloadOutcome::LinkNotOpened || link.Way != LinkWay::Network) {
         return std::string();
     }
-    return NotConnectedText(choices);
+    return NotConnectedText(link);
 }
 
 }  // namespace ondravel

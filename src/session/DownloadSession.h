@@ -10,18 +10,12 @@
 #include <vector>
 
 #include "app/DownloadContext.h"
+#include "app/DownloadRequest.h"
 #include "session/DownloadProcedures.h"
 
 namespace ondravel {
 
 class DownloadUi;
-
-struct DownloadRequest {
-    std::string Name;  // the base-name template, as typed, given by --name, or the default
-    bool Network = false;
-    bool Kazur = true;
-    DownloadChoices Choices;
-};
 
 enum class PlanResult {
     Refused,      // the name is empty: the box "Filename cannot be empty!" has been shown
@@ -31,8 +25,9 @@ enum class PlanResult {
 };
 
 struct DownloadPlan {
-    DownloadProcedureId Procedure = DownloadProcedureId::KazurSerial;
-    DownloadChoices Choices;
+    UpsFamily Family = UpsFamily::Kazur;
+    LinkTarget Link;
+    DownloadChoices Records;
     char BaseName[BaseNameSize] = {};  // the stamped name; the procedure completes it in place
     // NotReplaced: the file kept; the files of this second met, in name order
     std::vector<std::string> Existing;
@@ -56,7 +51,7 @@ bool CheckNameGiven(const std::string& name, DownloadUi& ui);
 PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, DownloadPlan* plan,
                         StampClock clock = nullptr);
 
-// Runs the planned procedure with the plan's choices and the context's trace, on the calling thread
+// Runs the planned procedure with the plan's link and records and the context's trace, on the calling thread
 // (the window programs' worker thread, the command line's own, a fleet site's). The one way every
 // front end starts a download.
 DownloadOutcome RunPlannedDownload(DownloadPlan& plan, DownloadContext& context, DownloadUi& ui);
@@ -64,12 +59,11 @@ DownloadOutcome RunPlannedDownload(DownloadPlan& plan, DownloadContext& context,
 // True when the download ended as it should and every file it set out to write is whole on disk.
 bool DownloadSucceeded(DownloadOutcome outcome, const DownloadContext& context);
 
-// "Cannot connect to %s:%s" with the address and port texts.
-std::string NotConnectedText(const DownloadChoices& choices);
+// "Cannot connect to %s:%s" with the adapter's address and port texts.
+std::string NotConnectedText(const LinkTarget& link);
 
-// That text when a network procedure ended without reaching its adapter (the network procedures end
-// silently then, so the front end says it); empty for every other end.
-std::string NotConnectedMessage(DownloadProcedureId procedure, const DownloadChoices& choices,
-                                DownloadOutcome outcome);
+// That text when a download over a network adapter ended without reaching its adapter (the network procedures
+// end silently then, so the front end says it); empty for every other end.
+std::string NotConnectedMessage(const LinkTarget& link, DownloadOutcome outcome);
 
 }  // namespace ondravel

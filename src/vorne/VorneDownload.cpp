@@ -39,9 +39,9 @@ void ShowWriteFailure(const DownloadContext& context, DownloadUi& ui, Progress& 
     ui.ShowMessageBox(context.WriteFailure.c_str(), DownloadCaption, MessageIcon::Error);
 }
 
-DownloadOutcome DownloadVorneOver(LinkKind kind, DownloadContext& context, DownloadUi& ui, char* baseName) {
+DownloadOutcome DownloadVorneOver(LinkWay way, DownloadContext& context, DownloadUi& ui, char* baseName) {
     const std::unique_ptr<Link> link =
-        LinkFromChoices(context, ui, kind, SerialOpening::AtSpeed(VorneSpeedIndex));
+        LinkFromTarget(context, ui, way, SerialOpening::AtSpeed(VorneSpeedIndex));
     return link != nullptr ? DownloadVorne(context, ui, baseName, *link) : DownloadOutcome::BadInput;
 }
 
@@ -51,7 +51,7 @@ DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* ba
     if (!CheckBaseNameFits(baseName, ui, false) || !CheckOutputFolder(baseName, ui, context.TraceSink())) {
         return DownloadOutcome::BadInput;
     }
-    const VorneLinkRules& rules = VorneRulesFor(link.Kind());
+    const VorneLinkRules& rules = VorneRulesFor(link.Way());
     if (!OpenLinkOrShow(link, ui, rules.openFailureText)) {
         return DownloadOutcome::LinkNotOpened;
     }
@@ -97,11 +97,11 @@ DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* ba
 }
 
 DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    return DownloadVorneOver(LinkKind::Serial, context, ui, baseName);
+    return DownloadVorneOver(LinkWay::Serial, context, ui, baseName);
 }
 
 DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    return DownloadVorneOver(LinkKind::Network, context, ui, baseName);
+    return DownloadVorneOver(LinkWay::Network, context, ui, baseName);
 }
 
 }  // namespace ondravel

@@ -65,9 +65,10 @@ struct SessionDownload {
         }
         DownloadRequest request;
         request.Name = name;
-        request.Network = true;
-        request.Kazur = std::string(personality) != "vorne";
-        request.Choices = context.Choices;
+        request.Family = std::string(personality) != "vorne" ? UpsFamily::Kazur : UpsFamily::Vorne;
+        request.Link = context.Link;
+        request.Link.Way = LinkWay::Network;
+        request.Records = context.Choices;
         ui.answers = std::move(answers);
         DownloadPlan plan;
         planned = PlanDownload(request, ui, &plan, &FixedNow);
@@ -146,7 +147,7 @@ TEST(DownloadSessionTest, TheFilesOfThisSecondAreKeptOnNoAndRemovedOnYes) {
         ui.answers = c.answers;
         DownloadRequest request;
         request.Name = dir.File("(SN)_[date]_[time]");
-        request.Network = true;
+        request.Link.Way = LinkWay::Network;
         DownloadPlan plan;
         EXPECT_EQ(PlanDownload(request, ui, &plan, &FixedNow), c.result);
         const std::vector<std::string> questions = {Question(dir.File("A1_240705_14h03m09.khe")),
@@ -159,7 +160,8 @@ TEST(DownloadSessionTest, TheFilesOfThisSecondAreKeptOnNoAndRemovedOnYes) {
                                                            dir.File("B2_240705_14h03m09.kcf")}));
         EXPECT_EQ(ListFolder(dir.Path()), c.left);
         EXPECT_STREQ(plan.BaseName, dir.File("(SN)_240705_14h03m09").c_str());
-        EXPECT_EQ(plan.Procedure, DownloadProcedureId::KazurNetwork);
+        EXPECT_EQ(plan.Family, UpsFamily::Kazur);
+        EXPECT_EQ(plan.Link.Way, LinkWay::Network);
         EXPECT_TRUE(ui.messages.empty());
     }
 }

@@ -120,8 +120,8 @@ DownloadOutcome KazurFixture::Run(bool network) {
     if (!ups.Attach(*context, network)) {
         return DownloadOutcome::LinkNotOpened;
     }
-    if (adjustChoices) {
-        adjustChoices(Choices());
+    if (adjustLink) {
+        adjustLink(Link());
     }
     char name[BaseNameSize] = {};
     std::snprintf(name, sizeof(name), "%s%s", folder.c_str(), StampedTemplate);

@@ -91,11 +91,10 @@ Outcome RunDownload(const SimOptions& options, bool network, const Address& addr
     context->ReceiveLimitMs = 3000;
     context->SerialBlockPauseMs = 10;
     if (network) {
-        context->Choices.IpAddressText = "127.0.0.1";
-        context->Choices.PortText = std::to_string(address.tcpPort);
+        context->Link.Host = "127.0.0.1";
+        context->Link.PortText = std::to_string(address.tcpPort);
     } else {
-        context->Choices.SerialIndex = 8;
-        context->Choices.OtherPortText = address.devicePath;
+        context->Link = SerialListTarget(8, address.devicePath);
     }
     RecordingUi ui;
     Outcome outcome;
