@@ -25,7 +25,7 @@
 #include "app/DownloadContext.h"
 #include "app/DownloadUi.h"
 #include "app/Trace.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
 

@@ -24,11 +24,10 @@
 #include "app/DownloadContext.h"
 #include "app/DownloadUi.h"
 #include "app/Trace.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
 #include "upssim/core/VorneUps.h"
-#include "vorne/VorneDownload.h"
 
 using namespace ondravel;
 

@@ -2,7 +2,7 @@
 
 #include "AnswerLengths.h"
 #include "WholeDownload.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 
 namespace ondravel {
 

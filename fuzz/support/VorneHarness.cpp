@@ -2,7 +2,7 @@
 
 #include "AnswerLengths.h"
 #include "WholeDownload.h"
-#include "vorne/VorneDownload.h"
+#include "session/DownloadProcedures.h"
 
 namespace ondravel {
 

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "app/DownloadUi.h"
-#include "app/FileNaming.h"
-#include "app/Format.h"
 #include "link/NetworkLink.h"
 #include "link/NetworkPortParameter.h"
 #include "link/SerialLink.h"
@@ -14,7 +12,6 @@
 namespace ondravel {
 
 const char* const CannotOpenSerialText = "Cannot open serial port";
-const char* const NameTooLongText = "File name too long: %s";
 
 static_assert(sizeof(NetworkPortParameter::IpAddress) == AdapterAddressMost + 1,
               "the adapter's address field holds AdapterAddressMost characters");
@@ -45,11 +42,7 @@ void SetNetworkLink(const LinkTarget& target, NetworkPortParameter* link) {
     std::memcpy(link->IpAddress, target.Host.data(), std::min(target.Host.size(), AdapterAddressMost));
 }
 
-std::unique_ptr<Link> LinkFromTarget(DownloadContext& context, DownloadUi& ui, LinkWay way,
-                                     const SerialOpening& serialOpening) {
-    if (!CheckLinkTarget(context.Link, way, ui)) {
-        return nullptr;
-    }
+std::unique_ptr<Link> MakeLink(DownloadContext& context, LinkWay way, const SerialOpening& serialOpening) {
     if (way == LinkWay::Network) {
         auto link = std::make_unique<NetworkLink>(context);
         SetNetworkLink(context.Link, &link->Port());
@@ -58,14 +51,6 @@ std::unique_ptr<Link> LinkFromTarget(DownloadContext& context, DownloadUi& ui, L
     auto link = std::make_unique<SerialLink>(context, serialOpening);
     SetSerialLink(context.Link, link.get());
     return link;
-}
-
-bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial) {
-    if (BaseNameFits(baseName, useSerial)) {
-        return true;
-    }
-    ui.ShowMessageBox(Format(NameTooLongText, baseName).c_str(), DownloadCaption, MessageIcon::Error);
-    return false;
 }
 
 }  // namespace ondravel

@@ -6,7 +6,7 @@
 #include "app/DownloadUi.h"
 #include "app/FileNaming.h"
 #include "app/Format.h"
-#include "session/SameSecondFiles.h"
+#include "session/ExistingFiles.h"
 #include "session/StampTime.h"
 
 namespace ondravel {
@@ -18,13 +18,11 @@ constexpr const char* NotConnectedFormat = "Cannot connect to %s:%s";
 constexpr const char* NotRemovedFormat = "Cannot replace %s";
 
 // The files of this second, each asked about; removed when every answer is Yes.
-PlanResult ReplaceSameSecondFiles(const std::string& stamped, UpsFamily family, DownloadUi& ui,
+PlanResult ReplaceSameSecondFiles(const std::string& stamped, const FamilyFiles& files, DownloadUi& ui,
                                   DownloadPlan* plan) {
-    plan->Existing = ExistingSameSecondFiles(stamped, family == UpsFamily::Kazur);
-    for (const std::string& path : plan->Existing) {
-        if (!AskReplaceExisting(path, ui)) {
-            return PlanResult::NotReplaced;
-        }
+    plan->Existing = ExistingSameSecondFiles(stamped, files);
+    if (!AskReplaceEach(plan->Existing, ui)) {
+        return PlanResult::NotReplaced;
     }
     if (!RemoveSameSecondFiles(plan->Existing, &plan->NotRemoved)) {
         ui.ShowMessageBox(Format(NotRemovedFormat, plan->NotRemoved.c_str()).c_str(), DownloadCaption,
@@ -50,8 +48,9 @@ PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, Download
     if (!CheckNameGiven(request.Name, ui)) {
         return PlanResult::Refused;
     }
+    const FamilyFiles& files = FilesOf(request.Family);
     std::string kept;
-    if (!ConfirmReplaceExisting(request.Name, request.Family == UpsFamily::Kazur, ui, &kept)) {
+    if (!AskReplaceEach(ExistingAsGiven(request.Name, files), ui, &kept)) {
         plan->Existing = {kept};
         return PlanResult::NotReplaced;
     }
@@ -61,7 +60,7 @@ PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, Download
     plan->Family = request.Family;
     plan->Link = request.Link;
     plan->Records = request.Records;
-    return ReplaceSameSecondFiles(stamped, request.Family, ui, plan);
+    return ReplaceSameSecondFiles(stamped, files, ui, plan);
 }
 
 DownloadOutcome RunPlannedDownload(DownloadPlan& plan, DownloadContext& context, DownloadUi& ui) {

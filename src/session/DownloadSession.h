@@ -41,19 +41,19 @@ using StampClock = std::tm (*)();
 bool CheckNameGiven(const std::string& name, DownloadUi& ui);
 
 // Every step before the download: the name check; the existing-file questions of the name as given,
-// one for each extension of the family (KAZUR .khd .khe .kcf, VORNE .his .ram); the stamp (the time
-// the last of these questions was answered; StampTime when no clock is given); then the files the
-// download of the stamped name could write (an earlier download in the same second wrote them; see
-// SameSecondFiles.h), one question each, removed before the download when every answer is Yes, since
-// the download appends and must write them anew; and the procedure of the link and family. No to any
+// one for each file of the family's table asked about so (KAZUR .khd .khe .kcf, VORNE .his .ram); the
+// stamp (the time the last of these questions was answered; StampTime when no clock is given); then
+// the files the download of the stamped name could write (an earlier download in the same second wrote
+// them), one question each, removed before the download when every answer is Yes, since the download
+// appends and must write them anew. Both questions follow one rule (ExistingFiles.h). No to any
 // question stops the session. The answers are the DownloadUi's: a question on a screen, --yes, or No
 // where nobody can answer. `plan` is filled for Run, and holds what the questions met otherwise.
 PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, DownloadPlan* plan,
                         StampClock clock = nullptr);
 
-// Runs the planned procedure with the plan's link and records and the context's trace, on the calling thread
-// (the window programs' worker thread, the command line's own, a fleet site's). The one way every
-// front end starts a download.
+// Runs the planned procedure with the plan's link and records and the context's trace, on the calling
+// thread (the window programs' worker thread, the command line's own, a fleet site's), through the
+// door of DownloadProcedures.h. The one way every front end starts a download.
 DownloadOutcome RunPlannedDownload(DownloadPlan& plan, DownloadContext& context, DownloadUi& ui);
 
 // True when the download ended as it should and every file it set out to write is whole on disk.

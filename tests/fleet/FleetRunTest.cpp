@@ -16,11 +16,10 @@
 
 #include "app/Trace.h"
 #include "fleet/FleetRun.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "upssim/core/Simulator.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 

@@ -8,9 +8,7 @@
 #include "form/DialogTexts.h"
 #include "form/DownloadForm.h"
 #include "form/FormSettings.h"
-#include "kazur/KazurDownload.h"
 #include "session/DownloadProcedures.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "app/Trace.h"
+#include "kazur/KazurFiles.h"
 #include "session/DownloadSession.h"
-#include "session/SameSecondFiles.h"
+#include "session/ExistingFiles.h"
 #include "session/StampTime.h"
 #include "support/RecordingUi.h"
 #include "support/SimulatedUps.h"
 #include "support/TempDir.h"
+#include "vorne/VorneFiles.h"
 
 namespace ondravel {
 
@@ -117,7 +119,8 @@ TEST(DownloadSessionTest, TheFilesOfThisSecondAreThoseTheDownloadCouldWrite) {
         {dir.File("(SN)_240705_14h03m10"), true, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ExistingSameSecondFiles(c.stamped, c.kazur), c.found) << c.stamped;
+        EXPECT_EQ(ExistingSameSecondFiles(c.stamped, c.kazur ? KazurFiles : VorneFiles), c.found)
+            << c.stamped;
     }
 }
 

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "app/Trace.h"
-#include "kazur/KazurDownload.h"
 #include "kazur/KazurWriters.h"
 #include "link/Frames.h"
+#include "session/DownloadProcedures.h"
 
 namespace ondravel {
 

@@ -5,10 +5,9 @@
 #include <sstream>
 
 #include "app/Trace.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 #include "support/TempDir.h"
 #include "upssim/core/InMemoryUps.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 

@@ -15,12 +15,11 @@
 
 #include "app/CancelFlag.h"
 #include "app/Trace.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "upssim/core/InMemoryUps.h"
 #include "upssim/core/Simulator.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 

@@ -15,11 +15,10 @@
 
 #include "app/OutputFiles.h"
 #include "app/Trace.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "upssim/core/InMemoryUps.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 

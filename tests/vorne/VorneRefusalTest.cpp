@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "app/Trace.h"
+#include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 
