@@ -42,14 +42,16 @@ void SetNetworkLink(const LinkTarget& target, NetworkPortParameter* link) {
     std::memcpy(link->IpAddress, target.Host.data(), std::min(target.Host.size(), AdapterAddressMost));
 }
 
-std::unique_ptr<Link> MakeLink(DownloadContext& context, LinkWay way, const SerialOpening& serialOpening) {
+std::unique_ptr<Link> MakeLink(const LinkWiring& wiring, LinkWay way, const LinkTarget& target,
+                               const SerialOpening& serialOpening,
+                               std::chrono::steady_clock::time_point& serialQuietUntil, int receiveLimitMs) {
     if (way == LinkWay::Network) {
-        auto link = std::make_unique<NetworkLink>(context);
-        SetNetworkLink(context.Link, &link->Port());
+        auto link = std::make_unique<NetworkLink>(wiring, receiveLimitMs);
+        SetNetworkLink(target, &link->Port());
         return link;
     }
-    auto link = std::make_unique<SerialLink>(context, serialOpening);
-    SetSerialLink(context.Link, link.get());
+    auto link = std::make_unique<SerialLink>(wiring, serialOpening, serialQuietUntil);
+    SetSerialLink(target, link.get());
     return link;
 }
 

@@ -2,10 +2,12 @@
 // A download's link from its target: the check that refuses a target that cannot be used with a box
 // before anything is sent, and the link made from one that can.
 
+#include <chrono>
 #include <memory>
 
-#include "app/DownloadContext.h"
+#include "app/LinkTarget.h"
 #include "link/Link.h"
+#include "link/LinkWiring.h"
 
 namespace ondravel {
 
@@ -24,8 +26,11 @@ void SetSerialLink(const LinkTarget& target, SerialLink* link);
 // Sets Port and IpAddress of a target that CheckLinkTarget let through.
 void SetNetworkLink(const LinkTarget& target, NetworkPortParameter* link);
 
-// The link of `way` for the download, set from the context's link target (one CheckLinkTarget let
-// through) but not opened yet; a serial port is to be opened as `serialOpening`.
-std::unique_ptr<Link> MakeLink(DownloadContext& context, LinkWay way, const SerialOpening& serialOpening);
+// The link of `way` to `target` (one CheckLinkTarget let through), made on `wiring` but not opened
+// yet: a serial port is to be opened as `serialOpening`, not before `serialQuietUntil` (which its end
+// moves on); an adapter's answer is waited for up to `receiveLimitMs`.
+std::unique_ptr<Link> MakeLink(const LinkWiring& wiring, LinkWay way, const LinkTarget& target,
+                               const SerialOpening& serialOpening,
+                               std::chrono::steady_clock::time_point& serialQuietUntil, int receiveLimitMs);
 
 }  // namespace ondravel

@@ -11,8 +11,8 @@ namespace ondravel {
 class NetworkLink : public PortLink<NetworkPortParameter> {
   public:
     // Traces and counts into the download's own trace and counter, stops at its request, and waits
-    // for an answer as long as the download says.
-    explicit NetworkLink(DownloadContext& context);
+    // for an answer up to `receiveLimitMs`.
+    NetworkLink(const LinkWiring& wiring, int receiveLimitMs);
 
     LinkWay Way() const override { return LinkWay::Network; }
     bool Open() override;

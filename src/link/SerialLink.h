@@ -2,6 +2,7 @@
 // A download's link over a local serial port: the Link over SerialPortParameter. Every request is
 // preceded by a purge of both queues, so that bytes of an earlier answer are never taken for its own.
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -28,14 +29,16 @@ class SerialOpening {
         : negotiated(negotiated), highSpeed(highSpeed), speedIndex(speedIndex) {}
 };
 
-// The UPS may answer the closing speed reset, which nothing reads: Finish notes in the download's
-// context until when that answer may still come (SerialLateAnswerMs after the reset), and Open waits
-// out what is left of that time before it opens the port, whose purge on opening then drops the
-// answer. A port not opened again within that time, or a UPS that does not answer, costs nothing.
+// The UPS may answer the closing speed reset, which nothing reads: Finish notes in `quietUntil` (the
+// download's SerialPortQuietUntil) until when that answer may still come (SerialLateAnswerMs after the
+// reset), and Open waits out what is left of that time before it opens the port, whose purge on opening then
+// drops the answer. A port not opened again within that time, or a UPS that does not answer, costs nothing.
 class SerialLink : public PortLink<SerialPortParameter> {
   public:
-    // Traces and counts into the download's own trace and counter, and stops at its request.
-    SerialLink(DownloadContext& context, SerialOpening opening);
+    // Traces and counts into the download's own trace and counter, and stops at its request; opens the
+    // port not before `quietUntil`, and moves it on at the end.
+    SerialLink(const LinkWiring& wiring, SerialOpening opening,
+               std::chrono::steady_clock::time_point& quietUntil);
 
     // The line ("Local port ...") traced when the port is opened.
     void SetPortLine(std::string line) { portLine_ = std::move(line); }
@@ -47,7 +50,7 @@ class SerialLink : public PortLink<SerialPortParameter> {
     void Finish() override;
 
   private:
-    DownloadContext& context_;
+    std::chrono::steady_clock::time_point& quietUntil_;
     SerialOpening opening_;
     std::string portLine_;
 };

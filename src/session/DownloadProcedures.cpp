@@ -35,8 +35,11 @@ DownloadOutcome Download(UpsFamily family, LinkWay way, DownloadContext& context
         !CheckOutputFolder(baseName, ui, context.TraceSink())) {
         return DownloadOutcome::BadInput;
     }
+    const LinkWiring wiring{&context.TraceSink(), context.Environment, &context.ReceivedBytes,
+                            context.Cancel};
     const std::unique_ptr<Link> link =
-        MakeLink(context, way, kazur ? KazurSerialOpening(context.Link) : VorneSerialOpening());
+        MakeLink(wiring, way, context.Link, kazur ? KazurSerialOpening(context.Link) : VorneSerialOpening(),
+                 context.SerialPortQuietUntil, context.ReceiveLimitMs);
     return kazur ? DownloadKazur(context, ui, baseName, *link) : DownloadVorne(context, ui, baseName, *link);
 }
 
