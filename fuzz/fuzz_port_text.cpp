@@ -15,6 +15,7 @@
 #include "app/PortText.h"
 #include "link/LinkChoices.h"
 #include "link/NetworkPortParameter.h"
+#include "session/DownloadProcedures.h"
 #include "support/FuzzUi.h"
 
 using namespace ondravel;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/DownloadUi.h"
 #include "link/NetworkLink.h"
 #include "link/NetworkPortParameter.h"
 #include "link/SerialLink.h"
@@ -16,22 +15,8 @@ const char* const CannotOpenSerialText = "Cannot open serial port";
 static_assert(sizeof(NetworkPortParameter::IpAddress) == AdapterAddressMost + 1,
               "the adapter's address field holds AdapterAddressMost characters");
 
-bool CheckLinkTarget(const LinkTarget& target, LinkWay way, DownloadUi& ui) {
-    LinkTarget asked = target;
-    asked.Way = way;
-    const char* caption = nullptr;
-    const std::string refusal = RefusedLinkText(asked, &caption);
-    if (refusal.empty()) {
-        return true;
-    }
-    ui.ShowMessageBox(refusal.c_str(), caption, MessageIcon::Error);
-    return false;
-}
-
 void SetSerialLink(const LinkTarget& target, SerialLink* link) {
-    link->Port().PortName = SerialDevicePath(target);
-    link->Port().BaudrateIndex = target.BaudrateIndex;
-    link->SetPortLine(SerialPortLine(target));
+    link->SetPort(SerialDevicePath(target), target.BaudrateIndex, SerialPortLine(target));
 }
 
 void SetNetworkLink(const LinkTarget& target, NetworkPortParameter* link) {

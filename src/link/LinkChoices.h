@@ -1,6 +1,6 @@
 #pragma once
-// A download's link from its target: the check that refuses a target that cannot be used with a box
-// before anything is sent, and the link made from one that can.
+// A download's link made from its target, once the session's door has let the target through
+// (RefusedLinkText in app/LinkTarget.h says what it refuses).
 
 #include <chrono>
 #include <memory>
@@ -11,22 +11,18 @@
 
 namespace ondravel {
 
-class DownloadUi;
 class SerialLink;
 class SerialOpening;
 class NetworkPortParameter;
 
 extern const char* const CannotOpenSerialText;  // "Cannot open serial port"
 
-// False, after the box RefusedLinkText names (LinkTarget.h), when the target's `way` cannot be used.
-bool CheckLinkTarget(const LinkTarget& target, LinkWay way, DownloadUi& ui);
-
 // Sets the port's PortName and BaudrateIndex and the link's "Local port" trace line.
 void SetSerialLink(const LinkTarget& target, SerialLink* link);
 // Sets Port and IpAddress of a target that CheckLinkTarget let through.
 void SetNetworkLink(const LinkTarget& target, NetworkPortParameter* link);
 
-// The link of `way` to `target` (one CheckLinkTarget let through), made on `wiring` but not opened
+// The link of `way` to `target` (one the door let through), made on `wiring` but not opened
 // yet: a serial port is to be opened as `serialOpening`, not before `serialQuietUntil` (which its end
 // moves on); an adapter's answer is waited for up to `receiveLimitMs`.
 std::unique_ptr<Link> MakeLink(const LinkWiring& wiring, LinkWay way, const LinkTarget& target,

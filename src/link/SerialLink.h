@@ -40,8 +40,13 @@ class SerialLink : public PortLink<SerialPortParameter> {
     SerialLink(const LinkWiring& wiring, SerialOpening opening,
                std::chrono::steady_clock::time_point& quietUntil);
 
-    // The line ("Local port ...") traced when the port is opened.
-    void SetPortLine(std::string line) { portLine_ = std::move(line); }
+    // The device to open, the fast speed's index and the line ("Local port ...") traced when the port
+    // is opened.
+    void SetPort(std::string device, int baudrateIndex, std::string line) {
+        port_.PortName = std::move(device);
+        port_.BaudrateIndex = baudrateIndex;
+        portLine_ = std::move(line);
+    }
 
     LinkWay Way() const override { return LinkWay::Serial; }
     bool Open() override;

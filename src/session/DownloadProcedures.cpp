@@ -16,6 +16,18 @@ namespace ondravel {
 
 const char* const NameTooLongText = "File name too long: %s";
 
+bool CheckLinkTarget(const LinkTarget& target, LinkWay way, DownloadUi& ui) {
+    LinkTarget asked = target;
+    asked.Way = way;
+    const char* caption = nullptr;
+    const std::string refusal = RefusedLinkText(asked, &caption);
+    if (refusal.empty()) {
+        return true;
+    }
+    ui.ShowMessageBox(refusal.c_str(), caption, MessageIcon::Error);
+    return false;
+}
+
 namespace {
 
 // False, after its box, when the stamped base name leaves no room in the output file name for the
@@ -28,19 +40,29 @@ bool CheckBaseNameFits(const char* baseName, const FamilyFiles& files, DownloadU
     return false;
 }
 
-DownloadOutcome Download(UpsFamily family, LinkWay way, DownloadContext& context, DownloadUi& ui,
-                         char* baseName) {
-    const bool kazur = family == UpsFamily::Kazur;
-    if (!CheckLinkTarget(context.Link, way, ui) || !CheckBaseNameFits(baseName, FilesOf(family), ui) ||
+// The door: the checks in their order, each with its box; then the link of `way`, made on the
+// download's wiring but not opened. Null when a check refused the download.
+std::unique_ptr<Link> ThroughTheDoor(const FamilyFiles& files, LinkWay way, const SerialOpening& opening,
+                                     DownloadContext& context, DownloadUi& ui, const char* baseName) {
+    if (!CheckLinkTarget(context.Link, way, ui) || !CheckBaseNameFits(baseName, files, ui) ||
         !CheckOutputFolder(baseName, ui, context.TraceSink())) {
-        return DownloadOutcome::BadInput;
+        return nullptr;
     }
     const LinkWiring wiring{&context.TraceSink(), context.Environment, &context.ReceivedBytes,
                             context.Cancel};
+    return MakeLink(wiring, way, context.Link, opening, context.SerialPortQuietUntil, context.ReceiveLimitMs);
+}
+
+DownloadOutcome Kazur(LinkWay way, DownloadContext& context, DownloadUi& ui, char* baseName) {
     const std::unique_ptr<Link> link =
-        MakeLink(wiring, way, context.Link, kazur ? KazurSerialOpening(context.Link) : VorneSerialOpening(),
-                 context.SerialPortQuietUntil, context.ReceiveLimitMs);
-    return kazur ? DownloadKazur(context, ui, baseName, *link) : DownloadVorne(context, ui, baseName, *link);
+        ThroughTheDoor(KazurFiles, way, KazurSerialOpening(context.Link), context, ui, baseName);
+    return link != nullptr ? DownloadKazur(context, ui, baseName, *link) : DownloadOutcome::BadInput;
+}
+
+DownloadOutcome Vorne(LinkWay way, DownloadContext& context, DownloadUi& ui, char* baseName) {
+    const std::unique_ptr<Link> link =
+        ThroughTheDoor(VorneFiles, way, VorneSerialOpening(), context, ui, baseName);
+    return link != nullptr ? DownloadVorne(context, ui, baseName, *link) : DownloadOutcome::BadInput;
 }
 
 // Each procedure with its name, indexed by family and way.
@@ -61,19 +83,19 @@ const ProcedureEntry& EntryFor(UpsFamily family, LinkWay way) {
 }  // namespace
 
 DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    return Download(UpsFamily::Kazur, LinkWay::Serial, context, ui, baseName);
+    return Kazur(LinkWay::Serial, context, ui, baseName);
 }
 
 DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    return Download(UpsFamily::Kazur, LinkWay::Network, context, ui, baseName);
+    return Kazur(LinkWay::Network, context, ui, baseName);
 }
 
 DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    return Download(UpsFamily::Vorne, LinkWay::Serial, context, ui, baseName);
+    return Vorne(LinkWay::Serial, context, ui, baseName);
 }
 
 DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    return Download(UpsFamily::Vorne, LinkWay::Network, context, ui, baseName);
+    return Vorne(LinkWay::Network, context, ui, baseName);
 }
 
 DownloadProcedure ProcedureFor(UpsFamily family, LinkWay way) {

@@ -31,4 +31,7 @@ const FamilyFiles& FilesOf(UpsFamily family);
 
 extern const char* const NameTooLongText;  // "File name too long: %s"
 
+// False, after the box RefusedLinkText names (app/LinkTarget.h), when the target's `way` cannot be used.
+bool CheckLinkTarget(const LinkTarget& target, LinkWay way, DownloadUi& ui);
+
 }  // namespace ondravel
