@@ -25,7 +25,7 @@ struct OkDecision : DownloadPlan {
 
 // Ok in the dialog: the session's steps with the form's name, link, family and choices (its
 // existing-file questions, DownloadSession.h); a decision to run locks the form.
-OkDecision BtnOkClick(FormState& form, DownloadUi& ui, StampClock clock = nullptr);
+OkDecision BtnOkClick(FormState& form, DownloadUi& ui, StampClock clock = &StampTime);
 
 // What the view does when the download has ended. The form is unlocked.
 struct AfterDownload {

@@ -7,7 +7,6 @@
 #include "app/FileNaming.h"
 #include "app/Format.h"
 #include "session/ExistingFiles.h"
-#include "session/StampTime.h"
 
 namespace ondravel {
 
@@ -55,7 +54,7 @@ PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, Download
         return PlanResult::NotReplaced;
     }
     // The stamp is the time the last question about the name as given was answered.
-    const std::string stamped = StampBaseName(request.Name, clock != nullptr ? clock() : StampTime());
+    const std::string stamped = StampBaseName(request.Name, clock());
     std::memcpy(plan->BaseName, stamped.data(), std::min(stamped.size(), sizeof plan->BaseName - 1));
     plan->Family = request.Family;
     plan->Link = request.Link;

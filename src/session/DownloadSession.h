@@ -12,6 +12,7 @@
 #include "app/DownloadContext.h"
 #include "app/DownloadRequest.h"
 #include "session/DownloadProcedures.h"
+#include "session/StampTime.h"
 
 namespace ondravel {
 
@@ -34,7 +35,7 @@ struct DownloadPlan {
     std::string NotRemoved;  // the file that could not be removed
 };
 
-// The clock read for the stamp, once the questions are answered; tests fix it.
+// The clock read for the stamp, once the questions are answered: StampTime, or a fixed one in tests.
 using StampClock = std::tm (*)();
 
 // False, after the box "Filename cannot be empty!", when `name` is empty.
@@ -42,14 +43,14 @@ bool CheckNameGiven(const std::string& name, DownloadUi& ui);
 
 // Every step before the download: the name check; the existing-file questions of the name as given,
 // one for each file of the family's table asked about so (KAZUR .khd .khe .kcf, VORNE .his .ram); the
-// stamp (the time the last of these questions was answered; StampTime when no clock is given); then
+// stamp (the time the last of these questions was answered, read from `clock`); then
 // the files the download of the stamped name could write (an earlier download in the same second wrote
 // them), one question each, removed before the download when every answer is Yes, since the download
 // appends and must write them anew. Both questions follow one rule (ExistingFiles.h). No to any
 // question stops the session. The answers are the DownloadUi's: a question on a screen, --yes, or No
 // where nobody can answer. `plan` is filled for Run, and holds what the questions met otherwise.
 PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, DownloadPlan* plan,
-                        StampClock clock = nullptr);
+                        StampClock clock = &StampTime);
 
 // Runs the planned procedure with the plan's link and records and the context's trace, on the calling
 // thread (the window programs' worker thread, the command line's own, a fleet site's), through the
