@@ -25,7 +25,7 @@
 #include "app/DownloadContext.h"
 #include "app/DownloadUi.h"
 #include "app/Trace.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
 
@@ -86,10 +86,9 @@ RunResult RunOnce(bool paced, bool answersReset) {
     }
     Trace trace(std::string(), false);
     auto context = std::make_unique<DownloadContext>(trace);
-    context->Choices.SerialIndex = 8;
-    context->Choices.OtherPortText = simulator.DevicePath();
-    context->Choices.MaxSpeed = true;
-    context->Choices.BaudrateIndex = 1;  // 115200 baud
+    context->Link = SerialDeviceTarget(simulator.DevicePath());
+    context->Link.MaxSpeed = true;
+    context->Link.BaudrateIndex = 1;  // 115200 baud
     char baseName[BaseNameSize] = {};
     std::snprintf(baseName, sizeof(baseName), "%s/(SN)_240705_14h03m09", folder);
     QuietUi ui;

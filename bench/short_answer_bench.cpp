@@ -24,11 +24,10 @@
 #include "app/DownloadContext.h"
 #include "app/DownloadUi.h"
 #include "app/Trace.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
 #include "upssim/core/VorneUps.h"
-#include "vorne/VorneDownload.h"
 
 using namespace ondravel;
 
@@ -105,15 +104,12 @@ double WireSeconds(const Scenario& s, const SimOptions& options, const std::vect
 
 DownloadOutcome Download(const Scenario& s, const Simulator& simulator, DownloadContext& context, QuietUi& ui,
                          const char* folder) {
-    DownloadChoices& choices = context.Choices;
     if (s.network) {
-        choices.IpAddressText = "127.0.0.1";
-        choices.PortText = std::to_string(simulator.TcpPort());
+        context.Link = AdapterTarget("127.0.0.1", std::to_string(simulator.TcpPort()));
     } else {
-        choices.SerialIndex = 8;
-        choices.OtherPortText = simulator.DevicePath();
-        choices.MaxSpeed = s.baud != 9600;
-        choices.BaudrateIndex = s.baud == 115200 ? 1 : 0;
+        context.Link = SerialDeviceTarget(simulator.DevicePath());
+        context.Link.MaxSpeed = s.baud != 9600;
+        context.Link.BaudrateIndex = s.baud == 115200 ? 1 : 0;
     }
     char baseName[BaseNameSize] = {};
     if (s.family == Family::KazurBlock) {

@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (command == CliCommand::UsageError && error.empty()) {
         std::abort();
     }
+    // A download's link is what --serial or --network named, read as the dialog reads it.
     if (command == CliCommand::Download &&
-        (options.Link == CliLink::None || options.Family == CliFamily::None)) {
+        (options.LinkText.empty() || (options.Link.Way == LinkWay::Network && options.Link.Host.empty()))) {
         std::abort();
     }
     return 0;

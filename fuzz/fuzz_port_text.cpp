@@ -11,10 +11,11 @@
 #include <string>
 
 #include "app/DownloadContext.h"
+#include "app/LinkTarget.h"
 #include "app/PortText.h"
 #include "link/LinkChoices.h"
 #include "link/NetworkPortParameter.h"
-#include "link/PortNames.h"
+#include "session/DownloadProcedures.h"
 #include "support/FuzzUi.h"
 
 using namespace ondravel;
@@ -56,13 +57,15 @@ void CheckParse(const std::string& text) {
 }
 
 void CheckNetworkLink(const std::string& port, const std::string& address) {
-    DownloadChoices choices;
-    choices.PortText = port;
-    choices.IpAddressText = address;
+    const LinkTarget target = AdapterTarget(address, port);
     FuzzUi ui;
     NetworkPortParameter link{ProcessTrace()};
-    const bool ok = NetworkLinkFromChoices(choices, ui, &link);
-    if (ok != ui.boxes.empty() || strnlen(link.IpAddress, sizeof link.IpAddress) >= sizeof link.IpAddress) {
+    const bool ok = CheckLinkTarget(target, LinkWay::Network, ui);
+    if (ok) {
+        SetNetworkLink(target, &link);
+    }
+    if (ok != ui.boxes.empty() || strnlen(link.IpAddress, sizeof link.IpAddress) >= sizeof link.IpAddress ||
+        (ok && std::string(link.IpAddress) != address)) {
         std::abort();
     }
 }
@@ -79,9 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string address = zero == std::string::npos ? std::string() : rest.substr(zero + 1);
 
     CheckParse(port);
-    std::string device;
-    std::string traceLine;
-    ResolveSerialPort(static_cast<int8_t>(data[0]), port, &device, &traceLine);
+    const LinkTarget serial = SerialListTarget(static_cast<int8_t>(data[0]), port);
+    SerialDevicePath(serial);
+    SerialPortLine(serial);
+    SamePortKey(serial);
+    LinkTarget typed;
+    ReadLinkText(port, &typed);
+    SamePortKey(typed);
     CheckNetworkLink(port, address);
     return 0;
 }

@@ -33,7 +33,7 @@ class SourceLink : public Link {
   public:
     explicit SourceLink(AnswerSource& source) : source_(source) {}
 
-    LinkKind Kind() const override { return LinkKind::Network; }
+    LinkWay Way() const override { return LinkWay::Network; }
     bool Open() override { return true; }
     LinkResult Exchange(const LinkRequest& request, uint8_t* answer, int* count) override {
         AnswerBytes bytes;

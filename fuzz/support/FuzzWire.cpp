@@ -26,11 +26,10 @@ FuzzWire::FuzzWire(AnswerSource& source, FuzzPeer::ExpectedLength expected, bool
 void FuzzWire::Attach(DownloadContext& context, bool serial) {
     context.Environment = this;
     if (serial) {
-        context.Choices.SerialIndex = OtherPortIndex;
-        context.Choices.OtherPortText = "/dev/ttyFUZZ0";
+        context.Link = SerialListTarget(OtherPortIndex, "/dev/ttyFUZZ0");
     } else {
-        context.Choices.IpAddressText = "127.0.0.1";
-        context.Choices.PortText = "34000";
+        context.Link.Host = "127.0.0.1";
+        context.Link.PortText = "34000";
     }
 }
 

@@ -24,7 +24,7 @@ class FuzzWire : public LinkEnvironment {
     // adapter address to reach it by.
     void Attach(DownloadContext& context, bool serial);
 
-    TimeSource* Time() override { return &clock_; }
+    TimeSource& Time() override { return clock_; }
     std::unique_ptr<SerialLine> MakeSerialLine() override { return wire_.MakeSerialLine(); }
     // The wire's sockets on the fuzz target's own host (FuzzSockets.h).
     std::unique_ptr<AdapterSockets> MakeSockets() override;

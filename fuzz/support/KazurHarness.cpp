@@ -2,7 +2,7 @@
 
 #include "AnswerLengths.h"
 #include "WholeDownload.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 
 namespace ondravel {
 
@@ -13,9 +13,8 @@ void RunKazurDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     chosen.Event = (choices & KazurEventBit) != 0;
     chosen.Data = (choices & KazurDataBit) != 0;
     chosen.Config = (choices & KazurConfigBit) != 0;
-    chosen.MaxSpeed = (choices & KazurMaxSpeedBit) != 0;
-    RunWholeDownload(Kazur, chosen, (choices & KazurSerialBit) != 0, (choices & KazurPacedBit) != 0, source,
-                     ui);
+    RunWholeDownload(Kazur, chosen, (choices & KazurMaxSpeedBit) != 0, (choices & KazurSerialBit) != 0,
+                     (choices & KazurPacedBit) != 0, source, ui);
 }
 
 }  // namespace ondravel

@@ -2,7 +2,7 @@
 
 #include "AnswerLengths.h"
 #include "WholeDownload.h"
-#include "vorne/VorneDownload.h"
+#include "session/DownloadProcedures.h"
 
 namespace ondravel {
 
@@ -12,8 +12,8 @@ void RunVorneDownload(uint8_t choices, AnswerSource& source, FuzzUi& ui) {
     DownloadChoices chosen;
     chosen.DataVorne = (choices & VorneHistoryBit) != 0;
     chosen.MemoryVorne = (choices & VorneMemoryBit) != 0;
-    RunWholeDownload(Vorne, chosen, (choices & VorneSerialBit) != 0, (choices & VornePacedBit) != 0, source,
-                     ui);
+    RunWholeDownload(Vorne, chosen, false, (choices & VorneSerialBit) != 0, (choices & VornePacedBit) != 0,
+                     source, ui);
 }
 
 }  // namespace ondravel

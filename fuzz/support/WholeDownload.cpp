@@ -11,8 +11,8 @@
 
 namespace ondravel {
 
-void RunWholeDownload(const FuzzedFamily& family, const DownloadChoices& choices, bool serial, bool paced,
-                      AnswerSource& source, FuzzUi& ui) {
+void RunWholeDownload(const FuzzedFamily& family, const DownloadChoices& choices, bool maxSpeed, bool serial,
+                      bool paced, AnswerSource& source, FuzzUi& ui) {
     static Trace trace(std::string(), false);  // the download's own, kept off
     static DownloadContext context(trace);     // 85 kB of record buffer: not on the stack
     // The download's output folder check needs a real folder, which stays empty: the files are kept
@@ -24,6 +24,7 @@ void RunWholeDownload(const FuzzedFamily& family, const DownloadChoices& choices
     context.Choices = choices;
     FuzzWire wire(source, family.expectedLength, paced);
     wire.Attach(context, serial);
+    context.Link.MaxSpeed = maxSpeed;
     char baseName[BaseNameSize] = {};
     std::snprintf(baseName, sizeof baseName, "%s/%s", files.Folder().c_str(), family.fileTemplate);
 

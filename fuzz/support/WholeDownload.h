@@ -23,8 +23,8 @@ struct FuzzedFamily {
 };
 
 // Runs one download of `family` with `choices` over the serial link (`serial`; answers paced at the
-// line's speed when `paced`) or the network link.
-void RunWholeDownload(const FuzzedFamily& family, const DownloadChoices& choices, bool serial, bool paced,
-                      AnswerSource& source, FuzzUi& ui);
+// line's speed when `paced`; the fast speed asked for when `maxSpeed`) or the network link.
+void RunWholeDownload(const FuzzedFamily& family, const DownloadChoices& choices, bool maxSpeed, bool serial,
+                      bool paced, AnswerSource& source, FuzzUi& ui);
 
 }  // namespace ondravel

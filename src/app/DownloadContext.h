@@ -1,7 +1,7 @@
 #pragma once
-// The user's choices for one download and the data the download procedures share: the record
-// buffer, the output file name, the model code and the identification record. The caller (dialog or
-// command line) owns it for the whole run.
+// The user's choices for one download (its records and its link) and the data the download procedures share:
+// the record buffer, the output file name, the model code and the identification record. The caller (dialog
+// or command line) owns it for the whole run.
 //
 // Error convention of the app layer: results are values (a bool, a system reason code such as
 // SyncFileToDisk's, an empty text, DownloadOutcome below); a download's failed writes are noted in its
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ByteCount.h"
+#include "app/LinkTarget.h"
 
 namespace ondravel {
 
@@ -22,21 +23,8 @@ class LinkEnvironment;
 class OutputFiles;
 class Trace;
 
-// What the user chose in the dialog (or on the command line).
+// The records the user chose to fetch, in the dialog (or on the command line, in a fleet file).
 struct DownloadChoices {
-    // Serial link. SerialIndex is the port list's selection: 0..7 are COM1..COM8, 8 is "OTHER PORT..."
-    // (OtherPortText then holds a decimal port number n, "COMn", or a device path: "/dev/ttyUSB0",
-    // "\\.\COM21"),
-    // -1 when nothing is selected.
-    int SerialIndex = 0;
-    std::string OtherPortText;
-    int BaudrateIndex = 1;  // 0 = "19200", 1 = "115200", -1 = nothing selected
-    bool MaxSpeed = false;  // "Maximum speed" ticked
-
-    // Network link.
-    std::string IpAddressText;
-    std::string PortText = "34000";
-
     // KAZUR records.
     bool Event = true;
     bool Data = true;
@@ -67,6 +55,8 @@ struct DownloadContext {
     explicit DownloadContext(Trace& trace) : tracer_(&trace) {}
 
     DownloadChoices Choices;
+    // Where the download's link goes (LinkTarget.h).
+    LinkTarget Link;
 
     uint8_t RecordBuffer[RecordBufferSize] = {};
     char OutputFileName[OutputFileNameSize] = {};

@@ -4,10 +4,7 @@
 #include <cstring>
 
 #include "app/AppGlobals.h"
-#include "app/DownloadUi.h"
-#include "app/FileSystem.h"
 #include "app/Folders.h"
-#include "app/Format.h"
 #include "app/VersionCode.h"
 
 namespace ondravel {
@@ -23,10 +20,6 @@ constexpr size_t OutputNameCapacity = 200;
 constexpr size_t LongestExtension = 4;
 constexpr int SerialOffset = 7;
 constexpr int SerialMaxLength = static_cast<int>(LongestSerial);
-constexpr const char* ReplaceQuestion = "%s: File already exist! Do you want replace it?";
-
-const char* const KazurExtensions[] = {".khd", ".khe", ".kcf"};
-const char* const VorneExtensions[] = {".his", ".ram"};
 
 // Characters a serial number may not bring into a file name, on every system so that both give the
 // same names: separators would move the file elsewhere; on Windows ':' would send it into a stream of
@@ -91,25 +84,6 @@ std::string ReplaceTemplate(const std::string& text, bool kazur) {
         return text;
     }
     return text.substr(0, slash + 1) + (kazur ? KazurTemplate : VorneTemplate);
-}
-
-bool AskReplaceExisting(const std::string& path, DownloadUi& ui) {
-    return ui.AskYesNo(Format(ReplaceQuestion, path.c_str()).c_str(), DownloadCaption);
-}
-
-bool ConfirmReplaceExisting(const std::string& text, bool kazur, DownloadUi& ui, std::string* kept) {
-    const char* const* extensions = kazur ? KazurExtensions : VorneExtensions;
-    const int count = kazur ? 3 : 2;
-    for (int i = 0; i < count; ++i) {
-        const std::string path = text + extensions[i];
-        if (IsExistingFile(path) && !AskReplaceExisting(path, ui)) {
-            if (kept != nullptr) {
-                *kept = path;
-            }
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string StampBaseName(const std::string& text, const std::tm& now) {

@@ -1,14 +1,13 @@
 #pragma once
-// Output file naming: the family templates, the family switch, the existing-file questions, the date
+// Output file naming: the family templates, the family switch, the families' file tables, the date
 // and time stamp, and ComposeFileName, which puts the serial number (or "QTV") in place of the marker.
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
 
 namespace ondravel {
-
-class DownloadUi;
 
 extern const char* const KazurTemplate;  // "(SN)_[date]_[time]"
 extern const char* const VorneTemplate;  // "(QTV)_[date]_[time]"
@@ -26,14 +25,16 @@ std::string FileDialogFolder();
 // template; `text` unchanged when it holds no "/".
 std::string ReplaceTemplate(const std::string& text, bool kazur);
 
-// The question before an existing file `path` is replaced: "%s: File already exist! Do you want
-// replace it?", caption "Kazur history donwload". True for Yes.
-bool AskReplaceExisting(const std::string& path, DownloadUi& ui);
-
-// Asks before replacing each existing file `text` + extension of the family (KAZUR ".khd", ".khe",
-// ".kcf"; VORNE ".his", ".ram"). False when the user answered No (stop silently), with that file's
-// path in `kept` when given.
-bool ConfirmReplaceExisting(const std::string& text, bool kazur, DownloadUi& ui, std::string* kept = nullptr);
+// The files one family's downloads write, each family's table given by the family itself
+// (kazur/KazurFiles.h, vorne/VorneFiles.h): every extension once, and how the files are named.
+struct FamilyFiles {
+    const char* const* Extensions;  // every extension the family's downloads write
+    size_t Count;
+    // The first so many, in this order, are the files asked about under the name as given, before the
+    // stamp (the others come of a protocol the name as given has never been used for).
+    size_t AskedAsGiven;
+    bool SerialInName;  // the marker becomes the UPS's serial number; else "QTV"
+};
 
 // The stamp "%02u%02u%02u_%02uh%02um%02u" of `now` replaces everything from the file name's first "["
 // on (a "[" in a folder is not looked at); without one it is appended with two underscores in front.

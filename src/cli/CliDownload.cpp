@@ -1,15 +1,14 @@
 #include "cli/CliDownload.h"
 
 #include "app/CancelFlag.h"
-#include "app/ChoiceText.h"
 #include "app/DownloadUi.h"
 #include "app/FileNaming.h"
 #include "app/FileSystem.h"
 #include "app/Folders.h"
+#include "app/LinkTarget.h"
 #include "cli/CliExitCodes.h"
 #include "cli/Interruption.h"
 #include "fleet/InterruptedText.h"
-#include "link/PortNames.h"
 #include "session/DownloadSession.h"
 
 namespace ondravel {
@@ -19,18 +18,15 @@ namespace {
 // The network procedures end silently when the adapter cannot be reached, and a port that cannot be
 // opened is often a matter of permissions: say what went wrong and what to look at.
 void ExplainLinkNotOpened(const CliOptions& options, const std::string& notConnected, std::FILE* err) {
-    const DownloadChoices& choices = options.Choices;
     if (!notConnected.empty()) {
         std::fprintf(err, "%s\n", notConnected.c_str());
-        if (!IsDottedQuad(choices.IpAddressText)) {
+        if (!IsDottedQuad(options.Link.Host)) {
             std::fprintf(err, "The adapter's address must be numeric, as in 192.168.1.20\n");
         }
         return;
     }
-    std::string device;
-    std::string traceLine;
-    if (!ResolveSerialPort(choices.SerialIndex, choices.OtherPortText, &device, &traceLine) ||
-        device.empty()) {
+    const std::string device = SerialDevicePath(options.Link);
+    if (device.empty()) {
         return;
     }
     if (!IsExistingFile(device)) {
@@ -64,8 +60,8 @@ class CancelScope {
 
 }  // namespace
 
-std::string DefaultCliName(CliFamily family) {
-    return CurrentFolder() + PathSeparator + (family == CliFamily::Vorne ? VorneTemplate : KazurTemplate);
+std::string DefaultCliName(UpsFamily family) {
+    return CurrentFolder() + PathSeparator + (family == UpsFamily::Vorne ? VorneTemplate : KazurTemplate);
 }
 
 int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& context, std::FILE* err) {
@@ -73,9 +69,9 @@ int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& c
     // take the files (exit 2).
     DownloadRequest request;
     request.Name = options.NameGiven ? options.NameTemplate : DefaultCliName(options.Family);
-    request.Network = options.Link == CliLink::Network;
-    request.Kazur = options.Family == CliFamily::Kazur;
-    request.Choices = options.Choices;
+    request.Family = options.Family;
+    request.Link = options.Link;
+    request.Records = options.Records;
     DownloadPlan plan;
     switch (PlanDownload(request, ui, &plan)) {
         case PlanResult::Refused:
@@ -114,7 +110,7 @@ int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& c
         case DownloadOutcome::Failed:
             return ExitDownloadFailed;
         case DownloadOutcome::LinkNotOpened:
-            ExplainLinkNotOpened(options, NotConnectedMessage(plan.Procedure, plan.Choices, outcome), err);
+            ExplainLinkNotOpened(options, NotConnectedMessage(plan.Link, outcome), err);
             return ExitDownloadFailed;
         case DownloadOutcome::BadInput:
             return ExitUsage;

@@ -11,7 +11,7 @@
 namespace ondravel {
 
 // The base-name template when --name is not given: the family's template in the current folder.
-std::string DefaultCliName(CliFamily family);
+std::string DefaultCliName(UpsFamily family);
 
 // Runs one download; lines that no box covers (the adapter not reached, a port that cannot be used)
 // go to `err`. Returns one of the exit codes of CliExitCodes.h.

@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/LinkTarget.h"
 #include "app/ProgramArguments.h"
 #include "app/ProgramSession.h"
 #include "app/SingleInstance.h"
@@ -23,7 +24,6 @@
 #include "cli/FleetCommand.h"
 #include "cli/PortQuietNote.h"
 #include "cli/TerminalUi.h"
-#include "fleet/LinkKey.h"
 #include "link/SerialPortList.h"
 #include "link/SerialPortParameter.h"
 
@@ -64,7 +64,7 @@ int DownloadWithProgress(const CliOptions& options, DownloadContext& context, do
 // The port or adapter as the user gave it, and the device it resolves to when that says more than its
 // letter case (Windows names are keyed in lower case).
 std::string PortInUseText(const CliOptions& options, const std::string& key) {
-    if (options.Link == CliLink::Network) {
+    if (options.Link.Way == LinkWay::Network) {
         return "ondravel-cli: the adapter " + options.LinkText + " is in use by another download";
     }
     const std::string& typed = options.LinkText;
@@ -77,7 +77,7 @@ std::string PortInUseText(const CliOptions& options, const std::string& key) {
 
 int Download(const CliOptions& options) {
     // Refused at once, before anything is touched, when another download uses the port.
-    const std::string key = LinkKey(options.Link == CliLink::Serial, options.Choices, options.LinkText);
+    const std::string key = SamePortKey(options.Link);
     SingleInstance port(PortGuardName(key));
     if (!port.Acquire()) {
         std::fprintf(stderr, "%s\n", PortInUseText(options, key).c_str());

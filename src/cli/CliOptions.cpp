@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/ChoiceText.h"
-#include "link/PortNames.h"
+#include "app/PortNames.h"
 
 namespace ondravel {
 
@@ -145,34 +145,32 @@ bool CollectOptions(const Arguments& args, OptionUse use, std::map<std::string, 
     return true;
 }
 
-bool ApplyMaxSpeed(const std::string& speed, DownloadChoices* choices, std::string* error) {
+bool ApplyMaxSpeed(const std::string& speed, LinkTarget* link, std::string* error) {
     if (speed == "19200") {
-        choices->BaudrateIndex = 0;
+        link->BaudrateIndex = 0;
     } else if (speed == "115200") {
-        choices->BaudrateIndex = 1;
+        link->BaudrateIndex = 1;
     } else {
         *error = "--max-speed must be 19200 or 115200, not '" + speed + "'";
         return false;
     }
-    choices->MaxSpeed = true;
+    link->MaxSpeed = true;
     return true;
 }
 
 // HOST[:PORT]; the port text is kept as typed, so a text that is not a number gets the conversion
 // error of the download like the dialog's port field.
-bool ApplyNetwork(const std::string& target, DownloadChoices* choices, std::string* error) {
-    const size_t colon = target.find(':');
-    choices->IpAddressText = target.substr(0, colon);
-    if (colon != std::string::npos) {
-        choices->PortText = target.substr(colon + 1);
-    }
-    if (choices->IpAddressText.empty()) {
-        *error = "--network needs the adapter's address, as in 192.168.1.20:34000";
-        return false;
-    }
-    if (HasLeadingZeroPart(choices->IpAddressText)) {
-        *error = LeadingZeroText(choices->IpAddressText);
-        return false;
+bool ApplyNetwork(const std::string& target, LinkTarget* link, std::string* error) {
+    switch (ReadAdapterText(target, link)) {
+        case LinkTextError::NoAddress:
+            *error = "--network needs the adapter's address, as in 192.168.1.20:34000";
+            return false;
+        case LinkTextError::LeadingZero:
+            *error = LeadingZeroText(link->Host);
+            return false;
+        case LinkTextError::NoDevice:
+        case LinkTextError::None:
+            break;
     }
     return true;
 }
@@ -186,19 +184,17 @@ bool ApplyLink(const std::map<std::string, std::string>& given, CliOptions* opti
         return false;
     }
     if (serial) {
-        options->Link = CliLink::Serial;
         options->LinkText = given.at("--serial");
-        ApplySerialDevice(options->LinkText, &options->Choices);
+        options->Link = SerialDeviceTarget(options->LinkText);
         return given.count("--max-speed") == 0 ||
-               ApplyMaxSpeed(given.at("--max-speed"), &options->Choices, error);
+               ApplyMaxSpeed(given.at("--max-speed"), &options->Link, error);
     }
-    options->Link = CliLink::Network;
     options->LinkText = given.at("--network");
     if (given.count("--max-speed") != 0) {
         *error = Clash("--max-speed", "--network", "it applies to --serial only");
         return false;
     }
-    return ApplyNetwork(options->LinkText, &options->Choices, error);
+    return ApplyNetwork(options->LinkText, &options->Link, error);
 }
 
 bool ApplyFamily(const std::map<std::string, std::string>& given, CliOptions* options, std::string* error) {
@@ -213,10 +209,9 @@ bool ApplyFamily(const std::map<std::string, std::string>& given, CliOptions* op
         *error = Clash("--max-speed", "--vorne", "a VORNE UPS is spoken to at 9600 baud");
         return false;
     }
-    options->Family = kazur ? CliFamily::Kazur : CliFamily::Vorne;
+    options->Family = kazur ? UpsFamily::Kazur : UpsFamily::Vorne;
     const auto records = given.find("--records");
-    return records == given.end() ||
-           ApplyRecords(records->second, options->Family == CliFamily::Kazur, &options->Choices, error);
+    return records == given.end() || ApplyRecords(records->second, options->Family, &options->Records, error);
 }
 
 // The fleet's options; the fleet file is read by the run.

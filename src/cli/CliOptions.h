@@ -12,16 +12,14 @@
 
 namespace ondravel {
 
-enum class CliLink { None, Serial, Network };
-enum class CliFamily { None, Kazur, Vorne };
 enum class CliCommand { Download, Fleet, Help, Version, ListPorts, UsageError };
 
 struct CliOptions {
-    bool Debug = false;  // "-debug" or "--debug", anywhere among the arguments
-    CliLink Link = CliLink::None;
-    std::string LinkText;  // the value of --serial or --network as given
-    CliFamily Family = CliFamily::None;
-    DownloadChoices Choices;  // link and record choices, as the dialog would hold them
+    bool Debug = false;                   // "-debug" or "--debug", anywhere among the arguments
+    std::string LinkText;                 // the value of --serial or --network as given
+    LinkTarget Link;                      // what it names
+    UpsFamily Family = UpsFamily::Kazur;  // --kazur or --vorne
+    DownloadChoices Records;              // --records, as the dialog would hold them
     bool NameGiven = false;
     std::string NameTemplate;
     bool AssumeYes = false;  // --yes, for either command
@@ -29,7 +27,8 @@ struct CliOptions {
     FleetOptions Fleet;      // --jobs, --out; its Debug and ReplaceExisting follow -debug and --yes
 };
 
-// Fills `options` from the arguments. UsageError leaves the reason in `error`.
+// Fills `options` from the arguments. UsageError leaves the reason in `error`. Download has found one
+// link and one family.
 CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::string* error);
 
 // The text printed by --help.

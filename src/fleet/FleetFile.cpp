@@ -67,26 +67,19 @@ bool IsPortNumber(const std::string& text) {
 
 bool ApplyLink(const std::string& link, FleetSite* site, std::string* error) {
     site->LinkText = link;
-    if (link.rfind("serial:", 0) == 0) {
-        const std::string device = link.substr(7);
-        if (device.empty()) {
+    switch (ReadLinkText(link, &site->Link)) {
+        case LinkTextError::NoDevice:
             *error = "serial: needs a device, as in serial:/dev/ttyUSB0";
             return false;
-        }
-        site->Serial = true;
-        ApplySerialDevice(device, &site->Choices);
-        return true;
+        case LinkTextError::LeadingZero:
+            *error = LeadingZeroText(ShownText(site->Link.Host));
+            return false;
+        case LinkTextError::NoAddress:
+        case LinkTextError::None:
+            break;
     }
-    const size_t colon = link.find(':');
-    site->Choices.IpAddressText = link.substr(0, colon);
-    if (colon != std::string::npos) {
-        site->Choices.PortText = link.substr(colon + 1);
-    }
-    if (HasLeadingZeroPart(site->Choices.IpAddressText)) {
-        *error = LeadingZeroText(ShownText(site->Choices.IpAddressText));
-        return false;
-    }
-    if (!IsDottedQuad(site->Choices.IpAddressText) || !IsPortNumber(site->Choices.PortText)) {
+    if (site->Link.Way == LinkWay::Network &&
+        (!IsDottedQuad(site->Link.Host) || !IsPortNumber(site->Link.PortText))) {
         *error = "bad link '" + ShownText(link) +
                  "' (a numeric address, as in 10.20.0.15 or 10.20.0.15:34001, or serial:DEVICE)";
         return false;
@@ -116,9 +109,9 @@ bool ParseSite(const std::vector<std::string>& fields, FleetSite* site, std::str
         *error = "unknown family '" + ShownText(fields[2]) + "' (kazur or vorne)";
         return false;
     }
-    site->Kazur = fields[2] == "kazur";
+    site->Family = fields[2] == "kazur" ? UpsFamily::Kazur : UpsFamily::Vorne;
     return ApplyLink(fields[1], site, error) &&
-           (fields.size() < 4 || ApplyRecords(fields[3], site->Kazur, &site->Choices, error));
+           (fields.size() < 4 || ApplyRecords(fields[3], site->Family, &site->Records, error));
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ namespace ondravel {
 struct FleetSite {
     std::string Name;  // also the name of the site's folder
     int Line = 0;      // where the site stands in the file, from 1
-    bool Serial = false;
-    bool Kazur = true;
+    UpsFamily Family = UpsFamily::Kazur;
     std::string LinkText;     // the link field as written
-    DownloadChoices Choices;  // link and records, as the dialog would hold them
+    LinkTarget Link;          // what it names
+    DownloadChoices Records;  // the records to fetch, as the dialog would hold them
 };
 
 // Parses the whole file's text. False, with "line N: reason" (or the reason alone for a file that

@@ -14,7 +14,6 @@
 #include "app/Trace.h"
 #include "fleet/FleetSiteUi.h"
 #include "fleet/InterruptedText.h"
-#include "fleet/LinkKey.h"
 #include "session/DownloadSession.h"
 
 namespace ondravel {
@@ -68,7 +67,7 @@ FleetRun::FleetRun(std::vector<FleetSite> sites, FleetOptions options)
     results_.resize(sites_.size());
     for (size_t i = 0; i < sites_.size(); ++i) {
         results_[i].Site = sites_[i].Name;
-        slots_[i].device = LinkKey(sites_[i].Serial, sites_[i].Choices, sites_[i].LinkText);
+        slots_[i].device = SamePortKey(sites_[i].Link);
     }
     pending_ = unfinished_ = sites_.size();
 }
@@ -209,10 +208,10 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
     // The single download's session, whose questions about files already there the run's one answer
     // (--yes or not) decides.
     DownloadRequest request;
-    request.Name = folder + PathSeparator + (site.Kazur ? KazurTemplate : VorneTemplate);
-    request.Network = !site.Serial;
-    request.Kazur = site.Kazur;
-    request.Choices = site.Choices;
+    request.Name = folder + PathSeparator + (site.Family == UpsFamily::Kazur ? KazurTemplate : VorneTemplate);
+    request.Family = site.Family;
+    request.Link = site.Link;
+    request.Records = site.Records;
     DownloadPlan plan;
     if (!NoteExistingFiles(PlanDownload(request, *ui, &plan), plan, *ui, &result)) {
         result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
@@ -227,7 +226,7 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
     }
     const DownloadOutcome outcome = RunPlannedDownload(plan, *context, *ui);
     std::vector<std::string> messages = ui->Messages();
-    const std::string notConnected = NotConnectedMessage(plan.Procedure, plan.Choices, outcome);
+    const std::string notConnected = NotConnectedMessage(plan.Link, outcome);
     if (!notConnected.empty()) {
         messages.push_back(notConnected);
     }

@@ -12,7 +12,7 @@ namespace ondravel {
 namespace {
 
 bool IsSerial(const FormState& form) {
-    return form.Link == FormLink::Serial;
+    return form.Link == LinkWay::Serial;
 }
 
 // Enabled before the lock is applied.
@@ -47,7 +47,7 @@ bool EnabledUnlocked(const FormState& form, Control control) {
 
 void SetFamilyTicks(FormState& form) {
     // The family rule sets the ticks only; which boxes are enabled is left alone.
-    const bool kazur = form.Family == FormFamily::Kazur;
+    const bool kazur = form.Family == UpsFamily::Kazur;
     form.Event = kazur;
     form.Data = kazur;
     form.Config = kazur;
@@ -109,23 +109,23 @@ void UpdateControlStates(FormState& form) {
 }
 
 void RadioButtonSerialClick(FormState& form) {
-    form.Link = FormLink::Serial;
+    form.Link = LinkWay::Serial;
     UpdateControlStates(form);
 }
 
 void RadioButtonNetworkClick(FormState& form) {
-    form.Link = FormLink::Network;
+    form.Link = LinkWay::Network;
     UpdateControlStates(form);
 }
 
 void RadioButtonKAZURClick(FormState& form) {
-    form.Family = FormFamily::Kazur;
+    form.Family = UpsFamily::Kazur;
     form.Name = ReplaceTemplate(form.Name, true);
     UpdateControlStates(form);
 }
 
 void RadioButtonVORNEClick(FormState& form) {
-    form.Family = FormFamily::Vorne;
+    form.Family = UpsFamily::Vorne;
     form.Name = ReplaceTemplate(form.Name, false);
     UpdateControlStates(form);
 }
@@ -171,7 +171,7 @@ EventFileRequest BtnEventClick(const FormState& form) {
     EventFileRequest request;
     request.Title = FileDialogTitle;
     request.Folder = FileDialogFolder();
-    request.FileName = form.Family == FormFamily::Kazur ? KazurTemplate : VorneTemplate;
+    request.FileName = form.Family == UpsFamily::Kazur ? KazurTemplate : VorneTemplate;
     return request;
 }
 
@@ -198,13 +198,13 @@ bool IsShown(const FormState& form, Control control) {
 bool IsChecked(const FormState& form, Control control) {
     switch (control) {
         case Control::RadioButtonSerial:
-            return form.Link == FormLink::Serial;
+            return form.Link == LinkWay::Serial;
         case Control::RadioButtonNetwork:
-            return form.Link == FormLink::Network;
+            return form.Link == LinkWay::Network;
         case Control::RadioButtonKAZUR:
-            return form.Family == FormFamily::Kazur;
+            return form.Family == UpsFamily::Kazur;
         case Control::RadioButtonVORNE:
-            return form.Family == FormFamily::Vorne;
+            return form.Family == UpsFamily::Vorne;
         default: {
             bool FormState::*const field = FieldOf(TickFields, control);
             return field != nullptr && form.*field;
@@ -250,20 +250,23 @@ bool MayClose(const FormState& form) {
     return !form.Locked;
 }
 
-DownloadChoices ChoicesFromForm(const FormState& form) {
-    DownloadChoices choices;
-    choices.SerialIndex = form.SerialIndex;
-    choices.OtherPortText = form.OtherPortText;
-    choices.BaudrateIndex = form.BaudrateIndex;
-    choices.MaxSpeed = form.MaxSpeed;
-    choices.IpAddressText = form.IpAddressText;
-    choices.PortText = form.IpPortText;
+DownloadRequest RequestFromForm(const FormState& form) {
+    DownloadRequest request;
+    request.Name = form.Name;
+    request.Family = form.Family;
+    request.Link = SerialListTarget(form.SerialIndex, form.OtherPortText);
+    request.Link.BaudrateIndex = form.BaudrateIndex;
+    request.Link.MaxSpeed = form.MaxSpeed;
+    request.Link.Host = form.IpAddressText;
+    request.Link.PortText = form.IpPortText;
+    request.Link.Way = form.Link;
+    DownloadChoices& choices = request.Records;
     choices.Event = form.Event;
     choices.Data = form.Data;
     choices.Config = form.Config;
     choices.DataVorne = form.DataVorne;
     choices.MemoryVorne = form.MemoryVorne;
-    return choices;
+    return request;
 }
 
 }  // namespace ondravel

@@ -24,13 +24,10 @@
 
 #include <string>
 
-#include "app/DownloadContext.h"
+#include "app/DownloadRequest.h"
 #include "form/FormControls.h"
 
 namespace ondravel {
-
-enum class FormLink { Serial, Network };
-enum class FormFamily { Kazur, Vorne };
 
 // The choices of the settings record loaded when the dialog was made. A switch of the link brings
 // these back, not what the user picked since.
@@ -42,24 +39,24 @@ struct StoredChoices {
 };
 
 struct FormState {
-    FormLink Link = FormLink::Serial;       // RadioButtonSerial / RadioButtonNetwork
-    FormFamily Family = FormFamily::Kazur;  // RadioButtonKAZUR / RadioButtonVORNE
-    int SerialIndex = 0;                    // ComboBoxSerial: 0..7 COM1..COM8, 8 "OTHER PORT...", -1 none
-    std::string OtherPortText;              // EditOtherPort
-    int BaudrateIndex = 1;                  // ComboBoxBaudrate: 0 "19200", 1 "115200", -1 none
-    bool MaxSpeed = false;                  // CheckBoxMaxSpeed
-    std::string IpAddressText;              // EditIpAddress
-    std::string IpPortText;                 // EditPort
-    bool Event = true;                      // CheckBoxEvent
-    bool Data = true;                       // CheckBoxData
-    bool Config = true;                     // CheckBoxConfig
-    bool DataVorne = false;                 // CheckBoxDataVorne
-    bool MemoryVorne = false;               // CheckBoxMemoryVorne
-    std::string Name;                       // EditEvent: the base-name template
-    bool Advanced = false;                  // BtnAdvanced pressed: network and VORNE may be chosen
-    bool AddressEditsOpen = false;          // BtnAdvanced pressed since the last switch of a radio button:
-                                            // the address and the port may be typed in either link mode
-    bool Locked = false;                    // a download runs: no input is taken
+    LinkWay Link = LinkWay::Serial;       // RadioButtonSerial / RadioButtonNetwork
+    UpsFamily Family = UpsFamily::Kazur;  // RadioButtonKAZUR / RadioButtonVORNE
+    int SerialIndex = 0;                  // ComboBoxSerial: 0..7 COM1..COM8, 8 "OTHER PORT...", -1 none
+    std::string OtherPortText;            // EditOtherPort
+    int BaudrateIndex = 1;                // ComboBoxBaudrate: 0 "19200", 1 "115200", -1 none
+    bool MaxSpeed = false;                // CheckBoxMaxSpeed
+    std::string IpAddressText;            // EditIpAddress
+    std::string IpPortText;               // EditPort
+    bool Event = true;                    // CheckBoxEvent
+    bool Data = true;                     // CheckBoxData
+    bool Config = true;                   // CheckBoxConfig
+    bool DataVorne = false;               // CheckBoxDataVorne
+    bool MemoryVorne = false;             // CheckBoxMemoryVorne
+    std::string Name;                     // EditEvent: the base-name template
+    bool Advanced = false;                // BtnAdvanced pressed: network and VORNE may be chosen
+    bool AddressEditsOpen = false;        // BtnAdvanced pressed since the last switch of a radio button:
+                                          // the address and the port may be typed in either link mode
+    bool Locked = false;                  // a download runs: no input is taken
     StoredChoices Stored;
 };
 
@@ -110,7 +107,7 @@ void PutSelection(FormState& form, Control control, int index);
 // False while a download runs: the dialog refuses to close (its close box, Cancel) until it ends.
 bool MayClose(const FormState& form);
 
-// The choices a download is made with, as the dialog shows them.
-DownloadChoices ChoicesFromForm(const FormState& form);
+// The download the dialog asks for, as it shows it: its name, family, link and records.
+DownloadRequest RequestFromForm(const FormState& form);
 
 }  // namespace ondravel

@@ -62,7 +62,7 @@ void StoreFormState(const FormState& form, SettingsRecord& record) {
     record.Bytes[SettingsOffset::CheckConfig] = Tick(form.Config);
     record.Bytes[SettingsOffset::CheckDataVorne] = Tick(form.DataVorne);
     record.Bytes[SettingsOffset::CheckMemoryVorne] = Tick(form.MemoryVorne);
-    PutSettingsFlags(record, form.Link == FormLink::Serial, form.Family == FormFamily::Kazur);
+    PutSettingsFlags(record, form.Link == LinkWay::Serial, form.Family == UpsFamily::Kazur);
     PutSettingsText(record, SettingsOffset::BaseName, BaseNameWidth, form.Name);
     PutSettingsText(record, SettingsOffset::IpAddress, IpAddressWidth, form.IpAddressText);
     PutSettingsText(record, SettingsOffset::IpPort, IpPortWidth, form.IpPortText);

@@ -11,12 +11,7 @@ OkDecision BtnOkClick(FormState& form, DownloadUi& ui, StampClock clock) {
         decision.Ignored = true;
         return decision;
     }
-    DownloadRequest request;
-    request.Name = form.Name;
-    request.Network = form.Link == FormLink::Network;
-    request.Kazur = form.Family == FormFamily::Kazur;
-    request.Choices = ChoicesFromForm(form);
-    decision.Result = PlanDownload(request, ui, &decision, clock);
+    decision.Result = PlanDownload(RequestFromForm(form), ui, &decision, clock);
     form.Locked = decision.Result == PlanResult::Run;
     return decision;
 }
@@ -37,7 +32,7 @@ AfterDownload DecideAfterDownload(FormState& form, const OkDecision& run, Downlo
         after.Close = false;  // the procedure has said what was wrong; the user may correct it
         return after;
     }
-    after.BoxText = NotConnectedMessage(run.Procedure, run.Choices, outcome);
+    after.BoxText = NotConnectedMessage(run.Link, outcome);
     if (!after.BoxText.empty()) {
         after.ShowBox = true;
         after.BoxCaption = DownloadCaption;

@@ -15,9 +15,9 @@ namespace ondravel {
 class DownloadUi;
 
 // What Ok decided. Result, from the session's steps: Refused, the name is empty, the box has been
-// shown, the view gives EditEvent the focus; Run, run Procedure with Choices and BaseName, the form
-// locked until it ends; otherwise (the user kept an existing file; or a file of this second could not be
-// replaced, which a box has said) stop, the dialog as it is.
+// shown, the view gives EditEvent the focus; Run, run the procedure of its Family and Link with its Records
+// and BaseName, the form locked until it ends; otherwise (the user kept an existing file; or a file of this
+// second could not be replaced, which a box has said) stop, the dialog as it is.
 struct OkDecision : DownloadPlan {
     bool Ignored = false;  // a download runs already: nothing was done (Result is not Run)
     PlanResult Result = PlanResult::NotReplaced;
@@ -25,7 +25,7 @@ struct OkDecision : DownloadPlan {
 
 // Ok in the dialog: the session's steps with the form's name, link, family and choices (its
 // existing-file questions, DownloadSession.h); a decision to run locks the form.
-OkDecision BtnOkClick(FormState& form, DownloadUi& ui, StampClock clock = nullptr);
+OkDecision BtnOkClick(FormState& form, DownloadUi& ui, StampClock clock = &StampTime);
 
 // What the view does when the download has ended. The form is unlocked.
 struct AfterDownload {

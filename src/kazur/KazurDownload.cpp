@@ -1,12 +1,9 @@
 #include "kazur/KazurDownload.h"
 
 #include "app/DownloadUi.h"
-#include "app/OutputFolder.h"
 #include "app/Progress.h"
 #include "kazur/KazurExchange.h"
 #include "kazur/KazurRecords.h"
-#include "link/LinkChoices.h"
-#include "link/SerialLink.h"
 
 namespace ondravel {
 
@@ -14,20 +11,14 @@ namespace {
 
 const char* const AllRecordsText = "All records donwloaded!";
 
-DownloadOutcome DownloadKazurOver(LinkKind kind, DownloadContext& context, DownloadUi& ui, char* baseName) {
-    // The speed is agreed with the UPS, and only a download that went through asks it back to 1200 baud.
-    const SerialOpening opening = SerialOpening::Negotiated(context.Choices.MaxSpeed);
-    const std::unique_ptr<Link> link = LinkFromChoices(context, ui, kind, opening);
-    return link != nullptr ? DownloadKazur(context, ui, baseName, *link) : DownloadOutcome::BadInput;
-}
-
 }  // namespace
 
+SerialOpening KazurSerialOpening(const LinkTarget& target) {
+    return SerialOpening::Negotiated(target.MaxSpeed);
+}
+
 DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* baseName, Link& link) {
-    if (!CheckBaseNameFits(baseName, ui) || !CheckOutputFolder(baseName, ui, context.TraceSink())) {
-        return DownloadOutcome::BadInput;
-    }
-    const KazurLinkRules& rules = KazurRulesFor(link.Kind());
+    const KazurLinkRules& rules = KazurRulesFor(link.Way());
     if (!OpenLinkOrShow(link, ui, rules.openFailureText)) {
         return DownloadOutcome::LinkNotOpened;
     }
@@ -50,14 +41,6 @@ DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* ba
         link.Finish();
     }
     return DownloadOutcome::Completed;
-}
-
-DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    return DownloadKazurOver(LinkKind::Serial, context, ui, baseName);
-}
-
-DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    return DownloadKazurOver(LinkKind::Network, context, ui, baseName);
 }
 
 }  // namespace ondravel

@@ -7,16 +7,19 @@
 // from KazurLinkRules or the writers (the layer's convention, stated in kazur/KazurLinkRules.h).
 
 #include "app/DownloadContext.h"
+#include "link/SerialLink.h"
 
 namespace ondravel {
 
 class DownloadUi;
 class Link;
 
-DownloadOutcome DownloadKazurSerial(DownloadContext& context, DownloadUi& ui, char* baseName);
-DownloadOutcome DownloadKazurNetwork(DownloadContext& context, DownloadUi& ui, char* baseName);
+// How a KAZUR UPS's serial port is opened: the speed is agreed with the UPS (the fast one when the
+// target asks for it), and only a download that went through asks it back to 1200 baud.
+SerialOpening KazurSerialOpening(const LinkTarget& target);
 
-// The one KAZUR procedure, over a link made from the user's choices but not opened yet.
+// The one KAZUR procedure, over a link made from the user's target but not opened yet, once the
+// session's door has let the download through (session/DownloadProcedures.h).
 DownloadOutcome DownloadKazur(DownloadContext& context, DownloadUi& ui, char* baseName, Link& link);
 
 }  // namespace ondravel

@@ -7,7 +7,7 @@
 
 namespace ondravel {
 
-KazurExchange::KazurExchange(Link& link) : link_(link), rules_(KazurRulesFor(link.Kind())) {}
+KazurExchange::KazurExchange(Link& link) : link_(link), rules_(KazurRulesFor(link.Way())) {}
 
 bool KazurExchange::Exchange(const uint8_t* request, int length, int expected, int alternative) {
     std::memset(answer_, 0, sizeof(answer_));

@@ -17,8 +17,8 @@ const KazurLinkRules NetworkRules = {
 
 }  // namespace
 
-const KazurLinkRules& KazurRulesFor(LinkKind kind) {
-    return kind == LinkKind::Serial ? SerialRules : NetworkRules;
+const KazurLinkRules& KazurRulesFor(LinkWay way) {
+    return way == LinkWay::Serial ? SerialRules : NetworkRules;
 }
 
 }  // namespace ondravel

@@ -25,6 +25,6 @@ struct KazurLinkRules {
     bool finishesBeforeSummary;
 };
 
-const KazurLinkRules& KazurRulesFor(LinkKind kind);
+const KazurLinkRules& KazurRulesFor(LinkWay way);
 
 }  // namespace ondravel

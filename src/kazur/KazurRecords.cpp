@@ -8,6 +8,7 @@
 #include "app/Progress.h"
 #include "app/Trace.h"
 #include "kazur/KazurExchange.h"
+#include "kazur/KazurFiles.h"
 #include "kazur/KazurWriters.h"
 #include "link/Frames.h"
 
@@ -131,7 +132,7 @@ bool KazurRecords::Identify(char* baseName) {
 
 bool KazurRecords::BlockEvents() {
     progress_.Open(EventCaption, BlockEventBarMaximum);
-    SetOutputFile(".khe");
+    SetOutputFile(BlockEventsExtension);
     uint8_t request[HrRequestLength];
     BuildHrRequest(request, HrFirstEvent);
     for (int answers = 0;; ++answers) {
@@ -159,7 +160,7 @@ bool KazurRecords::BlockEvents() {
 }
 
 bool KazurRecords::BlockData() {
-    SetOutputFile(".khd");
+    SetOutputFile(BlockDataExtension);
     progress_.Open(DataCaption, BlockDataBarMaximum);
     unsigned stepNumber = 1;
     std::string stepText = Format(DataStepNumberText, stepNumber++);
@@ -223,14 +224,14 @@ struct KazurRecords::MemoryKind {
 };
 
 bool KazurRecords::MemoryEvents() {
-    static const MemoryKind events{EventCaption,     MemoryEventBarMaximum, ".vhe",
+    static const MemoryKind events{EventCaption,     MemoryEventBarMaximum, MemoryEventsExtension,
                                    EventArea,        EventMemoryAddress,    EventMemoryReads,
                                    EventImageOffset, EventStepText,         WriteEventRing};
     return MemoryRecords(events);
 }
 
 bool KazurRecords::MemoryData() {
-    static const MemoryKind data{DataCaption,     MemoryDataBarMaximum, ".vhd",
+    static const MemoryKind data{DataCaption,     MemoryDataBarMaximum, MemoryDataExtension,
                                  DataArea,        DataMemoryAddress,    DataMemoryReads,
                                  DataImageOffset, DataStepText,         WriteDataRing};
     return MemoryRecords(data);
@@ -299,7 +300,7 @@ bool KazurRecords::Configuration() {
         std::memcpy(context_.IdentRecord + VersionOffset, VersionNotAvailable,
                     std::strlen(VersionNotAvailable) + 1);
     }
-    SetOutputFile(BlockProtocol() ? ".kcf" : ".vcd");
+    SetOutputFile(BlockProtocol() ? BlockConfigExtension : MemoryConfigExtension);
     for (int j = 0; j < ConfigRecords; ++j) {
         BuildGmRequest(request, j);
         if (!TracedExchange(request, GmRequestLength, ConfigAnswerLength, ShortAnswerLength) ||

@@ -3,7 +3,7 @@
 // tunnels the UPS's serial line (NetworkLink). The download procedures of both families are written
 // once over this class; what differs between the two kinds of link is either done inside the link
 // (the purge before each request on a serial port, the speed negotiation and the reset at the end) or
-// asked of it as data (Kind()).
+// asked of it as data (Way()).
 //
 // Error convention of the link layer: every operation that talks to the UPS returns a LinkResult, and
 // every failure has left its trace lines in the link's own trace before it returns. Nothing throws.
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "app/LinkTarget.h"
 #include "link/AnswerCompletion.h"
 #include "link/Frames.h"
 
@@ -27,10 +28,6 @@ enum class LinkResult : uint8_t {
     NotSent,    // the request did not go out whole
     NoAnswer,   // no answer, one of neither expected length, or one that failed its check
 };
-
-// The two kinds of link; the families look up what they do differently on each (their box texts, the
-// order of their progress steps) by it.
-enum class LinkKind : uint8_t { Serial, Network };
 
 // One request and what its answer must look like.
 struct LinkRequest {
@@ -65,7 +62,7 @@ class Link {
   public:
     virtual ~Link() = default;
 
-    virtual LinkKind Kind() const = 0;
+    virtual LinkWay Way() const = 0;
 
     // Opens the link for a download (after its trace line of the port or the adapter). False when it
     // could not be opened: the link has traced why and holds nothing open.

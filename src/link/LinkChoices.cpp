@@ -1,84 +1,43 @@
 #include "link/LinkChoices.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
 
-#include "app/ChoiceText.h"
-#include "app/DownloadUi.h"
-#include "app/FileNaming.h"
-#include "app/Format.h"
-#include "app/PortText.h"
 #include "link/NetworkLink.h"
 #include "link/NetworkPortParameter.h"
-#include "link/PortNames.h"
 #include "link/SerialLink.h"
 
 namespace ondravel {
 
 const char* const CannotOpenSerialText = "Cannot open serial port";
-const char* const NameTooLongText = "File name too long: %s";
-const char* const AddressTooLongText = "Address too long (at most 19 characters): %s";
 
-bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, SerialLink* link) {
-    std::string device;
-    std::string traceLine;
-    if (!ResolveSerialPort(choices.SerialIndex, choices.OtherPortText, &device, &traceLine)) {
-        ui.ShowMessageBox(InvalidIntegerText(choices.OtherPortText).c_str(), ApplicationTitle,
-                          MessageIcon::Error);
-        return false;
-    }
-    link->Port().PortName = device;
-    link->Port().BaudrateIndex = choices.BaudrateIndex;
-    link->SetPortLine(std::move(traceLine));
-    return true;
+static_assert(sizeof(NetworkPortParameter::IpAddress) == AdapterAddressMost + 1,
+              "the adapter's address field holds AdapterAddressMost characters");
+
+void SetSerialLink(const LinkTarget& target, SerialLink* link) {
+    link->SetPort(SerialDevicePath(target), target.BaudrateIndex, SerialPortLine(target));
 }
 
-bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, NetworkPortParameter* link) {
+void SetNetworkLink(const LinkTarget& target, NetworkPortParameter* link) {
     long port = 0;
-    if (!ParseDecimalInteger(choices.PortText, &port)) {
-        ui.ShowMessageBox(InvalidIntegerText(choices.PortText).c_str(), ApplicationTitle, MessageIcon::Error);
-        return false;
-    }
-    if (choices.IpAddressText.size() >= sizeof(link->IpAddress)) {
-        ui.ShowMessageBox(Format(AddressTooLongText, choices.IpAddressText.c_str()).c_str(), DownloadCaption,
-                          MessageIcon::Error);
-        return false;
-    }
-    if (HasLeadingZeroPart(choices.IpAddressText)) {
-        // Converted, it would reach another adapter than the one written.
-        ui.ShowMessageBox(LeadingZeroText(choices.IpAddressText).c_str(), DownloadCaption,
-                          MessageIcon::Error);
-        return false;
-    }
+    ReadAdapterPort(target, &port);
     link->Port = static_cast<int32_t>(port);
     std::memset(link->IpAddress, 0, sizeof(link->IpAddress));
-    std::memcpy(link->IpAddress, choices.IpAddressText.data(), choices.IpAddressText.size());
-    return true;
+    std::memcpy(link->IpAddress, target.Host.data(), std::min(target.Host.size(), AdapterAddressMost));
 }
 
-std::unique_ptr<Link> LinkFromChoices(DownloadContext& context, DownloadUi& ui, LinkKind kind,
-                                      const SerialOpening& serialOpening) {
-    if (kind == LinkKind::Network) {
-        auto link = std::make_unique<NetworkLink>(context);
-        if (!NetworkLinkFromChoices(context.Choices, ui, &link->Port())) {
-            return nullptr;
-        }
+std::unique_ptr<Link> MakeLink(const LinkWiring& wiring, LinkWay way, const LinkTarget& target,
+                               const SerialOpening& serialOpening,
+                               std::chrono::steady_clock::time_point& serialQuietUntil, int receiveLimitMs) {
+    if (way == LinkWay::Network) {
+        auto link = std::make_unique<NetworkLink>(wiring, receiveLimitMs);
+        SetNetworkLink(target, &link->Port());
         return link;
     }
-    auto link = std::make_unique<SerialLink>(context, serialOpening);
-    if (!SerialLinkFromChoices(context.Choices, ui, link.get())) {
-        return nullptr;
-    }
+    auto link = std::make_unique<SerialLink>(wiring, serialOpening, serialQuietUntil);
+    SetSerialLink(target, link.get());
     return link;
-}
-
-bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial) {
-    if (BaseNameFits(baseName, useSerial)) {
-        return true;
-    }
-    ui.ShowMessageBox(Format(NameTooLongText, baseName).c_str(), DownloadCaption, MessageIcon::Error);
-    return false;
 }
 
 }  // namespace ondravel

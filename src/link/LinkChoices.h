@@ -1,40 +1,32 @@
 #pragma once
-// Checks made before a download, shared by both families: the user's link choices become link
-// parameters, and a choice that cannot be used is refused with a box before anything is sent.
+// A download's link made from its target, once the session's door has let the target through
+// (RefusedLinkText in app/LinkTarget.h says what it refuses).
 
+#include <chrono>
 #include <memory>
 
-#include "app/DownloadContext.h"
+#include "app/LinkTarget.h"
 #include "link/Link.h"
+#include "link/LinkWiring.h"
 
 namespace ondravel {
 
-class DownloadUi;
 class SerialLink;
 class SerialOpening;
 class NetworkPortParameter;
 
 extern const char* const CannotOpenSerialText;  // "Cannot open serial port"
-extern const char* const NameTooLongText;       // "File name too long: %s"
-extern const char* const AddressTooLongText;    // "Address too long (at most 19 characters): %s"
 
-// Sets the port's PortName and BaudrateIndex and the link's "Local port" trace line. A port text that
-// is neither a decimal number nor a device path: the conversion error box, false.
-bool SerialLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, SerialLink* link);
+// Sets the port's PortName and BaudrateIndex and the link's "Local port" trace line.
+void SetSerialLink(const LinkTarget& target, SerialLink* link);
+// Sets Port and IpAddress of a target that CheckLinkTarget let through.
+void SetNetworkLink(const LinkTarget& target, NetworkPortParameter* link);
 
-// Sets Port and IpAddress. A port text that is not a decimal number: the conversion error box; an
-// address longer than 19 characters, or one with a part that begins with 0 (HasLeadingZeroPart): its
-// own box; false in each case.
-bool NetworkLinkFromChoices(const DownloadChoices& choices, DownloadUi& ui, NetworkPortParameter* link);
-
-// The link of `kind` for the download, set from the user's choices by the two functions above but not
-// opened yet; a serial port is to be opened as `serialOpening`. Null after the box when a choice cannot
-// be used.
-std::unique_ptr<Link> LinkFromChoices(DownloadContext& context, DownloadUi& ui, LinkKind kind,
-                                      const SerialOpening& serialOpening);
-
-// False, after a box, when the stamped base name leaves no room in the output file name for the
-// serial number and an extension.
-bool CheckBaseNameFits(const char* baseName, DownloadUi& ui, bool useSerial = true);
+// The link of `way` to `target` (one the door let through), made on `wiring` but not opened
+// yet: a serial port is to be opened as `serialOpening`, not before `serialQuietUntil` (which its end
+// moves on); an adapter's answer is waited for up to `receiveLimitMs`.
+std::unique_ptr<Link> MakeLink(const LinkWiring& wiring, LinkWay way, const LinkTarget& target,
+                               const SerialOpening& serialOpening,
+                               std::chrono::steady_clock::time_point& serialQuietUntil, int receiveLimitMs);
 
 }  // namespace ondravel

@@ -6,7 +6,7 @@
 namespace ondravel {
 
 LinkClock ClockOf(LinkEnvironment* environment) {
-    return LinkClock(environment != nullptr ? environment->Time() : nullptr);
+    return environment != nullptr ? LinkClock(&environment->Time()) : LinkClock();
 }
 
 std::unique_ptr<SerialLine> MakeSerialLine(LinkEnvironment* environment) {

@@ -18,8 +18,8 @@ class LinkEnvironment {
   public:
     virtual ~LinkEnvironment() = default;
 
-    // The time source of every link made here; null: the steady clock.
-    virtual TimeSource* Time() = 0;
+    // The time source of every link made here.
+    virtual TimeSource& Time() = 0;
     // A closed serial line for one link.
     virtual std::unique_ptr<SerialLine> MakeSerialLine() = 0;
     // The sockets calls of one network link.

@@ -1,13 +1,11 @@
 #include "link/NetworkLink.h"
 
-#include "app/DownloadContext.h"
 #include "link/NetworkExchange.h"
 
 namespace ondravel {
 
-NetworkLink::NetworkLink(DownloadContext& context)
-    : PortLink(context, "Network Error: Number of readed byte %u [%u]"),
-      receiveLimitMs_(context.ReceiveLimitMs) {}
+NetworkLink::NetworkLink(const LinkWiring& wiring, int receiveLimitMs)
+    : PortLink(wiring, "Network Error: Number of readed byte %u [%u]"), receiveLimitMs_(receiveLimitMs) {}
 
 // On failure the sockets library is released again and nothing stays open; the link has traced why.
 bool NetworkLink::Open() {

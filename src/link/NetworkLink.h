@@ -11,10 +11,10 @@ namespace ondravel {
 class NetworkLink : public PortLink<NetworkPortParameter> {
   public:
     // Traces and counts into the download's own trace and counter, stops at its request, and waits
-    // for an answer as long as the download says.
-    explicit NetworkLink(DownloadContext& context);
+    // for an answer up to `receiveLimitMs`.
+    NetworkLink(const LinkWiring& wiring, int receiveLimitMs);
 
-    LinkKind Kind() const override { return LinkKind::Network; }
+    LinkWay Way() const override { return LinkWay::Network; }
     bool Open() override;
     LinkResult Exchange(const LinkRequest& request, uint8_t* answer, int* count) override;
     LinkResult Send(const uint8_t* bytes, int length) override;

@@ -1,11 +1,11 @@
 #pragma once
 // What every Link over one port class (SerialPortParameter, NetworkPortParameter) does alike: the port
-// is made for the download it serves (its trace, its environment, its byte counter and its request to
-// stop), Close closes it, and so does the end of the link's life; an answer a family cannot use is
-// traced with the link's own line.
+// is made for the download it serves (its LinkWiring: its trace, its environment, its byte counter and
+// its request to stop), Close closes it, and so does the end of the link's life; an answer a family cannot
+// use is traced with the link's own line.
 
-#include "app/DownloadContext.h"
 #include "link/Link.h"
+#include "link/LinkWiring.h"
 
 namespace ondravel {
 
@@ -28,10 +28,10 @@ class PortLink : public Link {
 
   protected:
     // `unusableLengthFormat`: the link's "... Error: Number of readed byte %u [%u]" line.
-    PortLink(DownloadContext& context, const char* unusableLengthFormat)
-        : port_(context.TraceSink(), context.Environment), unusableLengthFormat_(unusableLengthFormat) {
-        port_.ReceivedCounter = &context.ReceivedBytes;
-        port_.Cancel = context.Cancel;
+    PortLink(const LinkWiring& wiring, const char* unusableLengthFormat)
+        : port_(*wiring.Tracer, wiring.Environment), unusableLengthFormat_(unusableLengthFormat) {
+        port_.ReceivedCounter = wiring.Received;
+        port_.Cancel = wiring.Cancel;
     }
 
     PortParameter port_;

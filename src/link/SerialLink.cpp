@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/DownloadContext.h"
-
 namespace ondravel {
 
-SerialLink::SerialLink(DownloadContext& context, SerialOpening opening)
-    : PortLink(context, "Serial Error: Number of readed byte %u [%u]"),
-      context_(context),
+SerialLink::SerialLink(const LinkWiring& wiring, SerialOpening opening,
+                       std::chrono::steady_clock::time_point& quietUntil)
+    : PortLink(wiring, "Serial Error: Number of readed byte %u [%u]"),
+      quietUntil_(quietUntil),
       opening_(opening) {}
 
 bool SerialLink::Open() {
     port_.Tracer->Text(portLine_.c_str());
     // Never longer than the late answer can take, whatever moment was handed over.
-    const int quietMs = std::min(port_.Clock.MsUntil(context_.SerialPortQuietUntil), SerialLateAnswerMs);
+    const int quietMs = std::min(port_.Clock.MsUntil(quietUntil_), SerialLateAnswerMs);
     if (quietMs > 0) {
         port_.Clock.Pause(quietMs);
     }
@@ -43,7 +42,7 @@ LinkResult SerialLink::Send(const uint8_t* bytes, int length) {
 void SerialLink::Finish() {
     if (opening_.negotiated) {
         if (port_.ResetSpeed()) {
-            context_.SerialPortQuietUntil = port_.Clock.Now() + std::chrono::milliseconds(SerialLateAnswerMs);
+            quietUntil_ = port_.Clock.Now() + std::chrono::milliseconds(SerialLateAnswerMs);
         }
     }
     port_.Close();

@@ -2,6 +2,7 @@
 // A download's link over a local serial port: the Link over SerialPortParameter. Every request is
 // preceded by a purge of both queues, so that bytes of an earlier answer are never taken for its own.
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -28,26 +29,33 @@ class SerialOpening {
         : negotiated(negotiated), highSpeed(highSpeed), speedIndex(speedIndex) {}
 };
 
-// The UPS may answer the closing speed reset, which nothing reads: Finish notes in the download's
-// context until when that answer may still come (SerialLateAnswerMs after the reset), and Open waits
-// out what is left of that time before it opens the port, whose purge on opening then drops the
-// answer. A port not opened again within that time, or a UPS that does not answer, costs nothing.
+// The UPS may answer the closing speed reset, which nothing reads: Finish notes in `quietUntil` (the
+// download's SerialPortQuietUntil) until when that answer may still come (SerialLateAnswerMs after the
+// reset), and Open waits out what is left of that time before it opens the port, whose purge on opening then
+// drops the answer. A port not opened again within that time, or a UPS that does not answer, costs nothing.
 class SerialLink : public PortLink<SerialPortParameter> {
   public:
-    // Traces and counts into the download's own trace and counter, and stops at its request.
-    SerialLink(DownloadContext& context, SerialOpening opening);
+    // Traces and counts into the download's own trace and counter, and stops at its request; opens the
+    // port not before `quietUntil`, and moves it on at the end.
+    SerialLink(const LinkWiring& wiring, SerialOpening opening,
+               std::chrono::steady_clock::time_point& quietUntil);
 
-    // The line ("Local port ...") traced when the port is opened.
-    void SetPortLine(std::string line) { portLine_ = std::move(line); }
+    // The device to open, the fast speed's index and the line ("Local port ...") traced when the port
+    // is opened.
+    void SetPort(std::string device, int baudrateIndex, std::string line) {
+        port_.PortName = std::move(device);
+        port_.BaudrateIndex = baudrateIndex;
+        portLine_ = std::move(line);
+    }
 
-    LinkKind Kind() const override { return LinkKind::Serial; }
+    LinkWay Way() const override { return LinkWay::Serial; }
     bool Open() override;
     LinkResult Exchange(const LinkRequest& request, uint8_t* answer, int* count) override;
     LinkResult Send(const uint8_t* bytes, int length) override;
     void Finish() override;
 
   private:
-    DownloadContext& context_;
+    std::chrono::steady_clock::time_point& quietUntil_;
     SerialOpening opening_;
     std::string portLine_;
 };

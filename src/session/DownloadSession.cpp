@@ -6,8 +6,7 @@
 #include "app/DownloadUi.h"
 #include "app/FileNaming.h"
 #include "app/Format.h"
-#include "session/SameSecondFiles.h"
-#include "session/StampTime.h"
+#include "session/ExistingFiles.h"
 
 namespace ondravel {
 
@@ -18,13 +17,11 @@ constexpr const char* NotConnectedFormat = "Cannot connect to %s:%s";
 constexpr const char* NotRemovedFormat = "Cannot replace %s";
 
 // The files of this second, each asked about; removed when every answer is Yes.
-PlanResult ReplaceSameSecondFiles(const std::string& stamped, bool kazur, DownloadUi& ui,
+PlanResult ReplaceSameSecondFiles(const std::string& stamped, const FamilyFiles& files, DownloadUi& ui,
                                   DownloadPlan* plan) {
-    plan->Existing = ExistingSameSecondFiles(stamped, kazur);
-    for (const std::string& path : plan->Existing) {
-        if (!AskReplaceExisting(path, ui)) {
-            return PlanResult::NotReplaced;
-        }
+    plan->Existing = ExistingSameSecondFiles(stamped, files);
+    if (!AskReplaceEach(plan->Existing, ui)) {
+        return PlanResult::NotReplaced;
     }
     if (!RemoveSameSecondFiles(plan->Existing, &plan->NotRemoved)) {
         ui.ShowMessageBox(Format(NotRemovedFormat, plan->NotRemoved.c_str()).c_str(), DownloadCaption,
@@ -50,38 +47,40 @@ PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, Download
     if (!CheckNameGiven(request.Name, ui)) {
         return PlanResult::Refused;
     }
+    const FamilyFiles& files = FilesOf(request.Family);
     std::string kept;
-    if (!ConfirmReplaceExisting(request.Name, request.Kazur, ui, &kept)) {
+    if (!AskReplaceEach(ExistingAsGiven(request.Name, files), ui, &kept)) {
         plan->Existing = {kept};
         return PlanResult::NotReplaced;
     }
     // The stamp is the time the last question about the name as given was answered.
-    const std::string stamped = StampBaseName(request.Name, clock != nullptr ? clock() : StampTime());
+    const std::string stamped = StampBaseName(request.Name, clock());
     std::memcpy(plan->BaseName, stamped.data(), std::min(stamped.size(), sizeof plan->BaseName - 1));
-    plan->Procedure = ChooseProcedure(request.Network, request.Kazur);
-    plan->Choices = request.Choices;
-    return ReplaceSameSecondFiles(stamped, request.Kazur, ui, plan);
+    plan->Family = request.Family;
+    plan->Link = request.Link;
+    plan->Records = request.Records;
+    return ReplaceSameSecondFiles(stamped, files, ui, plan);
 }
 
 DownloadOutcome RunPlannedDownload(DownloadPlan& plan, DownloadContext& context, DownloadUi& ui) {
-    context.Choices = plan.Choices;
-    return ProcedureOf(plan.Procedure)(context, ui, plan.BaseName);
+    context.Choices = plan.Records;
+    context.Link = plan.Link;
+    return ProcedureFor(plan.Family, plan.Link.Way)(context, ui, plan.BaseName);
 }
 
 bool DownloadSucceeded(DownloadOutcome outcome, const DownloadContext& context) {
     return outcome == DownloadOutcome::Completed && context.FilesNotWritten.empty();
 }
 
-std::string NotConnectedText(const DownloadChoices& choices) {
-    return Format(NotConnectedFormat, choices.IpAddressText.c_str(), choices.PortText.c_str());
+std::string NotConnectedText(const LinkTarget& link) {
+    return Format(NotConnectedFormat, link.Host.c_str(), link.PortText.c_str());
 }
 
-std::string NotConnectedMessage(DownloadProcedureId procedure, const DownloadChoices& choices,
-                                DownloadOutcome outcome) {
-    if (outcome != DownloadOutcome::LinkNotOpened || !IsNetworkProcedure(procedure)) {
+std::string NotConnectedMessage(const LinkTarget& link, DownloadOutcome outcome) {
+    if (outcome != DownloadOutcome::LinkNotOpened || link.Way != LinkWay::Network) {
         return std::string();
     }
-    return NotConnectedText(choices);
+    return NotConnectedText(link);
 }
 
 }  // namespace ondravel

@@ -10,18 +10,13 @@
 #include <vector>
 
 #include "app/DownloadContext.h"
+#include "app/DownloadRequest.h"
 #include "session/DownloadProcedures.h"
+#include "session/StampTime.h"
 
 namespace ondravel {
 
 class DownloadUi;
-
-struct DownloadRequest {
-    std::string Name;  // the base-name template, as typed, given by --name, or the default
-    bool Network = false;
-    bool Kazur = true;
-    DownloadChoices Choices;
-};
 
 enum class PlanResult {
     Refused,      // the name is empty: the box "Filename cannot be empty!" has been shown
@@ -31,45 +26,45 @@ enum class PlanResult {
 };
 
 struct DownloadPlan {
-    DownloadProcedureId Procedure = DownloadProcedureId::KazurSerial;
-    DownloadChoices Choices;
+    UpsFamily Family = UpsFamily::Kazur;
+    LinkTarget Link;
+    DownloadChoices Records;
     char BaseName[BaseNameSize] = {};  // the stamped name; the procedure completes it in place
     // NotReplaced: the file kept; the files of this second met, in name order
     std::vector<std::string> Existing;
     std::string NotRemoved;  // the file that could not be removed
 };
 
-// The clock read for the stamp, once the questions are answered; tests fix it.
+// The clock read for the stamp, once the questions are answered: StampTime, or a fixed one in tests.
 using StampClock = std::tm (*)();
 
 // False, after the box "Filename cannot be empty!", when `name` is empty.
 bool CheckNameGiven(const std::string& name, DownloadUi& ui);
 
 // Every step before the download: the name check; the existing-file questions of the name as given,
-// one for each extension of the family (KAZUR .khd .khe .kcf, VORNE .his .ram); the stamp (the time
-// the last of these questions was answered; StampTime when no clock is given); then the files the
-// download of the stamped name could write (an earlier download in the same second wrote them; see
-// SameSecondFiles.h), one question each, removed before the download when every answer is Yes, since
-// the download appends and must write them anew; and the procedure of the link and family. No to any
+// one for each file of the family's table asked about so (KAZUR .khd .khe .kcf, VORNE .his .ram); the
+// stamp (the time the last of these questions was answered, read from `clock`); then
+// the files the download of the stamped name could write (an earlier download in the same second wrote
+// them), one question each, removed before the download when every answer is Yes, since the download
+// appends and must write them anew. Both questions follow one rule (ExistingFiles.h). No to any
 // question stops the session. The answers are the DownloadUi's: a question on a screen, --yes, or No
 // where nobody can answer. `plan` is filled for Run, and holds what the questions met otherwise.
 PlanResult PlanDownload(const DownloadRequest& request, DownloadUi& ui, DownloadPlan* plan,
-                        StampClock clock = nullptr);
+                        StampClock clock = &StampTime);
 
-// Runs the planned procedure with the plan's choices and the context's trace, on the calling thread
-// (the window programs' worker thread, the command line's own, a fleet site's). The one way every
-// front end starts a download.
+// Runs the planned procedure with the plan's link and records and the context's trace, on the calling
+// thread (the window programs' worker thread, the command line's own, a fleet site's), through the
+// door of DownloadProcedures.h. The one way every front end starts a download.
 DownloadOutcome RunPlannedDownload(DownloadPlan& plan, DownloadContext& context, DownloadUi& ui);
 
 // True when the download ended as it should and every file it set out to write is whole on disk.
 bool DownloadSucceeded(DownloadOutcome outcome, const DownloadContext& context);
 
-// "Cannot connect to %s:%s" with the address and port texts.
-std::string NotConnectedText(const DownloadChoices& choices);
+// "Cannot connect to %s:%s" with the adapter's address and port texts.
+std::string NotConnectedText(const LinkTarget& link);
 
-// That text when a network procedure ended without reaching its adapter (the network procedures end
-// silently then, so the front end says it); empty for every other end.
-std::string NotConnectedMessage(DownloadProcedureId procedure, const DownloadChoices& choices,
-                                DownloadOutcome outcome);
+// That text when a download over a network adapter ended without reaching its adapter (the network procedures
+// end silently then, so the front end says it); empty for every other end.
+std::string NotConnectedMessage(const LinkTarget& link, DownloadOutcome outcome);
 
 }  // namespace ondravel

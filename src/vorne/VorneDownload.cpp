@@ -2,10 +2,7 @@
 
 #include "app/DownloadUi.h"
 #include "app/FileNaming.h"
-#include "app/OutputFolder.h"
 #include "app/Progress.h"
-#include "link/LinkChoices.h"
-#include "link/SerialLink.h"
 #include "vorne/VorneHistory.h"
 #include "vorne/VorneHistoryExchange.h"
 #include "vorne/VorneLinkRules.h"
@@ -39,19 +36,14 @@ void ShowWriteFailure(const DownloadContext& context, DownloadUi& ui, Progress& 
     ui.ShowMessageBox(context.WriteFailure.c_str(), DownloadCaption, MessageIcon::Error);
 }
 
-DownloadOutcome DownloadVorneOver(LinkKind kind, DownloadContext& context, DownloadUi& ui, char* baseName) {
-    const std::unique_ptr<Link> link =
-        LinkFromChoices(context, ui, kind, SerialOpening::AtSpeed(VorneSpeedIndex));
-    return link != nullptr ? DownloadVorne(context, ui, baseName, *link) : DownloadOutcome::BadInput;
-}
-
 }  // namespace
 
+SerialOpening VorneSerialOpening() {
+    return SerialOpening::AtSpeed(VorneSpeedIndex);
+}
+
 DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* baseName, Link& link) {
-    if (!CheckBaseNameFits(baseName, ui, false) || !CheckOutputFolder(baseName, ui, context.TraceSink())) {
-        return DownloadOutcome::BadInput;
-    }
-    const VorneLinkRules& rules = VorneRulesFor(link.Kind());
+    const VorneLinkRules& rules = VorneRulesFor(link.Way());
     if (!OpenLinkOrShow(link, ui, rules.openFailureText)) {
         return DownloadOutcome::LinkNotOpened;
     }
@@ -94,14 +86,6 @@ DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* ba
         link.Finish();
     }
     return OutcomeOf(memory);
-}
-
-DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    return DownloadVorneOver(LinkKind::Serial, context, ui, baseName);
-}
-
-DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, char* baseName) {
-    return DownloadVorneOver(LinkKind::Network, context, ui, baseName);
 }
 
 }  // namespace ondravel

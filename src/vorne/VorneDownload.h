@@ -6,16 +6,18 @@
 // from VorneLinkRules (the layer's convention, stated in vorne/VorneLinkRules.h).
 
 #include "app/DownloadContext.h"
+#include "link/SerialLink.h"
 
 namespace ondravel {
 
 class DownloadUi;
 class Link;
 
-DownloadOutcome DownloadVorneSerial(DownloadContext& context, DownloadUi& ui, char* baseName);
-DownloadOutcome DownloadVorneNetwork(DownloadContext& context, DownloadUi& ui, char* baseName);
+// How a VORNE UPS's serial port is opened: at 9600 baud, with nothing to undo at the end.
+SerialOpening VorneSerialOpening();
 
-// The one VORNE procedure, over a link made from the user's choices but not opened yet.
+// The one VORNE procedure, over a link made from the user's target but not opened yet, once the
+// session's door has let the download through (session/DownloadProcedures.h).
 DownloadOutcome DownloadVorne(DownloadContext& context, DownloadUi& ui, char* baseName, Link& link);
 
 }  // namespace ondravel

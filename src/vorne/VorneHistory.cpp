@@ -6,6 +6,7 @@
 #include "app/DownloadContext.h"
 #include "app/Progress.h"
 #include "vorne/AppendRecords.h"
+#include "vorne/VorneFiles.h"
 #include "vorne/VorneHistoryExchange.h"
 
 namespace ondravel {
@@ -44,7 +45,7 @@ void SetVorneOutputName(DownloadContext& context, const char* baseName, const ch
 bool RunVorneHistory(DownloadContext& context, Progress& progress, VorneHistoryExchange& link,
                      const char* baseName) {
     std::memset(context.RecordBuffer, 0, VorneHistorySlots * RecordSlotSize);
-    SetVorneOutputName(context, baseName, ".his");
+    SetVorneOutputName(context, baseName, HistoryExtension);
     progress.Open(HistoryCaption, VorneHistorySlots);
 
     uint8_t answer[VorneStoredAnswerSize] = {};

@@ -8,7 +8,7 @@
 namespace ondravel {
 
 VorneHistoryExchange::VorneHistoryExchange(Link& link, DownloadUi& ui, Progress& progress)
-    : link_(link), ui_(ui), progress_(progress), rules_(VorneRulesFor(link.Kind())) {}
+    : link_(link), ui_(ui), progress_(progress), rules_(VorneRulesFor(link.Way())) {}
 
 bool VorneHistoryExchange::Exchange(uint8_t request, uint8_t* answer) {
     // Cleared so that a check never reads bytes of an earlier answer.

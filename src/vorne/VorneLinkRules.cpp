@@ -26,8 +26,8 @@ const VorneLinkRules NetworkRules = {
 
 }  // namespace
 
-const VorneLinkRules& VorneRulesFor(LinkKind kind) {
-    return kind == LinkKind::Serial ? SerialRules : NetworkRules;
+const VorneLinkRules& VorneRulesFor(LinkWay way) {
+    return way == LinkWay::Serial ? SerialRules : NetworkRules;
 }
 
 }  // namespace ondravel

@@ -28,6 +28,6 @@ struct VorneLinkRules {
     bool errorSummaryIcon;
 };
 
-const VorneLinkRules& VorneRulesFor(LinkKind kind);
+const VorneLinkRules& VorneRulesFor(LinkWay way);
 
 }  // namespace ondravel

@@ -22,7 +22,7 @@ MemoryDumpResult Fail(DownloadUi& ui, const char* text) {
 }  // namespace
 
 MemoryDumpResult MemoryDumpNew(Link& link, DownloadContext& context, DownloadUi& ui, Progress& progress) {
-    const VorneLinkRules& rules = VorneRulesFor(link.Kind());
+    const VorneLinkRules& rules = VorneRulesFor(link.Way());
     uint8_t request[NewBlockRequestSize];
     uint8_t answer[LinkAnswerCapacity];
     for (int block = 0; block < MemoryBlocks; ++block) {

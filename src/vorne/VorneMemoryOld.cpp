@@ -40,7 +40,7 @@ const char* OpenOldDump(Link& link, const VorneLinkRules& rules) {
 }  // namespace
 
 MemoryDumpResult MemoryDumpOld(Link& link, DownloadContext& context, DownloadUi& ui, Progress& progress) {
-    const VorneLinkRules& rules = VorneRulesFor(link.Kind());
+    const VorneLinkRules& rules = VorneRulesFor(link.Way());
     if (const char* failure = OpenOldDump(link, rules)) {
         CloseAfterFailure(ui, failure, link, progress);
         return MemoryDumpResult::Failed;

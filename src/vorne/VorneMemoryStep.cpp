@@ -4,6 +4,7 @@
 
 #include "app/DownloadContext.h"
 #include "app/Progress.h"
+#include "vorne/VorneFiles.h"
 #include "vorne/VorneHistory.h"
 #include "vorne/VorneMemoryCommon.h"
 #include "vorne/VorneMemoryDump.h"
@@ -20,7 +21,7 @@ constexpr int MemoryProgressSteps = 35;  // the opening step and one per block
 MemoryDumpResult RunVorneMemoryStep(DownloadContext& context, Progress& progress, const char* baseName,
                                     MemoryDumpOperation newDump, MemoryDumpOperation oldDump) {
     std::memset(context.RecordBuffer, 0, VorneHistorySlots * RecordSlotSize);
-    SetVorneOutputName(context, baseName, ".ram");
+    SetVorneOutputName(context, baseName, MemoryExtension);
     progress.Open(MemoryCaption, MemoryProgressSteps);
     progress.Step(MemoryProgressText);
     MemoryDumpResult result = newDump();

@@ -9,8 +9,11 @@
 
 #include "app/AppGlobals.h"
 #include "app/FileNaming.h"
+#include "kazur/KazurFiles.h"
+#include "session/ExistingFiles.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
+#include "vorne/VorneFiles.h"
 
 namespace ondravel {
 
@@ -247,7 +250,8 @@ TEST(FileNaming, AsksBeforeReplacingEachExistingFileInFamilyOrder) {
         }
         CaptionUi ui;
         ui.answers.assign(c.answers.begin(), c.answers.end());
-        EXPECT_EQ(ConfirmReplaceExisting(text, c.kazur, ui), c.goOn) << c.name;
+        EXPECT_EQ(AskReplaceEach(ExistingAsGiven(text, c.kazur ? KazurFiles : VorneFiles), ui), c.goOn)
+            << c.name;
         std::vector<std::string> expected;
         for (const char* ext : c.askedAbout) {
             expected.push_back(text + ext + ": File already exist! Do you want replace it?");
@@ -265,8 +269,8 @@ TEST(FileNaming, TemplateNameAndFoldersAreNeverAskedAbout) {
     WriteFile(dir.File("(SN)_240705_14h03m09.khd"), "stamped");
     ASSERT_EQ(mkdir(dir.File("x.khe").c_str(), 0700), 0);
     RecordingUi ui;
-    EXPECT_TRUE(ConfirmReplaceExisting(dir.File("(SN)_[date]_[time]"), true, ui));
-    EXPECT_TRUE(ConfirmReplaceExisting(dir.File("x"), true, ui));
+    EXPECT_TRUE(AskReplaceEach(ExistingAsGiven(dir.File("(SN)_[date]_[time]"), KazurFiles), ui));
+    EXPECT_TRUE(AskReplaceEach(ExistingAsGiven(dir.File("x"), KazurFiles), ui));
     EXPECT_TRUE(ui.questions.empty());
 }
 

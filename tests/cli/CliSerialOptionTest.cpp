@@ -47,8 +47,13 @@ TEST(CliSerialOption, ComNamesReachEveryPortNumber) {
         ASSERT_EQ(ParseCliOptions(static_cast<int>(argv.size()), argv.data(), &options, &error),
                   CliCommand::Download)
             << error;
-        EXPECT_EQ(options.Choices.SerialIndex, c.index);
-        EXPECT_EQ(options.Choices.OtherPortText, c.other);
+        // The target is the dialog's with that selection and text: the same port, named the same way.
+        const LinkTarget dialog = SerialListTarget(c.index, c.other);
+        EXPECT_EQ(options.Link.Way, LinkWay::Serial);
+        EXPECT_EQ(options.Link.Name, dialog.Name);
+        EXPECT_EQ(options.Link.Number, dialog.Number);
+        EXPECT_EQ(SerialDevicePath(options.Link), SerialDevicePath(dialog));
+        EXPECT_EQ(SerialPortLine(options.Link), SerialPortLine(dialog));
     }
 }
 

@@ -16,11 +16,10 @@
 
 #include "app/Trace.h"
 #include "fleet/FleetRun.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "upssim/core/Simulator.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 
@@ -116,8 +115,8 @@ SingleRun SingleDownload(const SiteCase& c) {
     Trace trace(std::string(), false);
     auto context = std::make_unique<DownloadContext>(trace);
     context->ReceiveLimitMs = ReceiveLimitMs;
-    context->Choices.IpAddressText = "127.0.0.1";
-    context->Choices.PortText = std::to_string(ups->TcpPort());
+    context->Link.Host = "127.0.0.1";
+    context->Link.PortText = std::to_string(ups->TcpPort());
     const bool vorne = c.personality == "vorne";
     if (!c.records.empty()) {
         context->Choices.Event = c.records.find("events") != std::string::npos;

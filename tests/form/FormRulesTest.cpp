@@ -8,9 +8,7 @@
 #include "form/DialogTexts.h"
 #include "form/DownloadForm.h"
 #include "form/FormSettings.h"
-#include "kazur/KazurDownload.h"
 #include "session/DownloadProcedures.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 
@@ -308,13 +306,15 @@ TEST(FormRulesTest, ChoicesAreWhatTheDialogShows) {
     PutText(form, Control::EditIpAddress, "10.0.0.9");
     PutText(form, Control::EditPort, "4001");
     PutChecked(form, Control::CheckBoxData, false);
-    const DownloadChoices choices = ChoicesFromForm(form);
-    EXPECT_EQ(choices.SerialIndex, 8);
-    EXPECT_EQ(choices.OtherPortText, "/dev/ttyUSB1");
-    EXPECT_EQ(choices.BaudrateIndex, 1);
-    EXPECT_TRUE(choices.MaxSpeed);
-    EXPECT_EQ(choices.IpAddressText, "10.0.0.9");
-    EXPECT_EQ(choices.PortText, "4001");
+    const DownloadRequest request = RequestFromForm(form);
+    EXPECT_EQ(request.Family, UpsFamily::Kazur);
+    EXPECT_EQ(request.Link.Way, LinkWay::Serial);
+    EXPECT_EQ(request.Link.Text, "/dev/ttyUSB1");
+    EXPECT_EQ(request.Link.BaudrateIndex, 1);
+    EXPECT_TRUE(request.Link.MaxSpeed);
+    EXPECT_EQ(request.Link.Host, "10.0.0.9");
+    EXPECT_EQ(request.Link.PortText, "4001");
+    const DownloadChoices& choices = request.Records;
     EXPECT_TRUE(choices.Event);
     EXPECT_FALSE(choices.Data);
     EXPECT_TRUE(choices.Config);
@@ -336,10 +336,10 @@ TEST(FormRulesTest, ProcedureFollowsLinkThenFamily) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DownloadProcedureId id = ChooseProcedure(c.network, c.kazur);
-        EXPECT_TRUE(ProcedureOf(id) == c.procedure);
-        EXPECT_STREQ(ProcedureName(id), c.name);
-        EXPECT_EQ(IsNetworkProcedure(id), c.network);
+        const UpsFamily family = c.kazur ? UpsFamily::Kazur : UpsFamily::Vorne;
+        const LinkWay way = c.network ? LinkWay::Network : LinkWay::Serial;
+        EXPECT_TRUE(ProcedureFor(family, way) == c.procedure);
+        EXPECT_STREQ(ProcedureName(family, way), c.name);
     }
 }
 

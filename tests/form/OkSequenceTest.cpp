@@ -111,15 +111,16 @@ TEST_F(OkSequenceTest, ARunIsStampedWithItsProcedureAndChoicesAndLocksTheForm) {
     struct Case {
         bool network;
         bool vorne;
-        DownloadProcedureId procedure;
     } cases[] = {
-        {false, false, DownloadProcedureId::KazurSerial},
-        {false, true, DownloadProcedureId::VorneSerial},
-        {true, false, DownloadProcedureId::KazurNetwork},
-        {true, true, DownloadProcedureId::VorneNetwork},
+        {false, false},
+        {false, true},
+        {true, false},
+        {true, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(ProcedureName(c.procedure));
+        const UpsFamily family = c.vorne ? UpsFamily::Vorne : UpsFamily::Kazur;
+        const LinkWay way = c.network ? LinkWay::Network : LinkWay::Serial;
+        SCOPED_TRACE(ProcedureName(family, way));
         FormState form = FormNamed(dir_.File("(SN)_[date]_[time]"));
         BtnAdvancedClick(form);
         if (c.network) {
@@ -132,12 +133,13 @@ TEST_F(OkSequenceTest, ARunIsStampedWithItsProcedureAndChoicesAndLocksTheForm) {
         }
         const OkDecision decision = BtnOkClick(form, ui_, &FixedNow);
         ASSERT_EQ(decision.Result, PlanResult::Run);
-        EXPECT_EQ(decision.Procedure, c.procedure);
+        EXPECT_EQ(decision.Family, family);
+        EXPECT_EQ(decision.Link.Way, way);
         EXPECT_STREQ(decision.BaseName,
                      dir_.File(c.vorne ? "(QTV)_240705_14h03m09" : "(SN)_240705_14h03m09").c_str());
-        EXPECT_EQ(decision.Choices.IpAddressText, ChoicesFromForm(form).IpAddressText);
-        EXPECT_EQ(decision.Choices.SerialIndex, c.network ? -1 : 0);
-        EXPECT_EQ(decision.Choices.DataVorne, c.vorne);
+        EXPECT_EQ(decision.Link.Host, RequestFromForm(form).Link.Host);
+        EXPECT_EQ(decision.Link.Name, c.network ? SerialName::Unselected : SerialName::Listed);
+        EXPECT_EQ(decision.Records.DataVorne, c.vorne);
         EXPECT_TRUE(form.Locked);
 
         // While it runs, a second Ok does nothing at all.
@@ -159,22 +161,20 @@ TEST_F(OkSequenceTest, ALongNameIsCutToTheBaseNameBuffer) {
 TEST_F(OkSequenceTest, WhatTheDialogDoesAfterTheDownload) {
     struct Case {
         const char* name;
-        DownloadProcedureId procedure;
+        LinkWay way;
         DownloadOutcome outcome;
         bool threw;
         bool close;
         std::string box;
         std::string caption;
     } cases[] = {
-        {"completed", DownloadProcedureId::KazurSerial, DownloadOutcome::Completed, false, true, "", ""},
-        {"failed", DownloadProcedureId::VorneNetwork, DownloadOutcome::Failed, false, true, "", ""},
-        {"serial port not opened", DownloadProcedureId::KazurSerial, DownloadOutcome::LinkNotOpened, false,
-         true, "", ""},
-        {"adapter not reached", DownloadProcedureId::KazurNetwork, DownloadOutcome::LinkNotOpened, false,
-         true, "Cannot connect to 10.0.0.5:4001", "Kazur history donwload"},
-        {"refused input", DownloadProcedureId::VorneNetwork, DownloadOutcome::BadInput, false, false, "", ""},
-        {"exception", DownloadProcedureId::KazurSerial, DownloadOutcome::Failed, true, false, "out of memory",
-         "Ondravel"},
+        {"completed", LinkWay::Serial, DownloadOutcome::Completed, false, true, "", ""},
+        {"failed", LinkWay::Network, DownloadOutcome::Failed, false, true, "", ""},
+        {"serial port not opened", LinkWay::Serial, DownloadOutcome::LinkNotOpened, false, true, "", ""},
+        {"adapter not reached", LinkWay::Network, DownloadOutcome::LinkNotOpened, false, true,
+         "Cannot connect to 10.0.0.5:4001", "Kazur history donwload"},
+        {"refused input", LinkWay::Network, DownloadOutcome::BadInput, false, false, "", ""},
+        {"exception", LinkWay::Serial, DownloadOutcome::Failed, true, false, "out of memory", "Ondravel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,9 +182,8 @@ TEST_F(OkSequenceTest, WhatTheDialogDoesAfterTheDownload) {
         form.Locked = true;
         OkDecision run;
         run.Result = PlanResult::Run;
-        run.Procedure = c.procedure;
-        run.Choices.IpAddressText = "10.0.0.5";
-        run.Choices.PortText = "4001";
+        run.Link = AdapterTarget("10.0.0.5", "4001");
+        run.Link.Way = c.way;
         const AfterDownload after = DecideAfterDownload(form, run, c.outcome, c.threw, "out of memory");
         EXPECT_FALSE(form.Locked);
         EXPECT_EQ(after.Close, c.close);
@@ -197,25 +196,24 @@ TEST_F(OkSequenceTest, WhatTheDialogDoesAfterTheDownload) {
 TEST_F(OkSequenceTest, TheCommandLinesStepsAskAndStampAlike) {
     const std::string base = dir_.File("cli");
     WriteFile(base + ".his", "old");
-    DownloadChoices choices;
-    choices.IpAddressText = "10.0.0.7";
+    const LinkTarget link = AdapterTarget("10.0.0.7", "34000");
     EXPECT_FALSE(CheckNameGiven("", ui_));
     EXPECT_TRUE(CheckNameGiven(base, ui_));
     EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Filename cannot be empty!"});
 
     DownloadRequest request;
     request.Name = base;
-    request.Network = true;
-    request.Kazur = false;
-    request.Choices = choices;
+    request.Family = UpsFamily::Vorne;
+    request.Link = link;
     DownloadPlan run;
     EXPECT_EQ(PlanDownload(request, ui_, &run, &FixedNow), PlanResult::NotReplaced);
     ui_.answers = {true};
     EXPECT_EQ(PlanDownload(request, ui_, &run, &FixedNow), PlanResult::Run);
-    EXPECT_EQ(run.Procedure, DownloadProcedureId::VorneNetwork);
-    EXPECT_EQ(run.Choices.IpAddressText, "10.0.0.7");
+    EXPECT_EQ(run.Family, UpsFamily::Vorne);
+    EXPECT_EQ(run.Link.Way, LinkWay::Network);
+    EXPECT_EQ(run.Link.Host, "10.0.0.7");
     EXPECT_STREQ(run.BaseName, (base + "__240705_14h03m09").c_str());
-    EXPECT_EQ(NotConnectedText(choices), "Cannot connect to 10.0.0.7:34000");
+    EXPECT_EQ(NotConnectedText(link), "Cannot connect to 10.0.0.7:34000");
 }
 
 }  // namespace ondravel

@@ -257,7 +257,7 @@ class TFormDownloadTest : public QObject {
         }
         // The input reached the form: what it holds at the end.
         const FormState& state = h->dialog->State();
-        QVERIFY(state.Link == FormLink::Serial && state.Family == FormFamily::Kazur);
+        QVERIFY(state.Link == LinkWay::Serial && state.Family == UpsFamily::Kazur);
         QCOMPARE(state.SerialIndex, 0);  // the last switch brought the stored port back
         QCOMPARE(state.OtherPortText, std::string("7"));
         QVERIFY(state.MaxSpeed);

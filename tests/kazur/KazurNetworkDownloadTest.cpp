@@ -110,7 +110,7 @@ TEST(KazurNetworkDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
     struct Case {
         const char* name;
         std::vector<Fault> faults;
-        std::function<void(DownloadChoices&)> adjust;
+        std::function<void(LinkTarget&)> adjust;
         Names boxes;
         DownloadOutcome outcome;
         Names files;
@@ -138,7 +138,7 @@ TEST(KazurNetworkDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
         // The caller tells the user; the procedure shows nothing.
         {"adapter not reachable",
          {},
-         [](DownloadChoices& c) { c.PortText = std::to_string(ClosedPort()); },
+         [](LinkTarget& l) { l.PortText = std::to_string(ClosedPort()); },
          {},
          DownloadOutcome::LinkNotOpened,
          {},
@@ -146,14 +146,14 @@ TEST(KazurNetworkDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
          SimLink::Real},
         {"port that is not a number",
          {},
-         [](DownloadChoices& c) { c.PortText = "34000x"; },
+         [](LinkTarget& l) { l.PortText = "34000x"; },
          {InvalidIntegerText("34000x")},
          DownloadOutcome::BadInput,
          {},
          0},
         {"address too long",
          {},
-         [&](DownloadChoices& c) { c.IpAddressText = longAddress; },
+         [&](LinkTarget& l) { l.Host = longAddress; },
          {"Address too long (at most 19 characters): " + longAddress},
          DownloadOutcome::BadInput,
          {},
@@ -161,7 +161,7 @@ TEST(KazurNetworkDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
         // The system's conversion would take 010 as octal 8: another adapter than the one written.
         {"address part with a leading zero",
          {},
-         [](DownloadChoices& c) { c.IpAddressText = "127.0.0.010"; },
+         [](LinkTarget& l) { l.Host = "127.0.0.010"; },
          {"Address 127.0.0.010: a part begins with 0 (write 127.0.0.10; a leading zero would be read as "
           "octal)"},
          DownloadOutcome::BadInput,
@@ -173,7 +173,7 @@ TEST(KazurNetworkDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
         KazurFixture f(false);
         f.link = c.link;
         f.faults = c.faults;
-        f.adjustChoices = c.adjust;
+        f.adjustLink = c.adjust;
         EXPECT_EQ(f.RunNetwork(), c.outcome);
         EXPECT_EQ(f.ui.MessageTexts(), c.boxes);
         EXPECT_EQ(f.ui.OpenWindows(), 0);

@@ -221,7 +221,7 @@ TEST(KazurSerialDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
         std::vector<Fault> faults;
         int hookStep;  // progress step after which the hook spoils the port
         std::function<void()> hook;
-        std::function<void(DownloadChoices&)> adjust;
+        std::function<void(LinkTarget&)> adjust;
         std::string box;
         DownloadOutcome outcome;
         Names files;  // extensions left behind
@@ -296,7 +296,7 @@ TEST(KazurSerialDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
          {},
          0,
          nullptr,
-         [](DownloadChoices& c) { c.SerialIndex = -1; },
+         [](LinkTarget& l) { l = SerialListTarget(-1, ""); },
          "Cannot open serial port",
          DownloadOutcome::LinkNotOpened,
          {},
@@ -306,7 +306,7 @@ TEST(KazurSerialDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
          {},
          0,
          nullptr,
-         [](DownloadChoices& c) { c.OtherPortText = "/dev/ondravel-no-such-port"; },
+         [](LinkTarget& l) { l = SerialDeviceTarget("/dev/ondravel-no-such-port"); },
          "Cannot open serial port",
          DownloadOutcome::LinkNotOpened,
          {},
@@ -317,7 +317,7 @@ TEST(KazurSerialDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
          {},
          0,
          nullptr,
-         [](DownloadChoices& c) { c.OtherPortText = "COM3x"; },
+         [](LinkTarget& l) { l = SerialDeviceTarget("COM3x"); },
          InvalidIntegerText("COM3x"),
          DownloadOutcome::BadInput,
          {},
@@ -330,7 +330,7 @@ TEST(KazurSerialDownload, FailuresShowTheirBoxAndKeepWhatWasFinished) {
         f.faults = c.faults;
         f.ui.atStep = c.hookStep;
         f.ui.onStep = c.hook;
-        f.adjustChoices = c.adjust;
+        f.adjustLink = c.adjust;
         EXPECT_EQ(f.RunSerial(), c.outcome);
         ASSERT_EQ(f.ui.messages.size(), 1u);
         EXPECT_EQ(f.ui.messages[0].text, c.box);
@@ -376,7 +376,7 @@ TEST(KazurSerialDownload, TracesThePortAndTheConfigurationRequests) {
     ASSERT_EQ(f.RunSerial(), DownloadOutcome::Completed);
     trace.Stop();
     const std::string console = trace.Console();
-    EXPECT_NE(console.find("Local port: " + f.Choices().OtherPortText + "\n"), std::string::npos);
+    EXPECT_NE(console.find("Local port: " + f.Link().Text + "\n"), std::string::npos);
     // The 256 GM requests and the 7 configuration GW requests; on this link not the GN request.
     size_t count = 0;
     for (size_t at = console.find("\n Prepared message: "); at != std::string::npos;

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "link/PortNames.h"
+#include "app/LinkTarget.h"
 
 namespace ondravel {
 
 namespace {
 
-TEST(ResolveSerialPort, MapsEveryChoiceToAWindowsDeviceAndItsTraceLine) {
+TEST(SerialListTarget, MapsEveryChoiceToAWindowsDeviceAndItsTraceLine) {
     struct Case {
         int index;
         std::string other;
@@ -44,10 +44,11 @@ TEST(ResolveSerialPort, MapsEveryChoiceToAWindowsDeviceAndItsTraceLine) {
         SCOPED_TRACE(std::to_string(c.index) + " [" + c.other + "]");
         std::string device = "unchanged";
         std::string line = "unchanged";
-        EXPECT_EQ(ResolveSerialPort(c.index, c.other, &device, &line), c.ok);
+        const LinkTarget target = SerialListTarget(c.index, c.other);
+        EXPECT_EQ(target.Name != SerialName::Unreadable, c.ok);
         if (c.ok) {
-            EXPECT_EQ(device, c.device);
-            EXPECT_EQ(line, c.line);
+            EXPECT_EQ(SerialDevicePath(target), c.device);
+            EXPECT_EQ(SerialPortLine(target), c.line);
         }
     }
 }

@@ -31,6 +31,11 @@ SimOptions KazurOptions(bool answersReset) {
     return options;
 }
 
+// What a link of the download of `context` is made on.
+LinkWiring WiringOf(DownloadContext& context) {
+    return LinkWiring{&context.TraceSink(), context.Environment, &context.ReceivedBytes, context.Cancel};
+}
+
 // A KAZUR link to the UPS, opened the negotiated way at 9600 baud.
 bool OpenLink(DownloadContext& /*context*/, SerialLink& link) {
     link.Port().PortName = "COM5";
@@ -44,7 +49,7 @@ TEST(SerialLinkReset, FinishSendsTheResetAndReadsNothing) {
         Trace trace(std::string(), false);
         DownloadContext context(trace);
         context.Environment = ups.Environment();
-        SerialLink link(context, SerialOpening::Negotiated(false));
+        SerialLink link(WiringOf(context), SerialOpening::Negotiated(false), context.SerialPortQuietUntil);
         ASSERT_TRUE(OpenLink(context, link));
         const int before = ups.RequestCount();
         const auto finishing = ups.Clock().Now();
@@ -69,7 +74,7 @@ long SecondOpeningMs(int pauseMs, bool handedOn) {
     DownloadContext first(trace);
     first.Environment = ups.Environment();
     {
-        SerialLink link(first, SerialOpening::Negotiated(false));
+        SerialLink link(WiringOf(first), SerialOpening::Negotiated(false), first.SerialPortQuietUntil);
         EXPECT_TRUE(OpenLink(first, link));
         link.Finish();
     }
@@ -79,7 +84,7 @@ long SecondOpeningMs(int pauseMs, bool handedOn) {
     if (handedOn) {
         second.SerialPortQuietUntil = first.SerialPortQuietUntil;
     }
-    SerialLink link(second, SerialOpening::Negotiated(false));
+    SerialLink link(WiringOf(second), SerialOpening::Negotiated(false), second.SerialPortQuietUntil);
     const auto opening = ups.Clock().Now();
     EXPECT_TRUE(OpenLink(second, link));
     link.Close();

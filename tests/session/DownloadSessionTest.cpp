@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "app/Trace.h"
+#include "kazur/KazurFiles.h"
 #include "session/DownloadSession.h"
-#include "session/SameSecondFiles.h"
+#include "session/ExistingFiles.h"
 #include "session/StampTime.h"
 #include "support/RecordingUi.h"
 #include "support/SimulatedUps.h"
 #include "support/TempDir.h"
+#include "vorne/VorneFiles.h"
 
 namespace ondravel {
 
@@ -65,9 +67,10 @@ struct SessionDownload {
         }
         DownloadRequest request;
         request.Name = name;
-        request.Network = true;
-        request.Kazur = std::string(personality) != "vorne";
-        request.Choices = context.Choices;
+        request.Family = std::string(personality) != "vorne" ? UpsFamily::Kazur : UpsFamily::Vorne;
+        request.Link = context.Link;
+        request.Link.Way = LinkWay::Network;
+        request.Records = context.Choices;
         ui.answers = std::move(answers);
         DownloadPlan plan;
         planned = PlanDownload(request, ui, &plan, &FixedNow);
@@ -116,7 +119,8 @@ TEST(DownloadSessionTest, TheFilesOfThisSecondAreThoseTheDownloadCouldWrite) {
         {dir.File("(SN)_240705_14h03m10"), true, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ExistingSameSecondFiles(c.stamped, c.kazur), c.found) << c.stamped;
+        EXPECT_EQ(ExistingSameSecondFiles(c.stamped, c.kazur ? KazurFiles : VorneFiles), c.found)
+            << c.stamped;
     }
 }
 
@@ -146,7 +150,7 @@ TEST(DownloadSessionTest, TheFilesOfThisSecondAreKeptOnNoAndRemovedOnYes) {
         ui.answers = c.answers;
         DownloadRequest request;
         request.Name = dir.File("(SN)_[date]_[time]");
-        request.Network = true;
+        request.Link.Way = LinkWay::Network;
         DownloadPlan plan;
         EXPECT_EQ(PlanDownload(request, ui, &plan, &FixedNow), c.result);
         const std::vector<std::string> questions = {Question(dir.File("A1_240705_14h03m09.khe")),
@@ -159,7 +163,8 @@ TEST(DownloadSessionTest, TheFilesOfThisSecondAreKeptOnNoAndRemovedOnYes) {
                                                            dir.File("B2_240705_14h03m09.kcf")}));
         EXPECT_EQ(ListFolder(dir.Path()), c.left);
         EXPECT_STREQ(plan.BaseName, dir.File("(SN)_240705_14h03m09").c_str());
-        EXPECT_EQ(plan.Procedure, DownloadProcedureId::KazurNetwork);
+        EXPECT_EQ(plan.Family, UpsFamily::Kazur);
+        EXPECT_EQ(plan.Link.Way, LinkWay::Network);
         EXPECT_TRUE(ui.messages.empty());
     }
 }

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "app/Trace.h"
-#include "kazur/KazurDownload.h"
 #include "kazur/KazurWriters.h"
 #include "link/Frames.h"
+#include "session/DownloadProcedures.h"
 
 namespace ondravel {
 
@@ -120,8 +120,8 @@ DownloadOutcome KazurFixture::Run(bool network) {
     if (!ups.Attach(*context, network)) {
         return DownloadOutcome::LinkNotOpened;
     }
-    if (adjustChoices) {
-        adjustChoices(Choices());
+    if (adjustLink) {
+        adjustLink(Link());
     }
     char name[BaseNameSize] = {};
     std::snprintf(name, sizeof(name), "%s%s", folder.c_str(), StampedTemplate);

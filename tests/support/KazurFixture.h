@@ -40,8 +40,9 @@ class KazurFixture {
     SimLink link = SimLink::InMemory;
     std::string folder;  // where the files go: the temporary folder unless changed
     // Runs after the link choices have been pointed at the simulator, to spoil them.
-    std::function<void(DownloadChoices&)> adjustChoices;
+    std::function<void(LinkTarget&)> adjustLink;
     DownloadChoices& Choices() { return context->Choices; }
+    LinkTarget& Link() { return context->Link; }
 
     // One download with the stamped base name "(SN)_240705_14h03m09" in the temporary folder.
     DownloadOutcome RunSerial();

@@ -24,20 +24,19 @@ SimulatedUps::SimulatedUps(const SimOptions& options, SimLink link) : link_(link
 }
 
 bool SimulatedUps::Attach(DownloadContext& context, bool network) {
-    DownloadChoices& choices = context.Choices;
-    if (network) {
-        choices.IpAddressText = "127.0.0.1";
-    } else {
-        choices.SerialIndex = 8;
-    }
+    LinkTarget& link = context.Link;
+    link.Host = "127.0.0.1";
     if (memory_ != nullptr) {
         if (!memory_->Valid()) {
             ADD_FAILURE() << "no such simulated UPS";
             return false;
         }
         context.Environment = memory_->Environment();
-        (network ? choices.PortText : choices.OtherPortText) =
-            network ? InMemoryAdapterPort : InMemoryPortPath;
+        if (network) {
+            link.PortText = InMemoryAdapterPort;
+        } else {
+            link = SerialDeviceTarget(InMemoryPortPath);
+        }
         return true;
     }
     if (!(network ? simulator_->StartTcp() : simulator_->StartPty())) {
@@ -45,9 +44,9 @@ bool SimulatedUps::Attach(DownloadContext& context, bool network) {
         return false;
     }
     if (network) {
-        choices.PortText = std::to_string(simulator_->TcpPort());
+        link.PortText = std::to_string(simulator_->TcpPort());
     } else {
-        choices.OtherPortText = simulator_->DevicePath();
+        link = SerialDeviceTarget(simulator_->DevicePath());
     }
     return true;
 }

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "app/Trace.h"
+#include "session/DownloadProcedures.h"
 #include "upssim/core/VorneUps.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 

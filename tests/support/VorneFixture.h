@@ -35,6 +35,7 @@ class VorneFixture {
     SimLink link = SimLink::InMemory;
     std::string folder;  // where the files go: the temporary folder unless changed
     DownloadChoices& Choices() { return context->Choices; }
+    LinkTarget& Link() { return context->Link; }
 
     // One download with the base name "(QTV)_240101_12h00m00" in `folder`.
     DownloadOutcome RunSerial();

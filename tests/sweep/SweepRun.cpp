@@ -5,10 +5,9 @@
 #include <sstream>
 
 #include "app/Trace.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 #include "support/TempDir.h"
 #include "upssim/core/InMemoryUps.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 
@@ -79,11 +78,10 @@ SweepResult RunSweepDownload(const SweepSetup& setup) {
     auto context = std::make_unique<DownloadContext>(trace);
     context->Environment = ups.Environment();
     if (setup.link == LinkKind::Network) {
-        context->Choices.IpAddressText = "127.0.0.1";
-        context->Choices.PortText = "34000";
+        context->Link.Host = "127.0.0.1";
+        context->Link.PortText = "34000";
     } else {
-        context->Choices.SerialIndex = 8;
-        context->Choices.OtherPortText = "/dev/ttyUPS0";
+        context->Link = SerialListTarget(8, "/dev/ttyUPS0");
     }
     char name[BaseNameSize] = {};
     std::snprintf(name, sizeof name, "%s%s", folder.Path().c_str(),

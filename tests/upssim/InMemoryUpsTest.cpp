@@ -15,12 +15,11 @@
 
 #include "app/CancelFlag.h"
 #include "app/Trace.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "upssim/core/InMemoryUps.h"
 #include "upssim/core/Simulator.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 
@@ -91,11 +90,10 @@ Outcome RunDownload(const SimOptions& options, bool network, const Address& addr
     context->ReceiveLimitMs = 3000;
     context->SerialBlockPauseMs = 10;
     if (network) {
-        context->Choices.IpAddressText = "127.0.0.1";
-        context->Choices.PortText = std::to_string(address.tcpPort);
+        context->Link.Host = "127.0.0.1";
+        context->Link.PortText = std::to_string(address.tcpPort);
     } else {
-        context->Choices.SerialIndex = 8;
-        context->Choices.OtherPortText = address.devicePath;
+        context->Link = SerialListTarget(8, address.devicePath);
     }
     RecordingUi ui;
     Outcome outcome;

@@ -15,11 +15,10 @@
 
 #include "app/OutputFiles.h"
 #include "app/Trace.h"
-#include "kazur/KazurDownload.h"
+#include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 #include "upssim/core/InMemoryUps.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 
@@ -93,10 +92,9 @@ Written Download(const std::string& personality, bool network, StoreOfFiles* sto
     context->Environment = ups.Environment();
     context->Files = store;
     if (network) {
-        context->Choices.IpAddressText = "127.0.0.1";
+        context->Link.Host = "127.0.0.1";
     } else {
-        context->Choices.SerialIndex = 8;
-        context->Choices.OtherPortText = "/dev/ttyS9";
+        context->Link = SerialListTarget(8, "/dev/ttyS9");
     }
     const bool kazur = personality != "vorne";
     char name[BaseNameSize] = {};

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "app/Trace.h"
+#include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
-#include "vorne/VorneDownload.h"
 
 namespace ondravel {
 
@@ -99,11 +99,10 @@ TEST(VorneRefusal, EndsBeforeAnyExchange) {
         auto context = std::make_unique<DownloadContext>(trace);
         RecordingUi ui;
         if (c.network) {
-            context->Choices.PortText = c.port;
-            context->Choices.IpAddressText = c.address;
+            context->Link.PortText = c.port;
+            context->Link.Host = c.address;
         } else {
-            context->Choices.SerialIndex = 8;
-            context->Choices.OtherPortText = c.port;
+            context->Link = SerialListTarget(8, c.port);
         }
         char baseName[BaseNameSize] = {};
         std::snprintf(baseName, sizeof(baseName), "%s", c.baseName.c_str());

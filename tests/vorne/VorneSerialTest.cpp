@@ -172,7 +172,7 @@ TEST(VorneSerial, NothingTickedOpensThePortAndReportsSuccess) {
     EXPECT_EQ(f.ui.MessageTexts(), std::vector<std::string>{AllDone});
     EXPECT_TRUE(f.ui.progress.empty());
     EXPECT_TRUE(ListFolder(f.Dir().Path()).empty());
-    EXPECT_NE(trace.Console().find("Local port: " + f.Choices().OtherPortText + "\n"), std::string::npos);
+    EXPECT_NE(trace.Console().find("Local port: " + f.Link().Text + "\n"), std::string::npos);
 }
 
 }  // namespace ondravel

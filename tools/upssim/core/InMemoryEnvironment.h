@@ -20,7 +20,7 @@ class InMemoryEnvironment : public LinkEnvironment {
     // The clock and the peer outlive the environment and every link made from it.
     InMemoryEnvironment(VirtualClock& clock, WirePeer& peer, InMemoryWireOptions options = {});
 
-    TimeSource* Time() override { return &clock_; }
+    TimeSource& Time() override { return clock_; }
     std::unique_ptr<SerialLine> MakeSerialLine() override;
     std::unique_ptr<AdapterSockets> MakeSockets() override;
 

@@ -1,6 +1,6 @@
 // Serial ports on POSIX: the n-th port is /dev/ttyS(n-1).
 
-#include "link/PortNames.h"
+#include "app/PortNames.h"
 
 namespace ondravel {
 

@@ -1,19 +1,21 @@
-#include "session/SameSecondFiles.h"
+#include "session/ExistingFiles.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "app/DownloadUi.h"
 #include "app/FileNaming.h"
+#include "app/FileSystem.h"
 #include "app/Folders.h"
+#include "app/Format.h"
 #include "app/PathText.h"
 
 namespace ondravel {
 
 namespace {
 
-const char* const KazurExtensions[] = {".khe", ".khd", ".kcf", ".vhe", ".vhd", ".vcd"};
-const char* const VorneExtensions[] = {".his", ".ram"};
+constexpr const char* ReplaceQuestion = "%s: File already exist! Do you want replace it?";
 
 // What a download of `stamped` would name its files, as the text that stands before the serial number
 // in the file name and the text after it (the extension not included).
@@ -30,7 +32,7 @@ NamePattern PatternOf(const std::string& stamped) {
     return {marked.Prefix.substr(0, start), marked.Prefix.substr(start), marked.Rest};
 }
 
-bool IsOutputName(const std::string& name, const NamePattern& pattern, bool kazur) {
+bool IsOutputName(const std::string& name, const NamePattern& pattern, const FamilyFiles& files) {
     const auto matches = [&](const char* extension) {
         const std::string after = pattern.after + extension;
         if (name.size() < pattern.before.size() + after.size() ||
@@ -40,15 +42,25 @@ bool IsOutputName(const std::string& name, const NamePattern& pattern, bool kazu
         }
         const std::string serial =
             name.substr(pattern.before.size(), name.size() - pattern.before.size() - after.size());
-        return kazur ? serial.size() <= LongestSerial : serial == "QTV";
+        return files.SerialInName ? serial.size() <= LongestSerial : serial == "QTV";
     };
-    return kazur ? std::any_of(std::begin(KazurExtensions), std::end(KazurExtensions), matches)
-                 : std::any_of(std::begin(VorneExtensions), std::end(VorneExtensions), matches);
+    return std::any_of(files.Extensions, files.Extensions + files.Count, matches);
 }
 
 }  // namespace
 
-std::vector<std::string> ExistingSameSecondFiles(const std::string& stamped, bool kazur) {
+std::vector<std::string> ExistingAsGiven(const std::string& text, const FamilyFiles& files) {
+    std::vector<std::string> found;
+    for (size_t i = 0; i < files.AskedAsGiven; ++i) {
+        const std::string path = text + files.Extensions[i];
+        if (IsExistingFile(path)) {
+            found.push_back(path);
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> ExistingSameSecondFiles(const std::string& stamped, const FamilyFiles& files) {
     const NamePattern pattern = PatternOf(stamped);
     std::vector<std::string> found;
     std::error_code error;
@@ -61,12 +73,24 @@ std::vector<std::string> ExistingSameSecondFiles(const std::string& stamped, boo
         const std::string name = TextOfPath(entry.path().filename());
         std::error_code typeError;
         const std::filesystem::file_status status = entry.symlink_status(typeError);
-        if (!typeError && !std::filesystem::is_directory(status) && IsOutputName(name, pattern, kazur)) {
+        if (!typeError && !std::filesystem::is_directory(status) && IsOutputName(name, pattern, files)) {
             found.push_back(pattern.folder + name);
         }
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+bool AskReplaceEach(const std::vector<std::string>& paths, DownloadUi& ui, std::string* kept) {
+    for (const std::string& path : paths) {
+        if (!ui.AskYesNo(Format(ReplaceQuestion, path.c_str()).c_str(), DownloadCaption)) {
+            if (kept != nullptr) {
+                *kept = path;
+            }
+            return false;
+        }
+    }
+    return true;
 }
 
 bool RemoveSameSecondFiles(const std::vector<std::string>& paths, std::string* failed) {

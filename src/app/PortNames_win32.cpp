@@ -2,7 +2,7 @@
 // number, since plain "COMn" names only reach ports 1 to 9.
 
 #include "app/Format.h"
-#include "link/PortNames.h"
+#include "app/PortNames.h"
 
 namespace ondravel {
 

@@ -1,20 +1,10 @@
 #pragma once
-// Which device a serial port choice means on this system: "COM1".."COM8" and "OTHER PORT..." number n
-// (typed as n or COMn), or a device path typed as it stands.
+// This system's serial devices by number and by path (provided by PortNames_<platform>.cpp): what a
+// serial LinkTarget (LinkTarget.h) opens.
 
 #include <string>
 
 namespace ondravel {
-
-// Device path and trace line ("Local port: %s\n" or "Local port: COM%u\n") for the port list's
-// selection `index` (0..7 COMn, 8 or more: `otherPortText`, -1 nothing selected: empty path).
-// The other-port text may be a decimal number n, "COMn" (any letter case, as the command line takes
-// it) or a device path. False when it is none of these: the caller reports the conversion error and
-// nothing is opened.
-bool ResolveSerialPort(int index, const std::string& otherPortText, std::string* devicePath,
-                       std::string* traceLine);
-
-// --- provided by PortNames_<platform>.cpp ---
 
 // The device of the port list's COMn, n = 1..8: /dev/ttyS(n-1) on POSIX, "COMn" on Windows.
 std::string ListedPortDevice(int number);

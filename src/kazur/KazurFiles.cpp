@@ -1,0 +1,16 @@
+#include "kazur/KazurFiles.h"
+
+#include <iterator>
+
+namespace ondravel {
+
+namespace {
+
+constexpr const char* Extensions[] = {BlockDataExtension,    BlockEventsExtension, BlockConfigExtension,
+                                      MemoryEventsExtension, MemoryDataExtension,  MemoryConfigExtension};
+
+}  // namespace
+
+const FamilyFiles KazurFiles = {Extensions, std::size(Extensions), 3, true};
+
+}  // namespace ondravel
