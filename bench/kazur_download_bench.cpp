@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "app/DownloadContext.h"
-#include "app/DownloadUi.h"
-#include "app/Trace.h"
+#include "base/Trace.h"
+#include "download/DownloadContext.h"
+#include "download/DownloadUi.h"
 #include "session/DownloadProcedures.h"
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"

@@ -41,7 +41,7 @@ file(GLOB win32_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/win32/*.cpp)
 list(FILTER win32_sources EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(ondravel_win32 STATIC ${win32_sources})
 target_include_directories(ondravel_win32 PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(ondravel_win32 PUBLIC ondravel_form comctl32 comdlg32 gdi32 user32)
+target_link_libraries(ondravel_win32 PUBLIC ondravel_form ondravel_program comctl32 comdlg32 gdi32 user32)
 
 add_executable(ondravel WIN32 ${PROJECT_SOURCE_DIR}/src/win32/main.cpp ${CMAKE_BINARY_DIR}/win32/ondravel.rc)
 target_link_libraries(ondravel PRIVATE ondravel_win32)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 #include "link/Frames.h"
 #include "support/FuzzAnswers.h"
 #include "support/FuzzUi.h"

@@ -13,8 +13,8 @@
 #include <ctime>
 #include <string>
 
-#include "app/DownloadContext.h"
-#include "app/FileNaming.h"
+#include "download/DownloadContext.h"
+#include "download/FileNaming.h"
 #include "support/ScratchFolder.h"
 
 using namespace ondravel;

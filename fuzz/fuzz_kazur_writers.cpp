@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/DownloadContext.h"
-#include "app/Trace.h"
+#include "base/Trace.h"
+#include "download/DownloadContext.h"
 #include "kazur/KazurWriters.h"
 #include "link/NetworkPortParameter.h"
 #include "support/ScratchFolder.h"

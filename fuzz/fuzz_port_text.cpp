@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/DownloadContext.h"
-#include "app/LinkTarget.h"
-#include "app/PortText.h"
+#include "base/PortText.h"
+#include "download/DownloadContext.h"
+#include "download/LinkTarget.h"
 #include "link/LinkChoices.h"
 #include "link/NetworkPortParameter.h"
 #include "session/DownloadProcedures.h"

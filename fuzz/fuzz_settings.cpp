@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/AppGlobals.h"
-#include "app/Folders.h"
+#include "base/AppGlobals.h"
+#include "base/Folders.h"
 #include "form/SettingsFile.h"
 #include "support/ScratchFolder.h"
 

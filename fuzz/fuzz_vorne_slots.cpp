@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/DownloadContext.h"
-#include "app/Progress.h"
-#include "app/Trace.h"
+#include "base/Trace.h"
+#include "download/DownloadContext.h"
+#include "download/Progress.h"
 #include "link/Link.h"
 #include "support/FuzzAnswers.h"
 #include "support/FuzzUi.h"

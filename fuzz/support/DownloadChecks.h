@@ -4,7 +4,7 @@
 
 #include "FuzzUi.h"
 #include "MemoryFiles.h"
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 
 namespace ondravel {
 

@@ -1,7 +1,7 @@
 #include "FuzzWire.h"
 
 #include "FuzzSockets.h"
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 
 namespace ondravel {
 

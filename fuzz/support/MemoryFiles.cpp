@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 
 namespace ondravel {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The output files of the whole downloads of the fuzz targets, kept in memory (app/OutputFiles.h): a
+// The output files of the whole downloads of the fuzz targets, kept in memory (download/OutputFiles.h): a
 // written line costs no system call and no stream buffer, as it does on a file system. The files lie in
 // a folder that is only a name: each one must lie directly inside it, every write and close must reach
 // a file that is open, and no file may be left open when the download returns. A check that fails
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/OutputFiles.h"
+#include "download/OutputFiles.h"
 
 namespace ondravel {
 

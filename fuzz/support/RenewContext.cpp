@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 
 namespace ondravel {
 

@@ -7,7 +7,7 @@
 #include "MemoryFiles.h"
 #include "RenewContext.h"
 #include "ScratchFolder.h"
-#include "app/Trace.h"
+#include "base/Trace.h"
 
 namespace ondravel {
 

@@ -7,7 +7,7 @@
 #include "FuzzAnswers.h"
 #include "FuzzPeer.h"
 #include "FuzzUi.h"
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 
 namespace ondravel {
 

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "app/DownloadContext.h"
 #include "cli/CliOptions.h"
 #include "cli/TerminalUi.h"
+#include "download/DownloadContext.h"
 
 namespace ondravel {
 

@@ -6,7 +6,7 @@
 // such a code, or false with a reason text. An exception that escapes the single download is caught in
 // main ("Unexpected error: ...", exit 1); nothing of its own is thrown.
 
-#include "app/SingleInstance.h"
+#include "program/SingleInstance.h"
 
 namespace ondravel {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/ProgramSession.h"
+#include "program/ProgramSession.h"
 
 namespace ondravel {
 

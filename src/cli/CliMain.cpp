@@ -10,11 +10,7 @@
 #include <exception>
 #include <memory>
 
-#include "app/LinkTarget.h"
-#include "app/ProgramArguments.h"
-#include "app/ProgramSession.h"
-#include "app/SingleInstance.h"
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "cli/CliDownload.h"
 #include "cli/CliExitCodes.h"
 #include "cli/CliFrontEnd.h"
@@ -24,8 +20,12 @@
 #include "cli/FleetCommand.h"
 #include "cli/PortQuietNote.h"
 #include "cli/TerminalUi.h"
+#include "download/LinkTarget.h"
 #include "link/SerialPortList.h"
 #include "link/SerialPortParameter.h"
+#include "program/ProgramArguments.h"
+#include "program/ProgramSession.h"
+#include "program/SingleInstance.h"
 
 using namespace ondravel;
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "app/ChoiceText.h"
-#include "app/PortNames.h"
+#include "base/PortNames.h"
+#include "download/ChoiceText.h"
 
 namespace ondravel {
 

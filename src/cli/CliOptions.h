@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 #include "fleet/FleetRun.h"
 
 namespace ondravel {

@@ -1,6 +1,6 @@
 #include "cli/DownloadSummary.h"
 
-#include "app/Format.h"
+#include "base/Format.h"
 
 namespace ondravel {
 

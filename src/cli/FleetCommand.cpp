@@ -5,17 +5,17 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/ChoiceText.h"
-#include "app/FileSystem.h"
-#include "app/Folders.h"
-#include "app/PathText.h"
-#include "app/ProgramSession.h"
+#include "base/FileSystem.h"
+#include "base/Folders.h"
+#include "base/PathText.h"
 #include "cli/CliExitCodes.h"
 #include "cli/CliFrontEnd.h"
 #include "cli/Console.h"
 #include "cli/FleetTable.h"
 #include "cli/Interruption.h"
+#include "download/ChoiceText.h"
 #include "fleet/FleetFile.h"
+#include "program/ProgramSession.h"
 
 namespace ondravel {
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ByteCount.h"
-#include "app/CancelFlag.h"
-#include "app/DownloadUi.h"
+#include "base/ByteCount.h"
+#include "base/CancelFlag.h"
+#include "download/DownloadUi.h"
 
 namespace ondravel {
 

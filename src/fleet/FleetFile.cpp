@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/ChoiceText.h"
+#include "download/ChoiceText.h"
 #include "fleet/FleetReport.h"
 
 namespace ondravel {

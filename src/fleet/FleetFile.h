@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 
 namespace ondravel {
 

@@ -7,11 +7,11 @@
 #include <thread>
 #include <utility>
 
-#include "app/FileNaming.h"
-#include "app/FileSystem.h"
-#include "app/Folders.h"
-#include "app/PathText.h"
-#include "app/Trace.h"
+#include "base/FileSystem.h"
+#include "base/Folders.h"
+#include "base/PathText.h"
+#include "base/Trace.h"
+#include "download/FileNaming.h"
 #include "fleet/FleetSiteUi.h"
 #include "fleet/InterruptedText.h"
 #include "session/DownloadSession.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CancelFlag.h"
-#include "app/DownloadContext.h"
-#include "app/Trace.h"
+#include "base/CancelFlag.h"
+#include "base/Trace.h"
+#include "download/DownloadContext.h"
 #include "fleet/FleetFile.h"
 #include "fleet/FleetReport.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DownloadUi.h"
+#include "download/DownloadUi.h"
 
 namespace ondravel {
 

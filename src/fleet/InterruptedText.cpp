@@ -1,6 +1,6 @@
 #include "fleet/InterruptedText.h"
 
-#include "app/PathText.h"
+#include "base/PathText.h"
 
 namespace ondravel {
 

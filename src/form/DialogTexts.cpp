@@ -1,7 +1,7 @@
 #include "form/DialogTexts.h"
 
-#include "app/Format.h"
-#include "app/PortText.h"
+#include "base/Format.h"
+#include "base/PortText.h"
 
 namespace ondravel {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/FileNaming.h"
+#include "download/FileNaming.h"
 #include "form/DialogLayout.h"
 #include "form/DialogTexts.h"
 

@@ -24,7 +24,7 @@
 
 #include <string>
 
-#include "app/DownloadRequest.h"
+#include "download/DownloadRequest.h"
 #include "form/FormControls.h"
 
 namespace ondravel {

@@ -1,6 +1,6 @@
 #include "form/FormSettings.h"
 
-#include "app/FileNaming.h"
+#include "download/FileNaming.h"
 #include "form/DialogTexts.h"
 
 namespace ondravel {

@@ -1,7 +1,7 @@
 #include "form/OkSequence.h"
 
-#include "app/DownloadUi.h"
-#include "app/PortText.h"
+#include "base/PortText.h"
+#include "download/DownloadUi.h"
 
 namespace ondravel {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 #include "form/DownloadForm.h"
 #include "session/DownloadSession.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/FileSystem.h"
-#include "app/Folders.h"
-#include "app/PathText.h"
+#include "base/FileSystem.h"
+#include "base/Folders.h"
+#include "base/PathText.h"
 
 namespace ondravel {
 

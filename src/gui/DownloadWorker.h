@@ -7,7 +7,7 @@
 #include <QString>
 #include <thread>
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 #include "session/DownloadSession.h"
 
 namespace ondravel {

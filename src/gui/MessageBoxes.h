@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "app/DownloadUi.h"
+#include "download/DownloadUi.h"
 
 class QMessageBox;
 

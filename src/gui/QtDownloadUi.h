@@ -10,7 +10,7 @@
 #include <functional>
 #include <mutex>
 
-#include "app/DownloadUi.h"
+#include "download/DownloadUi.h"
 
 namespace ondravel {
 

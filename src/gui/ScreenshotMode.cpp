@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <cstdio>
 
-#include "app/Folders.h"
+#include "base/Folders.h"
 #include "gui/DialogProgress.h"
 #include "gui/TFormDownload.h"
 

@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include "app/DownloadUi.h"
-#include "app/Trace.h"
+#include "base/Trace.h"
+#include "download/DownloadUi.h"
 #include "form/DialogLayout.h"
 #include "form/FormSettings.h"
 #include "gui/DialogProgress.h"

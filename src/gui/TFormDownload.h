@@ -14,7 +14,7 @@
 #include <array>
 #include <memory>
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 #include "form/DialogTexts.h"
 #include "form/DownloadForm.h"
 #include "form/OkSequence.h"

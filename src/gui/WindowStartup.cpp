@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <exception>
 
-#include "app/WindowSession.h"
 #include "gui/MessageBoxes.h"
 #include "gui/OndravelApplication.h"
 #include "gui/TFormDownload.h"
+#include "program/WindowSession.h"
 
 namespace ondravel {
 

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/CommandLine.h"
 #include "gui/OndravelApplication.h"
 #include "gui/ScreenshotMode.h"
 #include "gui/WindowStartup.h"
+#include "program/CommandLine.h"
 
 using namespace ondravel;
 

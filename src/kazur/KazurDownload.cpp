@@ -1,7 +1,7 @@
 #include "kazur/KazurDownload.h"
 
-#include "app/DownloadUi.h"
-#include "app/Progress.h"
+#include "download/DownloadUi.h"
+#include "download/Progress.h"
 #include "kazur/KazurExchange.h"
 #include "kazur/KazurRecords.h"
 

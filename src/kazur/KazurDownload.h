@@ -6,7 +6,7 @@
 // Each returns how the download ended (DownloadOutcome); every box it showed on the way has its text
 // from KazurLinkRules or the writers (the layer's convention, stated in kazur/KazurLinkRules.h).
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 #include "link/SerialLink.h"
 
 namespace ondravel {

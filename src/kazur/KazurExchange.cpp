@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Progress.h"
+#include "download/Progress.h"
 #include "link/Frames.h"
 
 namespace ondravel {

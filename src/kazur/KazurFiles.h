@@ -2,7 +2,7 @@
 // The files a KAZUR download writes, each extension named once: the block protocol's ".khe/.khd/.kcf"
 // and the memory protocol's ".vhe/.vhd/.vcd", each after the base name with the UPS's serial number.
 
-#include "app/FileNaming.h"
+#include "download/FileNaming.h"
 
 namespace ondravel {
 

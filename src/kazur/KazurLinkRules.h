@@ -2,7 +2,7 @@
 // What a KAZUR download does differently on each kind of link, as one table: the boxes of a failed
 // exchange and of a link that cannot be opened, and the few steps whose order or presence differs.
 //
-// Error convention of the KAZUR layer: the procedures return a DownloadOutcome (app/DownloadContext.h);
+// Error convention of the KAZUR layer: the procedures return a DownloadOutcome (download/DownloadContext.h);
 // a step that fails returns false and leaves the text of its box in the exchange (ErrorText), which is
 // one of the texts of this table or the writers' own message. Nothing throws.
 

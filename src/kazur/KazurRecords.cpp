@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/FileNaming.h"
-#include "app/Format.h"
-#include "app/Progress.h"
-#include "app/Trace.h"
+#include "base/Format.h"
+#include "base/Trace.h"
+#include "download/FileNaming.h"
+#include "download/Progress.h"
 #include "kazur/KazurExchange.h"
 #include "kazur/KazurFiles.h"
 #include "kazur/KazurWriters.h"

@@ -3,7 +3,7 @@
 // records, the data records and the configuration as chosen, each kind under its own progress window,
 // every answer handed to the writers.
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 
 namespace ondravel {
 

@@ -1,6 +1,6 @@
 #include "kazur/KazurTextFile.h"
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 
 namespace ondravel {
 

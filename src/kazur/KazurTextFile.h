@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/OutputFile.h"
+#include "download/OutputFile.h"
 
 namespace ondravel {
 

@@ -4,9 +4,9 @@
 #include <ctime>
 #include <string>
 
-#include "app/DownloadContext.h"
-#include "app/Format.h"
-#include "app/LocalTime.h"
+#include "base/Format.h"
+#include "base/LocalTime.h"
+#include "download/DownloadContext.h"
 #include "kazur/KazurTextFile.h"
 #include "link/Frames.h"
 

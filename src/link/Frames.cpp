@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 
 namespace ondravel {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 
 namespace ondravel {
 

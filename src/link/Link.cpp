@@ -1,6 +1,6 @@
 #include "link/Link.h"
 
-#include "app/DownloadUi.h"
+#include "download/DownloadUi.h"
 
 namespace ondravel {
 

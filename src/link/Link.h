@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "app/LinkTarget.h"
+#include "download/LinkTarget.h"
 #include "link/AnswerCompletion.h"
 #include "link/Frames.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 // A download's link made from its target, once the session's door has let the target through
-// (RefusedLinkText in app/LinkTarget.h says what it refuses).
+// (RefusedLinkText in download/LinkTarget.h says what it refuses).
 
 #include <chrono>
 #include <memory>
 
-#include "app/LinkTarget.h"
+#include "download/LinkTarget.h"
 #include "link/Link.h"
 #include "link/LinkWiring.h"
 

@@ -9,9 +9,9 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "app/ByteCount.h"
-#include "app/CancelFlag.h"
-#include "app/Trace.h"
+#include "base/ByteCount.h"
+#include "base/CancelFlag.h"
+#include "base/Trace.h"
 #include "link/LinkClock.h"
 
 namespace ondravel {

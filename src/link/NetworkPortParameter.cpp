@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "link/Deadline.h"
 #include "link/LinkEnvironment.h"
 #include "link/SystemAdapterSockets.h"

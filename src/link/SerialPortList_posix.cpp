@@ -12,7 +12,7 @@
 #include <fstream>
 #include <map>
 
-#include "app/FileSystem.h"
+#include "base/FileSystem.h"
 #include "link/SerialPortList.h"
 
 namespace ondravel {

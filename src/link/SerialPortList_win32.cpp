@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/TextUtf16_win32.h"
+#include "base/TextUtf16_win32.h"
 #include "link/SerialPortList.h"
 
 namespace ondravel {

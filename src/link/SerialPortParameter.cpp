@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "link/Frames.h"
 #include "link/LinkEnvironment.h"
 

@@ -16,7 +16,7 @@
 #include <linux/serial.h>
 #endif
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "link/Deadline.h"
 #include "link/SystemSerialLine.h"
 

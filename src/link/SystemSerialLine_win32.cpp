@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/TextUtf16_win32.h"
-#include "app/Trace.h"
+#include "base/TextUtf16_win32.h"
+#include "base/Trace.h"
 #include "link/SystemSerialLine.h"
 
 namespace ondravel {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/DownloadUi.h"
-#include "app/FileNaming.h"
-#include "app/Format.h"
-#include "app/OutputFolder.h"
+#include "base/Format.h"
+#include "download/DownloadUi.h"
+#include "download/FileNaming.h"
+#include "download/OutputFolder.h"
 #include "kazur/KazurDownload.h"
 #include "kazur/KazurFiles.h"
 #include "link/LinkChoices.h"

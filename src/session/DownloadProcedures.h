@@ -6,8 +6,8 @@
 // then is the link made and handed, not opened yet, to the family's one procedure (DownloadKazur,
 // DownloadVorne), which opens it.
 
-#include "app/DownloadContext.h"
-#include "app/LinkTarget.h"
+#include "download/DownloadContext.h"
+#include "download/LinkTarget.h"
 
 namespace ondravel {
 
@@ -31,7 +31,7 @@ const FamilyFiles& FilesOf(UpsFamily family);
 
 extern const char* const NameTooLongText;  // "File name too long: %s"
 
-// False, after the box RefusedLinkText names (app/LinkTarget.h), when the target's `way` cannot be used.
+// False, after the box RefusedLinkText names (download/LinkTarget.h), when the target's `way` cannot be used.
 bool CheckLinkTarget(const LinkTarget& target, LinkWay way, DownloadUi& ui);
 
 }  // namespace ondravel

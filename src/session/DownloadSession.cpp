@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/DownloadUi.h"
-#include "app/FileNaming.h"
-#include "app/Format.h"
+#include "base/Format.h"
+#include "download/DownloadUi.h"
+#include "download/FileNaming.h"
 #include "session/ExistingFiles.h"
 
 namespace ondravel {

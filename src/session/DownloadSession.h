@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DownloadContext.h"
-#include "app/DownloadRequest.h"
+#include "download/DownloadContext.h"
+#include "download/DownloadRequest.h"
 #include "session/DownloadProcedures.h"
 #include "session/StampTime.h"
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/DownloadUi.h"
-#include "app/FileNaming.h"
-#include "app/FileSystem.h"
-#include "app/Folders.h"
-#include "app/Format.h"
-#include "app/PathText.h"
+#include "base/FileSystem.h"
+#include "base/Folders.h"
+#include "base/Format.h"
+#include "base/PathText.h"
+#include "download/DownloadUi.h"
+#include "download/FileNaming.h"
 
 namespace ondravel {
 

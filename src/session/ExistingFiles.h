@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FileNaming.h"
+#include "download/FileNaming.h"
 
 namespace ondravel {
 

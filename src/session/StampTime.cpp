@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/LocalTime.h"
+#include "base/LocalTime.h"
 
 namespace ondravel {
 

@@ -1,7 +1,7 @@
 #include "vorne/AppendRecords.h"
 
-#include "app/DownloadContext.h"
-#include "app/OutputFile.h"
+#include "download/DownloadContext.h"
+#include "download/OutputFile.h"
 
 namespace ondravel {
 

@@ -1,8 +1,8 @@
 #include "vorne/VorneDownload.h"
 
-#include "app/DownloadUi.h"
-#include "app/FileNaming.h"
-#include "app/Progress.h"
+#include "download/DownloadUi.h"
+#include "download/FileNaming.h"
+#include "download/Progress.h"
 #include "vorne/VorneHistory.h"
 #include "vorne/VorneHistoryExchange.h"
 #include "vorne/VorneLinkRules.h"

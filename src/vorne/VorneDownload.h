@@ -5,7 +5,7 @@
 // Each returns how the download ended (DownloadOutcome); every box of a failed exchange has its text
 // from VorneLinkRules (the layer's convention, stated in vorne/VorneLinkRules.h).
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 #include "link/SerialLink.h"
 
 namespace ondravel {

@@ -2,7 +2,7 @@
 // The files a VORNE download writes, each extension named once: the history's ".his" and the internal
 // memory's ".ram", each after the base name with "QTV" in place of the marker.
 
-#include "app/FileNaming.h"
+#include "download/FileNaming.h"
 
 namespace ondravel {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/DownloadContext.h"
-#include "app/Progress.h"
+#include "download/DownloadContext.h"
+#include "download/Progress.h"
 #include "vorne/AppendRecords.h"
 #include "vorne/VorneFiles.h"
 #include "vorne/VorneHistoryExchange.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/DownloadUi.h"
-#include "app/Progress.h"
+#include "download/DownloadUi.h"
+#include "download/Progress.h"
 
 namespace ondravel {
 

@@ -2,7 +2,7 @@
 // What a VORNE download does differently on each kind of link, as one table: the boxes of each step's
 // failed exchanges and of a link that cannot be opened, and the few steps whose order differs.
 //
-// Error convention of the VORNE layer: the procedures return a DownloadOutcome (app/DownloadContext.h);
+// Error convention of the VORNE layer: the procedures return a DownloadOutcome (download/DownloadContext.h);
 // within them the history step returns false after its box, a memory dump a MemoryDumpResult
 // (VorneMemoryDump.h), and the writer AppendRecords its file codes. Every box text of a failed exchange
 // comes from this table. Nothing throws.

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/DownloadContext.h"
-#include "app/DownloadUi.h"
-#include "app/Progress.h"
+#include "download/DownloadContext.h"
+#include "download/DownloadUi.h"
+#include "download/Progress.h"
 #include "link/LinkEnvironment.h"
 #include "vorne/AppendRecords.h"
 #include "vorne/VorneLinkRules.h"

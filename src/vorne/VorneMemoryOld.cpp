@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/Progress.h"
+#include "download/Progress.h"
 #include "link/Frames.h"
 #include "link/Link.h"
 #include "vorne/VorneLinkRules.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/DownloadContext.h"
-#include "app/Progress.h"
+#include "download/DownloadContext.h"
+#include "download/Progress.h"
 #include "vorne/VorneFiles.h"
 #include "vorne/VorneHistory.h"
 #include "vorne/VorneMemoryCommon.h"

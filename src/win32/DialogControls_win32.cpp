@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TextUtf16_win32.h"
+#include "base/TextUtf16_win32.h"
 #include "form/DialogLayout.h"
 #include "form/DialogTexts.h"
 #include "link/SerialPortList.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/TextUtf16_win32.h"
+#include "base/TextUtf16_win32.h"
 #include "win32/ControlIds.h"
 #include "win32/DialogProgress.h"
 

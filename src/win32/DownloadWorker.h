@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 #include "win32/JoiningThread.h"
 #include "win32/Pinned.h"
 #include "win32/WindowLook.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/TextUtf16_win32.h"
+#include "base/TextUtf16_win32.h"
 #include "win32/FileOpenDialog.h"
 
 namespace ondravel {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/DownloadUi.h"
+#include "download/DownloadUi.h"
 
 namespace ondravel {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/TextUtf16_win32.h"
+#include "base/TextUtf16_win32.h"
 #include "win32/MessageBoxes.h"
 
 namespace ondravel {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/DownloadUi.h"
-#include "app/TextUtf16_win32.h"
-#include "app/Trace.h"
+#include "base/TextUtf16_win32.h"
+#include "base/Trace.h"
+#include "download/DownloadUi.h"
 #include "form/DialogLayout.h"
 #include "form/DialogTexts.h"
 #include "form/DownloadForm.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/DownloadUi.h"
+#include "download/DownloadUi.h"
 #include "win32/WindowLook.h"
 
 namespace ondravel {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 // The system's handle types, declared ahead outside the project's namespace.
 struct HWND__;

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "app/TextUtf16_win32.h"
+#include "base/TextUtf16_win32.h"
 #include "form/DialogLayout.h"
 #include "win32/ResourceIds.h"
 #include "win32/WindowLook.h"

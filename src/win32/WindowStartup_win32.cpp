@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/PortText.h"
-#include "app/WindowSession.h"
+#include "base/PortText.h"
+#include "program/WindowSession.h"
 #include "win32/MessageBoxes.h"
 #include "win32/TFormDownload.h"
 #include "win32/WindowStartup.h"

@@ -1,7 +1,7 @@
 // The window program on Windows: one download from a UPS, chosen in the download dialog.
 
-#include "app/CommandLine.h"
-#include "app/ProgramArguments.h"
+#include "program/CommandLine.h"
+#include "program/ProgramArguments.h"
 #include "win32/WindowStartup.h"
 
 using namespace ondravel;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppGlobals.h"
-#include "app/FileNaming.h"
+#include "base/AppGlobals.h"
+#include "download/FileNaming.h"
 #include "kazur/KazurFiles.h"
 #include "session/ExistingFiles.h"
 #include "support/RecordingUi.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/FolderTrust.h"
+#include "base/FolderTrust.h"
 
 namespace ondravel {
 

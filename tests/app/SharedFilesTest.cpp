@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/FileSystem.h"
-#include "app/Folders.h"
+#include "base/FileSystem.h"
+#include "base/Folders.h"
 #include "support/TempDir.h"
 
 namespace ondravel {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "app/SingleInstance.h"
+#include "program/SingleInstance.h"
 #include "support/TempDir.h"
 
 namespace ondravel {

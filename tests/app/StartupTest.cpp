@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/AppGlobals.h"
-#include "app/CommandLine.h"
-#include "app/Folders.h"
-#include "app/VersionCode.h"
+#include "base/AppGlobals.h"
+#include "base/Folders.h"
+#include "base/VersionCode.h"
+#include "program/CommandLine.h"
 #include "support/TempDir.h"
 
 namespace ondravel {

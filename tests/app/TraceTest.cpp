@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppGlobals.h"
-#include "app/Trace.h"
+#include "base/AppGlobals.h"
+#include "base/Trace.h"
 #include "support/TraceCapture.h"
 
 namespace ondravel {

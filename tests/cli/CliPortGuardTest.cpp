@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "CliTestFixture.h"
-#include "app/SingleInstance.h"
+#include "program/SingleInstance.h"
 
 namespace ondravel {
 

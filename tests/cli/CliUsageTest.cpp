@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "CliTestFixture.h"
-#include "app/SingleInstance.h"
+#include "program/SingleInstance.h"
 #include "support/FileLimits.h"
 
 namespace ondravel {

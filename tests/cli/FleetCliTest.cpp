@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "CliTestFixture.h"
-#include "app/ChoiceText.h"
-#include "app/SingleInstance.h"
+#include "download/ChoiceText.h"
+#include "program/SingleInstance.h"
 
 namespace ondravel {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "FaultRows.h"
-#include "app/FileNaming.h"
 #include "cli/CliRunner.h"
+#include "download/FileNaming.h"
 #include "support/FileLimits.h"
 #include "support/KazurFixture.h"
 #include "support/VorneFixture.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 #include "support/LinkEnd.h"
 #include "support/SimulatedUps.h"
 #include "upssim/core/Faults.h"

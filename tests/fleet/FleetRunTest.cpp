@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "fleet/FleetRun.h"
 #include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Folders.h"
+#include "base/Folders.h"
 #include "form/DialogTexts.h"
 #include "form/FormSettings.h"
 #include "support/TempDir.h"

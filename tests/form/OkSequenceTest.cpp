@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DownloadUi.h"
+#include "download/DownloadUi.h"
 #include "form/FormSettings.h"
 #include "form/OkSequence.h"
 #include "support/RecordingUi.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Folders.h"
+#include "base/Folders.h"
 #include "form/SettingsFile.h"
 #include "support/TempDir.h"
 

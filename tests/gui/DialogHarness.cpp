@@ -3,7 +3,7 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "app/Folders.h"
+#include "base/Folders.h"
 #include "form/SettingsFile.h"
 #include "gui/DialogProgress.h"
 

@@ -13,7 +13,7 @@
 
 #include "BoxRecorder.h"
 #include "QtTestRegistry.h"
-#include "app/Progress.h"
+#include "download/Progress.h"
 #include "gui/DialogProgress.h"
 #include "gui/QtDownloadUi.h"
 

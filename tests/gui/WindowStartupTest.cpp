@@ -9,10 +9,10 @@
 
 #include "BoxRecorder.h"
 #include "QtTestRegistry.h"
-#include "app/AppGlobals.h"
-#include "app/SingleInstance.h"
+#include "base/AppGlobals.h"
 #include "form/SettingsFile.h"
 #include "gui/WindowStartup.h"
+#include "program/SingleInstance.h"
 #include "support/TempDir.h"
 #include "support/TraceCapture.h"
 

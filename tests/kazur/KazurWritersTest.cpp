@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DownloadContext.h"
-#include "app/Trace.h"
+#include "base/Trace.h"
+#include "download/DownloadContext.h"
 #include "kazur/KazurWriters.h"
 #include "link/Frames.h"
 #include "support/TempDir.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TcpPeer.h"
-#include "app/ByteCount.h"
+#include "base/ByteCount.h"
 #include "link/NetworkExchange.h"
 
 namespace ondravel {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LinkTarget.h"
+#include "download/LinkTarget.h"
 
 namespace ondravel {
 

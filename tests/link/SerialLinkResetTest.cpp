@@ -8,8 +8,8 @@
 #include <chrono>
 #include <string>
 
-#include "app/DownloadContext.h"
-#include "app/Trace.h"
+#include "base/Trace.h"
+#include "download/DownloadContext.h"
 #include "link/SerialLink.h"
 #include "link/SerialPortParameter.h"
 #include "support/KazurFixture.h"

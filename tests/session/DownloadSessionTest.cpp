@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "kazur/KazurFiles.h"
 #include "session/DownloadSession.h"
 #include "session/ExistingFiles.h"

@@ -8,7 +8,7 @@
 #include <regex>
 #include <thread>
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "kazur/KazurWriters.h"
 #include "link/Frames.h"
 #include "session/DownloadProcedures.h"

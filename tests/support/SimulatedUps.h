@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "LinkEnd.h"
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 #include "upssim/core/InMemoryUps.h"
 #include "upssim/core/Simulator.h"
 

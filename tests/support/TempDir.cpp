@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/PathText.h"
+#include "base/PathText.h"
 
 namespace ondravel {
 

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "app/AppGlobals.h"
-#include "app/Folders.h"
-#include "app/Trace.h"
+#include "base/AppGlobals.h"
+#include "base/Folders.h"
+#include "base/Trace.h"
 
 namespace ondravel {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "session/DownloadProcedures.h"
 #include "upssim/core/VorneUps.h"
 

@@ -13,7 +13,7 @@
 #include "RecordingUi.h"
 #include "SimulatedUps.h"
 #include "TempDir.h"
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 #include "upssim/core/Simulator.h"
 
 namespace ondravel {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "session/DownloadProcedures.h"
 #include "support/TempDir.h"
 #include "upssim/core/InMemoryUps.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DownloadContext.h"
+#include "download/DownloadContext.h"
 #include "support/RecordingUi.h"
 #include "upssim/core/Faults.h"
 #include "upssim/core/UpsPersonality.h"

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/CancelFlag.h"
-#include "app/Trace.h"
+#include "base/CancelFlag.h"
+#include "base/Trace.h"
 #include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"

@@ -1,4 +1,4 @@
-// The download's output-file seam (DownloadContext::Files, app/OutputFiles.h): a download handed a
+// The download's output-file seam (DownloadContext::Files, download/OutputFiles.h): a download handed a
 // store of files writes through it alone, the very bytes it writes to the file system without one, and
 // a failure the store reports ends the download as a failed write on a disk does.
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/OutputFiles.h"
-#include "app/Trace.h"
+#include "base/Trace.h"
+#include "download/OutputFiles.h"
 #include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"

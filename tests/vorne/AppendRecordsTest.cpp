@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "app/DownloadContext.h"
-#include "app/Trace.h"
+#include "base/Trace.h"
+#include "download/DownloadContext.h"
 #include "support/TempDir.h"
 #include "vorne/AppendRecords.h"
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/DownloadContext.h"
-#include "app/Trace.h"
+#include "base/Trace.h"
+#include "download/DownloadContext.h"
 #include "support/TempDir.h"
 #include "vorne/AppendRecords.h"
 

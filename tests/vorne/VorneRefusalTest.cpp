@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/Trace.h"
+#include "base/Trace.h"
 #include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/AppGlobals.h"
-#include "app/Folders.h"
+#include "base/AppGlobals.h"
+#include "base/Folders.h"
 #include "form/DownloadForm.h"
 #include "form/FormControls.h"
 #include "form/FormSettings.h"

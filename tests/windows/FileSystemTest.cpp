@@ -11,7 +11,7 @@
 // windows.h names ReplaceFileA "ReplaceFile"; the one tested here is another function.
 #undef ReplaceFile
 
-#include "app/FileSystem.h"
+#include "base/FileSystem.h"
 #include "support/TempDir.h"
 
 namespace ondravel {

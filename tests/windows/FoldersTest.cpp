@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/AppGlobals.h"
-#include "app/FileNaming.h"
-#include "app/FileSystem.h"
-#include "app/FolderTrust_win32.h"
-#include "app/Folders.h"
-#include "app/SharedAccess_win32.h"
-#include "app/VersionCode.h"
+#include "base/AppGlobals.h"
+#include "base/FileSystem.h"
+#include "base/FolderTrust_win32.h"
+#include "base/Folders.h"
+#include "base/SharedAccess_win32.h"
+#include "base/VersionCode.h"
+#include "download/FileNaming.h"
 #include "support/TempDir.h"
 
 namespace ondravel {

@@ -15,8 +15,8 @@
 // windows.h names ReplaceFileA "ReplaceFile"; the one tested here is another function.
 #undef ReplaceFile
 
-#include "app/FileSystem.h"
-#include "app/PathText.h"
+#include "base/FileSystem.h"
+#include "base/PathText.h"
 #include "support/TempDir.h"
 
 namespace ondravel {

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "app/SingleInstance.h"
+#include "program/SingleInstance.h"
 
 namespace ondravel {
 

@@ -1,9 +1,0 @@
-#include "app/AppGlobals.h"
-
-namespace ondravel {
-
-bool DebugMode = false;
-std::string ProgramFolder;
-std::string CommonDataFolder;
-
-}  // namespace ondravel
