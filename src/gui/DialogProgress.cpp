@@ -8,7 +8,7 @@
 #include <QScreen>
 
 #include "form/ProgressLayout.h"
-#include "gui/DialogStyle.h"
+#include "gui/WindowLook.h"
 
 namespace ondravel {
 

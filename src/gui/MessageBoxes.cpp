@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
-#include "gui/DialogStyle.h"
+#include "gui/WindowLook.h"
 
 namespace ondravel {
 

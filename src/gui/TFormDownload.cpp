@@ -14,9 +14,9 @@
 #include "form/DialogLayout.h"
 #include "form/FormSettings.h"
 #include "gui/DialogProgress.h"
-#include "gui/DialogStyle.h"
 #include "gui/MessageBoxes.h"
-#include "gui/QtDownloadUi.h"
+#include "gui/WindowDownloadUi.h"
+#include "gui/WindowLook.h"
 
 namespace ondravel {
 
@@ -44,11 +44,11 @@ std::string Utf8(const QString& text) {
 TFormDownload::TFormDownload(QWidget* owner)
     : QDialog(owner, DialogFlags),
       context_(new DownloadContext(ProcessTrace())),
-      downloadUi_(new QtDownloadUi(this)),
+      downloadUi_(new WindowDownloadUi(this)),
       worker_(new DownloadWorker) {
     InitDialogResources();
     setFont(DialogFont());
-    widgets_ = BuildDialogWidgets(this);
+    controls_ = BuildDialogControls(this);
     setWindowIcon(DialogIcon("ondravel"));
     setFixedSize(DialogClientWidth, DialogClientHeight);
     ConnectHandlers();

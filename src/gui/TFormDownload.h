@@ -2,11 +2,11 @@
 // The main window: the user picks the output name, the link to the UPS, the protocol family and the
 // kinds of records, and presses Ok. The download runs on a worker thread while the dialog waits,
 // locked; the dialog then closes, which ends the program. Closing stores the link choices.
-// A view of the portable download form: its widgets are built from the form's design (DialogWidgets.h);
+// A view of the portable download form: its widgets are built from the form's design (DialogControls.h);
 // it copies them into the form's state, lets the form's handlers change the state, and shows the state
 // again; the dialog's rules are all the form's.
 // Error convention of the window program: every error the user sees is a box (MessageBoxes), the
-// download's through its QtDownloadUi; an exception that ends the download on the worker thread is shown
+// download's through its WindowDownloadUi; an exception that ends the download on the worker thread is shown
 // in a box and the dialog stays open (DecideAfterDownload); one thrown by an event handler ends the
 // event loop and is reported by start-up (OndravelApplication.h). Nothing of its own is thrown.
 
@@ -18,12 +18,12 @@
 #include "form/DialogTexts.h"
 #include "form/DownloadForm.h"
 #include "form/OkSequence.h"
-#include "gui/DialogWidgets.h"
+#include "gui/DialogControls.h"
 #include "gui/DownloadWorker.h"
 
 namespace ondravel {
 
-class QtDownloadUi;
+class WindowDownloadUi;
 
 class TFormDownload : public QDialog {
     Q_OBJECT
@@ -53,7 +53,7 @@ class TFormDownload : public QDialog {
     void reject() override;
 
   private:
-    QWidget* Widget(Control control) const { return widgets_[static_cast<size_t>(control)]; }
+    QWidget* Widget(Control control) const { return controls_[static_cast<size_t>(control)]; }
     template <typename T>
     T* WidgetOf(Control control) const {
         return static_cast<T*>(Widget(control));
@@ -75,11 +75,11 @@ class TFormDownload : public QDialog {
     void FormClose();
     void DownloadFinished(DownloadOutcome outcome, bool threw, const QString& failure);
 
-    DialogWidgets widgets_ = {};  // by Control, built from the form's design
+    DialogControls controls_ = {};  // by Control, built from the form's design
     FormState state_;
     OkDecision run_;  // the running (or last) download: procedure, choices and base name
     std::unique_ptr<DownloadContext> context_;
-    std::unique_ptr<QtDownloadUi> downloadUi_;
+    std::unique_ptr<WindowDownloadUi> downloadUi_;
     std::unique_ptr<DownloadWorker> worker_;  // after what it uses: destroyed (and joined) first
 };
 

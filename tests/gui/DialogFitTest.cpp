@@ -12,8 +12,8 @@
 
 #include "DialogHarness.h"
 #include "QtTestRegistry.h"
-#include "gui/DialogStyle.h"
 #include "gui/MessageBoxes.h"
+#include "gui/WindowLook.h"
 
 namespace ondravel {
 

@@ -15,7 +15,7 @@
 #include "QtTestRegistry.h"
 #include "download/Progress.h"
 #include "gui/DialogProgress.h"
-#include "gui/QtDownloadUi.h"
+#include "gui/WindowDownloadUi.h"
 
 namespace ondravel {
 
@@ -137,7 +137,7 @@ class DialogProgressTest : public QObject {
     }
 
     void closeRequestRefusedWhileItShowsADownload() {
-        QtDownloadUi ui;
+        WindowDownloadUi ui;
         Progress progress(ui);
         progress.Open("Event records downloading", 5);
         QVERIFY(progress.IsOpen());
@@ -173,7 +173,7 @@ class DialogProgressTest : public QObject {
                 positionAtBox = FormProgress->ProgressBar1->value();
             }
         };
-        QtDownloadUi ui;
+        WindowDownloadUi ui;
         std::atomic<bool> done{false};
         bool opened = false;
         bool answer = false;
@@ -204,7 +204,7 @@ class DialogProgressTest : public QObject {
     void abandonLetsAWaitingWorkerGo() {
         BoxRecorder boxes;
         boxes.answers = {true};
-        auto ui = std::make_unique<QtDownloadUi>();
+        auto ui = std::make_unique<WindowDownloadUi>();
         std::atomic<bool> done{false};
         bool answer = true;
         // The GUI thread handles no event meanwhile, so the question stays queued and the worker

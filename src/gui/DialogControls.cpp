@@ -1,4 +1,4 @@
-#include "gui/DialogWidgets.h"
+#include "gui/DialogControls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,8 +15,8 @@
 
 #include "form/DialogLayout.h"
 #include "form/DialogTexts.h"
-#include "gui/DialogStyle.h"
 #include "gui/PortCompleter.h"
+#include "gui/WindowLook.h"
 
 namespace ondravel {
 
@@ -130,14 +130,14 @@ QWidget* CreateWidget(const ControlPlace& place, QWidget* parent) {
 
 // A label's access key moves the focus to the control it names; a label sized to its text is as large
 // as its text in the dialog font, at the design's place.
-void FinishLabels(const DialogWidgets& widgets) {
+void FinishLabels(const DialogControls& controls) {
     for (const ControlPlace& place : DialogPlaces()) {
-        auto* label = qobject_cast<QLabel*>(widgets[static_cast<size_t>(place.Which)]);
+        auto* label = qobject_cast<QLabel*>(controls[static_cast<size_t>(place.Which)]);
         if (label == nullptr) {
             continue;
         }
         if (BuddyOf(place.Which) != Control::Dialog) {
-            label->setBuddy(widgets[static_cast<size_t>(BuddyOf(place.Which))]);
+            label->setBuddy(controls[static_cast<size_t>(BuddyOf(place.Which))]);
         }
         if (HasStyle(place, ControlStyle::SizedToText)) {
             label->adjustSize();
@@ -148,40 +148,40 @@ void FinishLabels(const DialogWidgets& widgets) {
 // Each radio pair one exclusive group (its two buttons sit in different panels): the arrow keys move
 // between the two buttons and select, setting one clears the other, and Tab reaches the pair at its set
 // button (the view keeps the other out of the Tab chain).
-void GroupRadioPairs(const DialogWidgets& widgets, QWidget* dialog) {
+void GroupRadioPairs(const DialogControls& controls, QWidget* dialog) {
     for (const auto& pair : RadioPairs()) {
         auto* group = new QButtonGroup(dialog);
         for (Control radio : {pair.first, pair.second}) {
-            group->addButton(static_cast<QRadioButton*>(widgets[static_cast<size_t>(radio)]));
+            group->addButton(static_cast<QRadioButton*>(controls[static_cast<size_t>(radio)]));
         }
     }
 }
 
-void OrderTabs(const DialogWidgets& widgets) {
+void OrderTabs(const DialogControls& controls) {
     const std::vector<Control>& order = TabOrder();
     for (size_t i = 1; i < order.size(); ++i) {
-        QWidget::setTabOrder(widgets[static_cast<size_t>(order[i - 1])],
-                             widgets[static_cast<size_t>(order[i])]);
+        QWidget::setTabOrder(controls[static_cast<size_t>(order[i - 1])],
+                             controls[static_cast<size_t>(order[i])]);
     }
 }
 
 }  // namespace
 
-DialogWidgets BuildDialogWidgets(QWidget* dialog) {
-    DialogWidgets widgets = {};
-    widgets[static_cast<size_t>(Control::Dialog)] = dialog;
+DialogControls BuildDialogControls(QWidget* dialog) {
+    DialogControls controls = {};
+    controls[static_cast<size_t>(Control::Dialog)] = dialog;
     dialog->setObjectName(ControlName(Control::Dialog));
     // Parents come before their children in the design; later siblings are drawn over earlier ones.
     for (const ControlPlace& place : DialogPlaces()) {
-        QWidget* widget = CreateWidget(place, widgets[static_cast<size_t>(place.Parent)]);
+        QWidget* widget = CreateWidget(place, controls[static_cast<size_t>(place.Parent)]);
         widget->setObjectName(ControlName(place.Which));
         widget->setGeometry(place.Place.Left, place.Place.Top, place.Place.Width, place.Place.Height);
-        widgets[static_cast<size_t>(place.Which)] = widget;
+        controls[static_cast<size_t>(place.Which)] = widget;
     }
-    FinishLabels(widgets);
-    GroupRadioPairs(widgets, dialog);
-    OrderTabs(widgets);
-    return widgets;
+    FinishLabels(controls);
+    GroupRadioPairs(controls, dialog);
+    OrderTabs(controls);
+    return controls;
 }
 
 }  // namespace ondravel

@@ -1,4 +1,4 @@
-#include "gui/DialogStyle.h"
+#include "gui/WindowLook.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "gui/QtDownloadUi.h"
+#include "gui/WindowDownloadUi.h"
 
 #include <QProgressBar>
 #include <QThread>
@@ -53,19 +53,19 @@ bool ChangeProgressWindow(ProgressChange change, const QString& caption, const Q
 
 }  // namespace
 
-QtDownloadUi::QtDownloadUi(QWidget* owner) : owner_(owner) {}
+WindowDownloadUi::WindowDownloadUi(QWidget* owner) : owner_(owner) {}
 
-QtDownloadUi::~QtDownloadUi() {
+WindowDownloadUi::~WindowDownloadUi() {
     Abandon();
 }
 
-void QtDownloadUi::Abandon() {
+void WindowDownloadUi::Abandon() {
     std::lock_guard<std::mutex> lock(mutex_);
     abandoned_ = true;
     done_.notify_all();
 }
 
-bool QtDownloadUi::OnGuiThread(std::function<bool()> work) {
+bool WindowDownloadUi::OnGuiThread(std::function<bool()> work) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (abandoned_) {
@@ -100,24 +100,24 @@ bool QtDownloadUi::OnGuiThread(std::function<bool()> work) {
     return call->finished && call->result;
 }
 
-bool QtDownloadUi::IsWaitingForGuiThread() const {
+bool WindowDownloadUi::IsWaitingForGuiThread() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return waiting_ > 0;
 }
 
-void QtDownloadUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {
+void WindowDownloadUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {
     OnGuiThread([text = Text(text), caption = Text(caption), icon] {
         Boxes().ShowMessage(text, caption, icon);
         return true;
     });
 }
 
-bool QtDownloadUi::AskYesNo(const char* text, const char* caption) {
+bool WindowDownloadUi::AskYesNo(const char* text, const char* caption) {
     return OnGuiThread(
         [text = Text(text), caption = Text(caption)] { return Boxes().AskYesNo(text, caption); });
 }
 
-bool QtDownloadUi::ShowProgress(ProgressChange change, const ProgressState& state) {
+bool WindowDownloadUi::ShowProgress(ProgressChange change, const ProgressState& state) {
     return OnGuiThread(
         [change, caption = Text(state.caption), text = Text(state.text), maximum = state.maximum,
          owner = owner_] { return ChangeProgressWindow(change, caption, text, maximum, owner); });

@@ -14,11 +14,11 @@
 
 namespace ondravel {
 
-class QtDownloadUi : public DownloadUi {
+class WindowDownloadUi : public DownloadUi {
   public:
     // To be made on the GUI thread. `owner`: the window the progress windows belong to and stay above.
-    explicit QtDownloadUi(QWidget* owner = nullptr);
-    ~QtDownloadUi() override;
+    explicit WindowDownloadUi(QWidget* owner = nullptr);
+    ~WindowDownloadUi() override;
 
     void ShowMessageBox(const char* text, const char* caption, MessageIcon icon) override;
     bool AskYesNo(const char* text, const char* caption) override;
