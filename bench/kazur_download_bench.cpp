@@ -25,6 +25,7 @@
 #include "base/Trace.h"
 #include "download/DownloadContext.h"
 #include "download/DownloadUi.h"
+#include "link/SystemEnvironment.h"
 #include "session/DownloadProcedures.h"
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
@@ -85,7 +86,8 @@ RunResult RunOnce(bool paced, bool answersReset) {
         return result;
     }
     Trace trace(std::string(), false);
-    auto context = std::make_unique<DownloadContext>(trace);
+    SystemEnvironment machine;
+    auto context = std::make_unique<DownloadContext>(trace, machine);
     context->Link = SerialDeviceTarget(simulator.DevicePath());
     context->Link.MaxSpeed = true;
     context->Link.BaudrateIndex = 1;  // 115200 baud

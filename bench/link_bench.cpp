@@ -21,6 +21,7 @@
 #include "link/Frames.h"
 #include "link/NetworkPortParameter.h"
 #include "link/SerialPortParameter.h"
+#include "link/SystemEnvironment.h"
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
 
@@ -77,7 +78,8 @@ int SerialFigures(int exchanges) {
         std::fprintf(stderr, "the simulator's pseudo-terminal did not start\n");
         return 1;
     }
-    SerialPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    SerialPortParameter link{ProcessTrace(), machine};
     link.PortName = simulator.DevicePath();
     if (!link.Open(1)) {
         std::fprintf(stderr, "cannot open %s\n", link.PortName.c_str());
@@ -124,7 +126,8 @@ int NetworkFigures(int waitMs) {
         std::fprintf(stderr, "no loopback listener\n");
         return 1;
     }
-    NetworkPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    NetworkPortParameter link{ProcessTrace(), machine};
     link.Port = ntohs(address.sin_port);
     std::strcpy(link.IpAddress, "127.0.0.1");
     link.ReceiveLimitMs = waitMs;

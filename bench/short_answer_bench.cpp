@@ -24,6 +24,7 @@
 #include "base/Trace.h"
 #include "download/DownloadContext.h"
 #include "download/DownloadUi.h"
+#include "link/SystemEnvironment.h"
 #include "session/DownloadProcedures.h"
 #include "upssim/core/KazurUps.h"
 #include "upssim/core/Simulator.h"
@@ -143,7 +144,8 @@ RunResult RunOnce(const Scenario& s) {
         return result;
     }
     Trace trace(std::string(), false);
-    auto context = std::make_unique<DownloadContext>(trace);
+    SystemEnvironment machine;
+    auto context = std::make_unique<DownloadContext>(trace, machine);
     QuietUi ui;
     const auto start = std::chrono::steady_clock::now();
     const DownloadOutcome outcome = Download(s, simulator, *context, ui, folder);

@@ -18,6 +18,7 @@
 #include "download/DownloadContext.h"
 #include "kazur/KazurWriters.h"
 #include "link/NetworkPortParameter.h"
+#include "link/SystemEnvironment.h"
 #include "support/ScratchFolder.h"
 
 using namespace ondravel;
@@ -89,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < HeaderSize) {
         return 0;
     }
-    static Trace trace(std::string(), false);  // the download's own, kept off
-    static DownloadContext context(trace);     // 85 kB of record buffer: not on the stack
+    static Trace trace(std::string(), false);        // the download's own, kept off
+    static SystemEnvironment machine;                // the records go to real files
+    static DownloadContext context(trace, machine);  // 85 kB of record buffer: not on the stack
     std::memset(context.RecordBuffer, 0, sizeof context.RecordBuffer);
     std::memset(context.IdentRecord, 0, sizeof context.IdentRecord);
     context.FilesWritten.clear();

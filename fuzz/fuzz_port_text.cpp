@@ -15,6 +15,7 @@
 #include "download/LinkTarget.h"
 #include "link/LinkChoices.h"
 #include "link/NetworkPortParameter.h"
+#include "link/SystemEnvironment.h"
 #include "session/DownloadProcedures.h"
 #include "support/FuzzUi.h"
 
@@ -59,7 +60,8 @@ void CheckParse(const std::string& text) {
 void CheckNetworkLink(const std::string& port, const std::string& address) {
     const LinkTarget target = AdapterTarget(address, port);
     FuzzUi ui;
-    NetworkPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;  // the link is never opened
+    NetworkPortParameter link{ProcessTrace(), machine};
     const bool ok = CheckLinkTarget(target, LinkWay::Network, ui);
     if (ok) {
         SetNetworkLink(target, &link);

@@ -18,6 +18,7 @@
 #include "download/DownloadContext.h"
 #include "download/Progress.h"
 #include "link/Link.h"
+#include "link/SystemEnvironment.h"
 #include "support/FuzzAnswers.h"
 #include "support/FuzzUi.h"
 #include "support/ScratchFolder.h"
@@ -62,8 +63,9 @@ long FileSize(const char* path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Trace trace(std::string(), false);  // the download's own, kept off
-    static DownloadContext context(trace);     // 85 kB of record buffer: not on the stack
+    static Trace trace(std::string(), false);        // the download's own, kept off
+    static SystemEnvironment machine;                // the records go to real files
+    static DownloadContext context(trace, machine);  // 85 kB of record buffer: not on the stack
     std::memset(context.RecordBuffer, 0, sizeof context.RecordBuffer);
     context.FilesWritten.clear();
     context.FilesNotWritten.clear();

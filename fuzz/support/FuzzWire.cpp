@@ -24,7 +24,6 @@ FuzzWire::FuzzWire(AnswerSource& source, FuzzPeer::ExpectedLength expected, bool
     : peer_(source, expected), wire_(clock_, peer_, WireOptions(paced)) {}
 
 void FuzzWire::Attach(DownloadContext& context, bool serial) {
-    context.Environment = this;
     if (serial) {
         context.Link = SerialListTarget(OtherPortIndex, "/dev/ttyFUZZ0");
     } else {

@@ -20,8 +20,8 @@ class FuzzWire : public LinkEnvironment {
     FuzzWire(const FuzzWire&) = delete;
     FuzzWire& operator=(const FuzzWire&) = delete;
 
-    // Points the download's links at this wire: this environment, and a port path (`serial`) or an
-    // adapter address to reach it by.
+    // Points the download's links, made on this wire (its environment's Link), at it: a port path
+    // (`serial`) or an adapter address to reach it by.
     void Attach(DownloadContext& context, bool serial);
 
     TimeSource& Time() override { return clock_; }

@@ -18,7 +18,43 @@ void MemoryFiles::Clear() {
     used_ = 0;
 }
 
-int MemoryFiles::Open(const std::string& path, int* reason) {
+// One opening of a used file; a write or close after its close aborts.
+class MemoryFiles::Stream final : public OutputStream {
+  public:
+    Stream(MemoryFiles& files, size_t index) : files_(files), index_(index) {}
+    ~Stream() override {
+        if (open_) {
+            Close();
+        }
+    }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    int Append(const void* data, size_t size) override {
+        File& file = TheOpenFile();
+        file.bytes.append(static_cast<const char*>(data), size);
+        return 0;
+    }
+    int Close() override {
+        --TheOpenFile().openCount;
+        open_ = false;
+        return 0;
+    }
+
+  private:
+    File& TheOpenFile() {
+        if (!open_) {
+            std::abort();  // a write or close of a file that is not open
+        }
+        return files_.OpenFile(index_);
+    }
+
+    MemoryFiles& files_;
+    size_t index_;
+    bool open_ = true;
+};
+
+std::unique_ptr<OutputStream> MemoryFiles::Open(const std::string& path, int* reason) {
     *reason = 0;
     if (!IsInsideFolder(path)) {
         std::abort();  // a name taken from the UPS's answers led out of the download's folder
@@ -26,7 +62,7 @@ int MemoryFiles::Open(const std::string& path, int* reason) {
     for (size_t i = 0; i < used_; ++i) {
         if (files_[i].path == path) {
             ++files_[i].openCount;
-            return static_cast<int>(i);
+            return std::make_unique<Stream>(*this, i);
         }
     }
     if (used_ == files_.size()) {
@@ -35,17 +71,7 @@ int MemoryFiles::Open(const std::string& path, int* reason) {
     File& file = files_[used_];
     file.path = path;
     file.openCount = 1;
-    return static_cast<int>(used_++);
-}
-
-int MemoryFiles::Append(int handle, const void* data, size_t size) {
-    FileOf(handle).bytes.append(static_cast<const char*>(data), size);
-    return 0;
-}
-
-int MemoryFiles::Close(int handle) {
-    --FileOf(handle).openCount;
-    return 0;
+    return std::make_unique<Stream>(*this, used_++);
 }
 
 int MemoryFiles::Sync(const std::string& path) {
@@ -82,11 +108,11 @@ const MemoryFiles::File* MemoryFiles::Find(const std::string& path) const {
     return file != end ? &*file : nullptr;
 }
 
-MemoryFiles::File& MemoryFiles::FileOf(int handle) {
-    if (handle < 0 || static_cast<size_t>(handle) >= used_ || files_[handle].openCount <= 0) {
+MemoryFiles::File& MemoryFiles::OpenFile(size_t index) {
+    if (index >= used_ || files_[index].openCount <= 0) {
         std::abort();  // a write or close of a file that is not open
     }
-    return files_[handle];
+    return files_[index];
 }
 
 void MemoryFiles::CheckText(const std::string& bytes) {

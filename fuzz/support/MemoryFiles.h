@@ -5,6 +5,7 @@
 // a file that is open, and no file may be left open when the download returns. A check that fails
 // aborts (a finding). One store serves input after input; its buffers are kept between them.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,7 @@ class MemoryFiles : public OutputFiles {
     // Forgets every file, as an emptied folder: the next input starts with none.
     void Clear();
 
-    int Open(const std::string& path, int* reason) override;
-    int Append(int handle, const void* data, size_t size) override;
-    int Close(int handle) override;
+    std::unique_ptr<OutputStream> Open(const std::string& path, int* reason) override;
     int Sync(const std::string& path) override;
 
     // After a download into this store: no file is open, the files the context says were written are
@@ -34,6 +33,8 @@ class MemoryFiles : public OutputFiles {
     void CheckEnded(const DownloadContext& context, bool crLfText) const;
 
   private:
+    class Stream;
+
     struct File {
         std::string path;
         std::string bytes;
@@ -44,7 +45,8 @@ class MemoryFiles : public OutputFiles {
     bool IsInsideFolder(const std::string& path) const;
     // The file `path` among the used ones; null when there is none.
     const File* Find(const std::string& path) const;
-    File& FileOf(int handle);
+    // The used file `index`, which must be open.
+    File& OpenFile(size_t index);
     static void CheckText(const std::string& bytes);
 
     std::string folder_;

@@ -6,9 +6,9 @@
 
 namespace ondravel {
 
-void RenewContext(DownloadContext& context, Trace& trace) {
+void RenewContext(DownloadContext& context, Trace& trace, DownloadEnvironment& environment) {
     context.~DownloadContext();
-    new (&context) DownloadContext(trace);
+    new (&context) DownloadContext(trace, environment);
 }
 
 }  // namespace ondravel

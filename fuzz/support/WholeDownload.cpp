@@ -8,21 +8,26 @@
 #include "RenewContext.h"
 #include "ScratchFolder.h"
 #include "base/Trace.h"
+#include "download/DownloadEnvironment.h"
+#include "link/SystemEnvironment.h"
 
 namespace ondravel {
 
 void RunWholeDownload(const FuzzedFamily& family, const DownloadChoices& choices, bool maxSpeed, bool serial,
                       bool paced, AnswerSource& source, FuzzUi& ui) {
     static Trace trace(std::string(), false);  // the download's own, kept off
-    static DownloadContext context(trace);     // 85 kB of record buffer: not on the stack
+    // Between inputs the context rests on the machine's environment, which it never uses: each
+    // download runs on its own wire and the files in memory.
+    static SystemEnvironment resting;
+    static DownloadContext context(trace, resting);  // 85 kB of record buffer: not on the stack
     // The download's output folder check needs a real folder, which stays empty: the files are kept
     // in memory under its name.
     static MemoryFiles files(EmptyScratchFolder());
     files.Clear();
-    RenewContext(context, trace);
-    context.Files = &files;
-    context.Choices = choices;
     FuzzWire wire(source, family.expectedLength, paced);
+    EnvironmentOf environment(wire, files);
+    RenewContext(context, trace, environment);
+    context.Choices = choices;
     wire.Attach(context, serial);
     context.Link.MaxSpeed = maxSpeed;
     char baseName[BaseNameSize] = {};
@@ -32,8 +37,9 @@ void RunWholeDownload(const FuzzedFamily& family, const DownloadChoices& choices
         serial ? family.serial(context, ui, baseName) : family.network(context, ui, baseName);
     CheckDownloadEnded(outcome, context, ui, files, family.crLfText);
     // Its lists and texts are freed within the run: libFuzzer runs an input again to look for leaks
-    // whenever the run ends holding more allocations than it began with.
-    RenewContext(context, trace);
+    // whenever the run ends holding more allocations than it began with. It rests again on the
+    // machine's environment, not on the wire that ends here.
+    RenewContext(context, trace, resting);
 }
 
 }  // namespace ondravel

@@ -23,6 +23,7 @@
 #include "download/LinkTarget.h"
 #include "link/SerialPortList.h"
 #include "link/SerialPortParameter.h"
+#include "link/SystemEnvironment.h"
 #include "program/ProgramArguments.h"
 #include "program/ProgramSession.h"
 #include "program/SingleInstance.h"
@@ -84,7 +85,8 @@ int Download(const CliOptions& options) {
         return ExitAnotherCopy;
     }
     // The context holds the 84 KB record buffer: on the heap, not the stack.
-    auto context = std::make_unique<DownloadContext>(ProcessTrace());
+    SystemEnvironment machine;
+    auto context = std::make_unique<DownloadContext>(ProcessTrace(), machine);
     // A download that ended on this port a moment ago may have left the UPS answering its speed reset.
     context->SerialPortQuietUntil = PortQuietUntil(port.ReadNote(), std::chrono::steady_clock::now(),
                                                    std::chrono::milliseconds(SerialLateAnswerMs));

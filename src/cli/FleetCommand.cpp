@@ -15,6 +15,7 @@
 #include "cli/Interruption.h"
 #include "download/ChoiceText.h"
 #include "fleet/FleetFile.h"
+#include "link/SystemEnvironment.h"
 #include "program/ProgramSession.h"
 
 namespace ondravel {
@@ -102,7 +103,8 @@ int RunFleet(const CliOptions& command, std::vector<FleetSite> sites) {
     }
 
     const size_t total = sites.size();
-    FleetRun run(std::move(sites), command.Fleet);
+    SystemEnvironment machine;
+    FleetRun run(std::move(sites), command.Fleet, machine);
     // Before the run's threads exist: they inherit what the watch sets up.
     InterruptionWatch watch([&run] { run.Interrupt(); });
     RunWithTable(run, total);

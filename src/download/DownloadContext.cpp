@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/FileSystem.h"
 #include "base/Format.h"
 #include "base/Trace.h"
+#include "download/DownloadEnvironment.h"
 #include "download/OutputFiles.h"
 
 namespace ondravel {
@@ -35,7 +35,7 @@ void DownloadContext::NoteWriteFailure(const char* path, const std::string& reas
 
 bool DownloadContext::SyncFilesWritten() {
     for (const std::string& path : FilesWritten) {
-        const int reason = Files != nullptr ? Files->Sync(path) : SyncFileToDisk(path);
+        const int reason = Environment().Files().Sync(path);
         if (reason != 0) {
             NoteWriteFailure(path.c_str(), std::strerror(reason));
             return false;

@@ -19,8 +19,7 @@
 namespace ondravel {
 
 class CancelFlag;
-class LinkEnvironment;
-class OutputFiles;
+class DownloadEnvironment;
 class Trace;
 
 // The records the user chose to fetch, in the dialog (or on the command line, in a fleet file).
@@ -51,8 +50,10 @@ constexpr int SerialBlockPauseDefaultMs = 200;
 struct DownloadContext {
     // `trace` is where this download's trace goes, given by whoever starts it: the program's own trace
     // (ProcessTrace) for the window programs and the single command-line download, a file of its own
-    // for each fleet site. It must outlive the download.
-    explicit DownloadContext(Trace& trace) : tracer_(&trace) {}
+    // for each fleet site. `environment` is what the download runs on (DownloadEnvironment.h): the
+    // machine's own, or a simulated one. Both must outlive the download.
+    DownloadContext(Trace& trace, DownloadEnvironment& environment)
+        : tracer_(&trace), environment_(&environment) {}
 
     DownloadChoices Choices;
     // Where the download's link goes (LinkTarget.h).
@@ -71,10 +72,6 @@ struct DownloadContext {
     // an answer (within LinkSinks::CancelPollMs). Null: never.
     const CancelFlag* Cancel = nullptr;
 
-    // What the download's links are built on (link/LinkEnvironment.h): their clock, serial line and
-    // sockets. Null: the machine's own. A simulated UPS in the same process hands its own here.
-    LinkEnvironment* Environment = nullptr;
-
     // Not before this moment does the download's serial link open its port (a time of the link's
     // clock; the default: at once). The serial link moves it on when it ends with the speed reset, whose
     // answer nobody reads and which may still be on its way for a short while; whoever runs the next
@@ -83,12 +80,13 @@ struct DownloadContext {
     // that late answer away instead of the next exchange.
     std::chrono::steady_clock::time_point SerialPortQuietUntil{};
 
-    // Where the download's output files are opened, written and synced (download/OutputFiles.h). Null: the
-    // machine's file system. A fuzz target keeps the files in memory here.
-    OutputFiles* Files = nullptr;
-
     // This download's trace. Downloads that run side by side each have their own.
     Trace& TraceSink() const { return *tracer_; }
+    // What this download runs on: its links' clock, serial line and sockets, and its output files.
+    DownloadEnvironment& Environment() const { return *environment_; }
+    // Puts the download on another environment before it starts (a test's simulated UPS, attached to a
+    // context made earlier); it must outlive the download.
+    void RunOn(DownloadEnvironment& environment) { environment_ = &environment; }
     // Bytes the link received from the UPS in this download; read by another thread for live progress.
     ByteCount ReceivedBytes;
 
@@ -107,13 +105,14 @@ struct DownloadContext {
     // Notes the file as not written, keeps the first message and traces it.
     void NoteWriteFailure(const char* path, const std::string& reason);
 
-    // Puts every file written so far on the disk itself (SyncFileToDisk, or through Files), as the last
+    // Puts every file written so far on the disk itself (through the environment's files), as the last
     // step before a download reports success. False, with the file noted as not written, when the system
     // could not.
     bool SyncFilesWritten();
 
   private:
-    Trace* tracer_;  // never null: a context cannot be made without a trace
+    Trace* tracer_;                     // never null: a context cannot be made without a trace
+    DownloadEnvironment* environment_;  // never null, as the trace
 };
 
 extern const char* const FileNotWrittenFormat;  // "File not written: %s (%s)"

@@ -5,20 +5,19 @@
 // skipped, so that a download can end at the first failed write instead of writing on around a gap.
 
 #include <cstddef>
-#include <cstdio>
+#include <memory>
 #include <string>
+
+#include "download/OutputFiles.h"
 
 namespace ondravel {
 
-class OutputFiles;
-
 class OutputFile {
   public:
-    // Opens `path` through `files` (OutputFiles.h); null: by OpenForAppend (FileSystem.h), where no link
-    // or other non-regular file is followed.
-    explicit OutputFile(const std::string& path, OutputFiles* files = nullptr);
+    // Opens `path` in `files` (OutputFiles.h): the download's environment's.
+    OutputFile(const std::string& path, OutputFiles& files);
     // Closes a file still open; its result is lost, so writers call Close themselves.
-    ~OutputFile();
+    ~OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
@@ -35,14 +34,11 @@ class OutputFile {
     const std::string& Failure() const { return failure_; }
 
   private:
-    // Keeps the first failure, said by the system's reason `reason` (an errno value; 0: none given).
+    // Keeps the first failure, said by the system's reason `reason` (an errno value; 0 or NoReasonGiven:
+    // none given).
     void Fail(int reason);
-    bool CloseRealFile();
-    bool CloseGivenFile();
 
-    OutputFiles* files_;
-    std::FILE* file_ = nullptr;  // the real file system's (files_ null)
-    int handle_ = -1;            // files_'s
+    std::unique_ptr<OutputStream> stream_;  // null once closed, or when the open failed
     std::string failure_;
 };
 

@@ -62,8 +62,11 @@ bool NoteExistingFiles(PlanResult planned, const DownloadPlan& plan, const Fleet
 
 }  // namespace
 
-FleetRun::FleetRun(std::vector<FleetSite> sites, FleetOptions options)
-    : sites_(std::move(sites)), options_(std::move(options)), slots_(sites_.size()) {
+FleetRun::FleetRun(std::vector<FleetSite> sites, FleetOptions options, DownloadEnvironment& environment)
+    : sites_(std::move(sites)),
+      options_(std::move(options)),
+      environment_(environment),
+      slots_(sites_.size()) {
     results_.resize(sites_.size());
     for (size_t i = 0; i < sites_.size(); ++i) {
         results_[i].Site = sites_[i].Name;
@@ -159,7 +162,7 @@ void FleetRun::Work() {
             slot.trace = std::make_unique<Trace>(
                 SiteFolder(sites_[static_cast<size_t>(index)]) + PathSeparator + "debugdown.log",
                 options_.Debug);
-            slot.context = std::make_unique<DownloadContext>(*slot.trace);
+            slot.context = std::make_unique<DownloadContext>(*slot.trace, environment_);
             slot.context->SerialPortQuietUntil = quietUntil_[slot.device];
             slot.ui = std::make_unique<FleetSiteUi>(options_.ReplaceExisting);
             busyDevices_.insert(slot.device);

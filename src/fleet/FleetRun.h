@@ -48,7 +48,8 @@ class FleetSiteUi;
 
 class FleetRun {
   public:
-    FleetRun(std::vector<FleetSite> sites, FleetOptions options);
+    // Every site's download runs on `environment`, which outlives the run.
+    FleetRun(std::vector<FleetSite> sites, FleetOptions options, DownloadEnvironment& environment);
     ~FleetRun();
     FleetRun(const FleetRun&) = delete;
     FleetRun& operator=(const FleetRun&) = delete;
@@ -96,6 +97,7 @@ class FleetRun {
 
     const std::vector<FleetSite> sites_;
     const FleetOptions options_;
+    DownloadEnvironment& environment_;
     CancelFlag cancel_;  // every download of the run looks at it
     std::vector<FleetSiteResult> results_;
 

@@ -43,7 +43,7 @@ std::string Utf8(const QString& text) {
 
 TFormDownload::TFormDownload(QWidget* owner)
     : QDialog(owner, DialogFlags),
-      context_(new DownloadContext(ProcessTrace())),
+      context_(new DownloadContext(ProcessTrace(), environment_)),
       downloadUi_(new WindowDownloadUi(this)),
       worker_(new DownloadWorker) {
     InitDialogResources();
@@ -229,7 +229,7 @@ void TFormDownload::BtnOkClick() {
             break;
     }
     run_ = decision;
-    context_ = std::make_unique<DownloadContext>(ProcessTrace());
+    context_ = std::make_unique<DownloadContext>(ProcessTrace(), environment_);
     worker_->Start(&run_, context_.get(), downloadUi_.get());
 }
 

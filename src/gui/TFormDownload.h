@@ -20,6 +20,7 @@
 #include "form/OkSequence.h"
 #include "gui/DialogControls.h"
 #include "gui/DownloadWorker.h"
+#include "link/SystemEnvironment.h"
 
 namespace ondravel {
 
@@ -78,6 +79,8 @@ class TFormDownload : public QDialog {
     DialogControls controls_ = {};  // by Control, built from the form's design
     FormState state_;
     OkDecision run_;  // the running (or last) download: procedure, choices and base name
+    // What the downloads run on: the machine's own.
+    SystemEnvironment environment_;
     std::unique_ptr<DownloadContext> context_;
     std::unique_ptr<WindowDownloadUi> downloadUi_;
     std::unique_ptr<DownloadWorker> worker_;  // after what it uses: destroyed (and joined) first

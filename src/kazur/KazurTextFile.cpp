@@ -1,11 +1,12 @@
 #include "kazur/KazurTextFile.h"
 
 #include "download/DownloadContext.h"
+#include "download/DownloadEnvironment.h"
 
 namespace ondravel {
 
 KazurTextFile::KazurTextFile(DownloadContext& context)
-    : context_(context), path_(context.OutputFileName), file_(path_, context.Files) {
+    : context_(context), path_(context.OutputFileName), file_(path_, context.Environment().Files()) {
     if (file_.Good()) {
         context_.NoteFileWritten(path_.c_str());
     }

@@ -1,8 +1,8 @@
 #pragma once
 // What a download's links are built on: the clock they read and wait by, the serial line and the
-// sockets they reach the UPS through. A download holds a pointer to one (DownloadContext::Environment);
-// null means the machine's own (steady clock, system port, system sockets), so a real download and a
-// simulated one can run side by side in one process, each with its own.
+// sockets they reach the UPS through: the link part of what a download runs on
+// (download/DownloadEnvironment.h). The machine's own (steady clock, system port, system sockets) is
+// SystemLinkEnvironment (SystemEnvironment.h); a simulated UPS in the same process has its own.
 
 #include <memory>
 
@@ -25,10 +25,5 @@ class LinkEnvironment {
     // The sockets calls of one network link.
     virtual std::unique_ptr<AdapterSockets> MakeSockets() = 0;
 };
-
-// What a link uses under `environment` (null: the machine's own).
-LinkClock ClockOf(LinkEnvironment* environment);
-std::unique_ptr<SerialLine> MakeSerialLine(LinkEnvironment* environment);
-std::unique_ptr<AdapterSockets> MakeSockets(LinkEnvironment* environment);
 
 }  // namespace ondravel

@@ -13,7 +13,7 @@ class Trace;
 
 struct LinkWiring {
     Trace* Tracer;                 // never null
-    LinkEnvironment* Environment;  // null: the machine's own (LinkEnvironment.h)
+    LinkEnvironment* Environment;  // never null (LinkEnvironment.h)
     ByteCount* Received;           // never null
     const CancelFlag* Cancel;      // null: never asked to stop
 };

@@ -33,9 +33,9 @@ Ipv4SocketAddress AdapterAddress(int32_t port, uint32_t address) {
 
 }  // namespace
 
-NetworkPortParameter::NetworkPortParameter(Trace& trace, LinkEnvironment* environment)
-    : LinkSinks(trace), sockets_(MakeSockets(environment)) {
-    Clock = ClockOf(environment);
+NetworkPortParameter::NetworkPortParameter(Trace& trace, LinkEnvironment& environment)
+    : LinkSinks(trace), sockets_(environment.MakeSockets()) {
+    Clock = LinkClock(&environment.Time());
 }
 
 int NetworkPortParameter::Startup() {

@@ -19,9 +19,9 @@ constexpr int NetworkBufferSize = 2500;
 
 class NetworkPortParameter : public LinkSinks {
   public:
-    // Traces into `trace`; reaches the adapter and reads the time through `environment` (null: the
-    // system's sockets and the steady clock), which outlives the link.
-    explicit NetworkPortParameter(Trace& trace, LinkEnvironment* environment = nullptr);
+    // Traces into `trace`; reaches the adapter and reads the time through `environment` (the machine's
+    // own: the system's sockets and the steady clock), which outlives the link.
+    NetworkPortParameter(Trace& trace, LinkEnvironment& environment);
     ~NetworkPortParameter() = default;  // releases nothing: the owner calls Close first
     NetworkPortParameter(const NetworkPortParameter&) = delete;
     NetworkPortParameter& operator=(const NetworkPortParameter&) = delete;

@@ -29,7 +29,7 @@ class PortLink : public Link {
   protected:
     // `unusableLengthFormat`: the link's "... Error: Number of readed byte %u [%u]" line.
     PortLink(const LinkWiring& wiring, const char* unusableLengthFormat)
-        : port_(*wiring.Tracer, wiring.Environment), unusableLengthFormat_(unusableLengthFormat) {
+        : port_(*wiring.Tracer, *wiring.Environment), unusableLengthFormat_(unusableLengthFormat) {
         port_.ReceivedCounter = wiring.Received;
         port_.Cancel = wiring.Cancel;
     }

@@ -32,9 +32,12 @@ bool SpeedChangeAccepted(const uint8_t* answer) {
 
 }  // namespace
 
-SerialPortParameter::SerialPortParameter(Trace& trace, LinkEnvironment* environment)
-    : LinkSinks(trace), line_(MakeSerialLine(environment)), PortHandle(line_->Port), IoEvent(line_->IoEvent) {
-    Clock = ClockOf(environment);
+SerialPortParameter::SerialPortParameter(Trace& trace, LinkEnvironment& environment)
+    : LinkSinks(trace),
+      line_(environment.MakeSerialLine()),
+      PortHandle(line_->Port),
+      IoEvent(line_->IoEvent) {
+    Clock = LinkClock(&environment.Time());
 }
 
 bool SerialPortParameter::Open(int speedIndex) {

@@ -43,14 +43,14 @@ int SerialGuardMs(int baud);
 
 class SerialPortParameter : public LinkSinks {
   private:
-    // The port's calls, made by the environment (the system's port when there is none). Declared first:
+    // The port's calls, made by the environment (the system's port in the machine's own). Declared first:
     // PortHandle and IoEvent below are its fields.
     std::unique_ptr<SerialLine> line_;
 
   public:
-    // Traces into `trace`; reaches the port and reads the time through `environment` (null: the
-    // system's port and the steady clock), which outlives the link.
-    explicit SerialPortParameter(Trace& trace, LinkEnvironment* environment = nullptr);
+    // Traces into `trace`; reaches the port and reads the time through `environment` (the machine's own:
+    // the system's port and the steady clock), which outlives the link.
+    SerialPortParameter(Trace& trace, LinkEnvironment& environment);
     ~SerialPortParameter() = default;  // releases nothing: the owner calls Close first
     SerialPortParameter(const SerialPortParameter&) = delete;
     SerialPortParameter& operator=(const SerialPortParameter&) = delete;

@@ -1,7 +1,7 @@
 #pragma once
-// Where a link reads the time and how it pauses, when it is not the steady clock of the machine: a
-// download run against a simulated UPS in the same process hands its links a virtual clock, whose
-// time moves only when the link waits. Real downloads have none (LinkClock then uses the steady clock).
+// Where a link reads the time and how it pauses, given by the download's environment (LinkEnvironment.h):
+// the machine's steady clock in a real download (SteadyTime, SystemEnvironment.h), a virtual clock, whose
+// time moves only when the link waits, in one run against a simulated UPS in the same process.
 
 #include <chrono>
 

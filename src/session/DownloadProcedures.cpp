@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/Format.h"
+#include "download/DownloadEnvironment.h"
 #include "download/DownloadUi.h"
 #include "download/FileNaming.h"
 #include "download/OutputFolder.h"
@@ -48,7 +49,7 @@ std::unique_ptr<Link> ThroughTheDoor(const FamilyFiles& files, LinkWay way, cons
         !CheckOutputFolder(baseName, ui, context.TraceSink())) {
         return nullptr;
     }
-    const LinkWiring wiring{&context.TraceSink(), context.Environment, &context.ReceivedBytes,
+    const LinkWiring wiring{&context.TraceSink(), &context.Environment().Link(), &context.ReceivedBytes,
                             context.Cancel};
     return MakeLink(wiring, way, context.Link, opening, context.SerialPortQuietUntil, context.ReceiveLimitMs);
 }

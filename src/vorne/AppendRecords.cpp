@@ -1,6 +1,7 @@
 #include "vorne/AppendRecords.h"
 
 #include "download/DownloadContext.h"
+#include "download/DownloadEnvironment.h"
 #include "download/OutputFile.h"
 
 namespace ondravel {
@@ -11,7 +12,7 @@ int AppendRecords(DownloadContext& context, int count, int size) {
     }
     // Appends, creating the file when missing; a link planted under the name fails like a file that
     // cannot be opened.
-    OutputFile file(context.OutputFileName, context.Files);
+    OutputFile file(context.OutputFileName, context.Environment().Files());
     if (!file.Good()) {
         context.NoteWriteFailure(context.OutputFileName, file.Failure());
         return 2;

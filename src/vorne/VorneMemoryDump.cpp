@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "download/DownloadContext.h"
+#include "download/DownloadEnvironment.h"
 #include "download/DownloadUi.h"
 #include "download/Progress.h"
 #include "link/LinkEnvironment.h"
@@ -67,7 +68,7 @@ void StoreMemoryBlock(DownloadContext& context, Progress& progress, int block, c
 
 void PauseBetweenBlocks(const DownloadContext& context, const VorneLinkRules& rules) {
     if (rules.pausesBetweenBlocks) {
-        ClockOf(context.Environment).Pause(context.SerialBlockPauseMs);
+        LinkClock(&context.Environment().Link().Time()).Pause(context.SerialBlockPauseMs);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "form/DownloadForm.h"
 #include "form/FormSettings.h"
 #include "form/OkSequence.h"
+#include "link/SystemEnvironment.h"
 #include "win32/ConsoleClose.h"
 #include "win32/ControlIds.h"
 #include "win32/DialogControls.h"
@@ -64,6 +65,8 @@ class TFormDownload {
     std::unique_ptr<WindowDownloadUi> ui_;
     std::unique_ptr<DownloadContext> context_;
     OkDecision run_;
+    // What the downloads run on: the machine's own.
+    SystemEnvironment environment_;
     DownloadWorker worker_;  // after what it uses: destroyed (and joined) first
 };
 
@@ -216,7 +219,7 @@ void TFormDownload::BtnOkClick() {
         return;
     }
     run_ = decision;
-    context_ = std::make_unique<DownloadContext>(ProcessTrace());
+    context_ = std::make_unique<DownloadContext>(ProcessTrace(), environment_);
     Render();  // locked: no input is taken until the download has ended
     const bool started = worker_.Start([this] { return RunPlannedDownload(run_, *context_, *ui_); }, window_);
     if (!started) {

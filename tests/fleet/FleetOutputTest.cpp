@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fleet/FleetRun.h"
+#include "link/SystemEnvironment.h"
 #include "support/FileLimits.h"
 #include "support/TempDir.h"
 #include "upssim/core/Simulator.h"
@@ -36,7 +37,8 @@ struct BlockFleet {
         FleetOptions options;
         options.OutFolder = out;
         options.ReceiveLimitMs = 3000;
-        FleetRun run(sites, options);
+        SystemEnvironment machine;
+        FleetRun run(sites, options, machine);
         run.Run();
         results = run.Results();
         ASSERT_EQ(results.size(), names.size());

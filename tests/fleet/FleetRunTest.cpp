@@ -16,6 +16,7 @@
 
 #include "base/Trace.h"
 #include "fleet/FleetRun.h"
+#include "link/SystemEnvironment.h"
 #include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
@@ -113,7 +114,8 @@ SingleRun SingleDownload(const SiteCase& c) {
     std::unique_ptr<Simulator> ups = StartUps(c);
     TempDir dir;
     Trace trace(std::string(), false);
-    auto context = std::make_unique<DownloadContext>(trace);
+    SystemEnvironment machine;
+    auto context = std::make_unique<DownloadContext>(trace, machine);
     context->ReceiveLimitMs = ReceiveLimitMs;
     context->Link.Host = "127.0.0.1";
     context->Link.PortText = std::to_string(ups->TcpPort());
@@ -181,7 +183,8 @@ TEST(FleetRun, TwelveSimulatedUpssSideBySide) {
     options.OutFolder = out.Path();
     options.Debug = true;
     options.ReceiveLimitMs = ReceiveLimitMs;
-    FleetRun run(sites, options);
+    SystemEnvironment machine;
+    FleetRun run(sites, options, machine);
     // The live table's questions, asked from this thread while the downloads run.
     size_t mostRunning = 0;
     size_t ticks = 0;
@@ -258,7 +261,8 @@ TEST(FleetRun, SitesOnOneSerialDeviceTakeTurns) {
     FleetOptions options;
     options.Jobs = 2;
     options.OutFolder = out.Path();
-    FleetRun run(sites, options);
+    SystemEnvironment machine;
+    FleetRun run(sites, options, machine);
     run.Run();
     ups.WaitUntilQuiet();
     ups.Stop();
@@ -296,7 +300,8 @@ TEST(FleetRun, SitesBehindOneAdapterTakeTurns) {
         << error;
     FleetOptions options;
     options.OutFolder = out.Path();
-    FleetRun run(sites, options);
+    SystemEnvironment machine;
+    FleetRun run(sites, options, machine);
     run.Run();
     ups.WaitUntilQuiet();
     ups.Stop();
@@ -329,7 +334,8 @@ SerialRun RunSerialFleet(const std::string& text) {
     options.Jobs = 4;
     options.OutFolder = out.Path();
     options.Debug = true;
-    FleetRun run(sites, options);
+    SystemEnvironment machine;
+    FleetRun run(sites, options, machine);
     run.Run();
     SerialRun result{run.Results(), {}};
     for (const FleetSite& site : sites) {
@@ -393,7 +399,8 @@ TEST(FleetRun, InterruptStopsASerialDownloadAndStartsNoOther) {
     TempDir out;
     FleetOptions options;
     options.OutFolder = out.Path();
-    FleetRun run(sites, options);
+    SystemEnvironment machine;
+    FleetRun run(sites, options, machine);
     std::chrono::steady_clock::time_point interrupted;
     run.Run(
         [&] {

@@ -12,6 +12,7 @@
 #include "download/DownloadContext.h"
 #include "kazur/KazurWriters.h"
 #include "link/Frames.h"
+#include "link/SystemEnvironment.h"
 #include "support/TempDir.h"
 
 namespace ondravel {
@@ -63,7 +64,8 @@ class KazurWritersTest : public ::testing::Test {
     TempDir dir_;
     std::string path_;
     Trace trace_{std::string(), false};
-    DownloadContext context_{trace_};
+    SystemEnvironment machine_;
+    DownloadContext context_{trace_, machine_};
 };
 
 TEST_F(KazurWritersTest, BlockLineWritesEveryRawByteThenCrLf) {

@@ -224,7 +224,7 @@ TEST(ShortAnswerTaken, OverTheSerialLink) {
     for (const ExchangeCase& c : ExchangeCases()) {
         SCOPED_TRACE(c.name);
         InMemoryUps ups(OptionsFor(c, false));
-        SerialPortParameter link{ProcessTrace(), ups.Environment()};
+        SerialPortParameter link{ProcessTrace(), ups.Link()};
         link.PortName = "/dev/ttyUPSSIM0";
         link.BaudrateIndex = 1;
         ASSERT_TRUE(link.Open(c.paced ? 0 : 2));
@@ -256,7 +256,7 @@ TEST(ShortAnswerTaken, OverTheNetworkLink) {
     for (const ExchangeCase& c : ExchangeCases()) {
         SCOPED_TRACE(c.name);
         InMemoryUps ups(OptionsFor(c, true));
-        NetworkPortParameter link{ProcessTrace(), ups.Environment()};
+        NetworkPortParameter link{ProcessTrace(), ups.Link()};
         ASSERT_EQ(link.Startup(), 0);
         link.Port = 34000;
         std::snprintf(link.IpAddress, sizeof(link.IpAddress), "127.0.0.1");

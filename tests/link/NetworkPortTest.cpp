@@ -16,6 +16,7 @@
 
 #include "TcpPeer.h"
 #include "link/NetworkPortParameter.h"
+#include "link/SystemEnvironment.h"
 #include "support/TraceCapture.h"
 
 namespace ondravel {
@@ -39,7 +40,8 @@ Bytes Counting(int n) {
 
 TEST(NetworkStartup, SecondCallFindsTheLinkReadyAndTracesNothing) {
     TraceCapture trace;
-    NetworkPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    NetworkPortParameter link{ProcessTrace(), machine};
     EXPECT_EQ(link.Startup(), 0);
     EXPECT_EQ(link.StartupState, 2);
     const std::string first = trace.Console();
@@ -65,7 +67,8 @@ TEST(NetworkStartup, SecondCallFindsTheLinkReadyAndTracesNothing) {
 // and a reused link starts again (tracing its start anew).
 TEST(NetworkStartup, ClosedLinkIsStartedAgainWhenReused) {
     TraceCapture trace;
-    NetworkPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    NetworkPortParameter link{ProcessTrace(), machine};
     ASSERT_EQ(link.Startup(), 0);
     link.Close();
     EXPECT_EQ(link.StartupState, 0);
@@ -93,7 +96,8 @@ TEST(NetworkConnect, ConnectsOnlyToDottedAddressesAndTheLowSixteenBitsOfThePort)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.address) + ":" + std::to_string(c.port));
         TraceCapture trace;
-        NetworkPortParameter link{ProcessTrace()};
+        SystemLinkEnvironment machine;
+        NetworkPortParameter link{ProcessTrace(), machine};
         link.Port = c.port;
         std::strcpy(link.IpAddress, c.address);
         ASSERT_EQ(link.Startup(), 0);

@@ -33,7 +33,8 @@ SimOptions KazurOptions(bool answersReset) {
 
 // What a link of the download of `context` is made on.
 LinkWiring WiringOf(DownloadContext& context) {
-    return LinkWiring{&context.TraceSink(), context.Environment, &context.ReceivedBytes, context.Cancel};
+    return LinkWiring{&context.TraceSink(), &context.Environment().Link(), &context.ReceivedBytes,
+                      context.Cancel};
 }
 
 // A KAZUR link to the UPS, opened the negotiated way at 9600 baud.
@@ -47,8 +48,7 @@ TEST(SerialLinkReset, FinishSendsTheResetAndReadsNothing) {
         SCOPED_TRACE(answers ? "UPS answers the reset" : "UPS does not answer the reset");
         InMemoryUps ups(KazurOptions(answers));
         Trace trace(std::string(), false);
-        DownloadContext context(trace);
-        context.Environment = ups.Environment();
+        DownloadContext context(trace, ups.Environment());
         SerialLink link(WiringOf(context), SerialOpening::Negotiated(false), context.SerialPortQuietUntil);
         ASSERT_TRUE(OpenLink(context, link));
         const int before = ups.RequestCount();
@@ -71,16 +71,14 @@ TEST(SerialLinkReset, FinishSendsTheResetAndReadsNothing) {
 long SecondOpeningMs(int pauseMs, bool handedOn) {
     InMemoryUps ups(KazurOptions(true));
     Trace trace(std::string(), false);
-    DownloadContext first(trace);
-    first.Environment = ups.Environment();
+    DownloadContext first(trace, ups.Environment());
     {
         SerialLink link(WiringOf(first), SerialOpening::Negotiated(false), first.SerialPortQuietUntil);
         EXPECT_TRUE(OpenLink(first, link));
         link.Finish();
     }
     ups.Clock().Pause(pauseMs);
-    DownloadContext second(trace);
-    second.Environment = ups.Environment();
+    DownloadContext second(trace, ups.Environment());
     if (handedOn) {
         second.SerialPortQuietUntil = first.SerialPortQuietUntil;
     }

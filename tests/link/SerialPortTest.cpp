@@ -21,6 +21,7 @@
 #include "ResponderPeer.h"
 #include "link/Frames.h"
 #include "link/SerialPortParameter.h"
+#include "link/SystemEnvironment.h"
 #include "support/TempDir.h"
 #include "support/TraceCapture.h"
 #include "upssim/core/InMemoryEnvironment.h"
@@ -83,7 +84,8 @@ class SerialPortTest : public ::testing::Test {
     void TearDown() override { link.Close(); }
 
     PtyPeer peer;
-    SerialPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    SerialPortParameter link{ProcessTrace(), machine};
 };
 
 TEST_F(SerialPortTest, OpenSetsARawLineAtTheSpeedOfTheIndex) {
@@ -142,7 +144,8 @@ TEST(SerialPortOpen, FailureLeavesNothingOpenAndTracesWhy) {
         SCOPED_TRACE(c.path);
         const int before = OpenDescriptors();
         TraceCapture trace;
-        SerialPortParameter link{ProcessTrace()};
+        SystemLinkEnvironment machine;
+        SerialPortParameter link{ProcessTrace(), machine};
         link.PortName = c.path;
         EXPECT_FALSE(link.Open(1));
         EXPECT_FALSE(link.Connect(false));
@@ -249,7 +252,7 @@ TEST(SerialPortReadRule, SilentUpsEndsTheReadByTheTimeRules) {
     SimOptions options;
     options.personality = "kazur-block";
     InMemoryUps ups(options);
-    SerialPortParameter link{ProcessTrace(), ups.Environment()};
+    SerialPortParameter link{ProcessTrace(), ups.Link()};
     link.PortName = "/dev/ttyUPSSIM0";
     ASSERT_TRUE(link.Open(1));
     for (const Case& c : std::vector<Case>{{12, 2950, 4500, "Serial Error Timeout ReadFile: 0"},
@@ -336,7 +339,8 @@ TEST_F(SerialPortTest, HungUpPeerFailsAtOnceWithTheSystemError) {
 
 TEST(SerialPortClosed, EveryTransferFailsWithItsLineAndCloseIsHarmless) {
     TraceCapture trace;
-    SerialPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    SerialPortParameter link{ProcessTrace(), machine};
     uint8_t buffer[16] = {};
     int count = 4;
     EXPECT_FALSE(link.FreeBuffer());
@@ -422,7 +426,7 @@ TEST(SerialPortConnect, NegotiatesTheSpeedWithTheUps) {
         ResponderPeer peer(ListeningUps{c.upsBaud, c.refuse});
         VirtualClock clock;
         InMemoryEnvironment environment(clock, peer);
-        SerialPortParameter link{ProcessTrace(), &environment};
+        SerialPortParameter link{ProcessTrace(), environment};
         link.PortName = "/dev/ttyUPSSIM0";
         link.BaudrateIndex = c.baudrateIndex;
         EXPECT_EQ(link.Connect(c.wish), c.ok);
@@ -462,7 +466,8 @@ TEST(SerialPortWithSimulator, MovesTheUpsAndReadsItsIdentification) {
         const Bytes identification = ups->IdentificationAnswer();
         Simulator simulator(std::move(ups), {});
         ASSERT_TRUE(simulator.StartPty());
-        SerialPortParameter link{ProcessTrace()};
+        SystemLinkEnvironment machine;
+        SerialPortParameter link{ProcessTrace(), machine};
         link.PortName = simulator.DevicePath();
         link.BaudrateIndex = baudrateIndex;
         ASSERT_TRUE(link.Connect(true));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/NetworkPortParameter.h"
+#include "link/SystemEnvironment.h"
 
 namespace ondravel {
 
@@ -42,7 +43,8 @@ struct ConnectedLink {
     ConnectedLink();
     ~ConnectedLink();
     TcpPeer peer;
-    NetworkPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    NetworkPortParameter link{ProcessTrace(), machine};
     bool connected = false;
 };
 

@@ -15,6 +15,7 @@
 
 #include "base/Trace.h"
 #include "kazur/KazurFiles.h"
+#include "link/SystemEnvironment.h"
 #include "session/DownloadSession.h"
 #include "session/ExistingFiles.h"
 #include "session/StampTime.h"
@@ -61,7 +62,8 @@ struct SessionDownload {
         SimOptions options;
         options.personality = personality;
         SimulatedUps ups(options, SimLink::InMemory);
-        DownloadContext context(ProcessTrace());
+        SystemEnvironment machine;
+        DownloadContext context(ProcessTrace(), machine);
         if (!ups.Attach(context, true)) {
             return;
         }

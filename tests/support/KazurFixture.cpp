@@ -96,7 +96,8 @@ bool StepHookUi::ShowProgress(ProgressChange change, const ProgressState& state)
     return shown;
 }
 
-KazurFixture::KazurFixture(bool memoryProtocol) : context(std::make_unique<DownloadContext>(ProcessTrace())) {
+KazurFixture::KazurFixture(bool memoryProtocol)
+    : context(std::make_unique<DownloadContext>(ProcessTrace(), machine)) {
     config.memoryProtocol = memoryProtocol;
     // Short enough that a silent adapter costs a test little, long enough for a loaded machine.
     context->ReceiveLimitMs = 3000;

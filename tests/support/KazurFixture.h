@@ -14,6 +14,7 @@
 #include "SimulatedUps.h"
 #include "TempDir.h"
 #include "download/DownloadContext.h"
+#include "link/SystemEnvironment.h"
 #include "upssim/core/Simulator.h"
 
 namespace ondravel {
@@ -48,6 +49,8 @@ class KazurFixture {
     DownloadOutcome RunSerial();
     DownloadOutcome RunNetwork();
 
+    // What the context runs on while no simulated UPS in memory is attached: the machine's own.
+    SystemEnvironment machine;
     // The results. The context traces to the program's own trace, which TraceCapture reads.
     std::unique_ptr<DownloadContext> context;
     StepHookUi ui;

@@ -31,7 +31,8 @@ bool SimulatedUps::Attach(DownloadContext& context, bool network) {
             ADD_FAILURE() << "no such simulated UPS";
             return false;
         }
-        context.Environment = memory_->Environment();
+        before_ = &context.Environment();
+        context.RunOn(memory_->Environment());
         if (network) {
             link.PortText = InMemoryAdapterPort;
         } else {
@@ -62,7 +63,7 @@ DownloadOutcome SimulatedUps::Run(DownloadContext& context, bool network,
         seconds = std::chrono::duration<double>(memory_->Elapsed()).count();
         linkEnd = watch.End();
         requests = memory_->Requests();
-        context.Environment = nullptr;
+        context.RunOn(*before_);
         return outcome;
     }
     seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -27,8 +27,8 @@ class SimulatedUps {
     // Starts the UPS and points the download's choices (and, in memory, its environment) at it. False,
     // after a test failure, when the simulator did not start.
     bool Attach(DownloadContext& context, bool network);
-    // Runs the download and, once it returned, gathers what the UPS saw; the context no longer points
-    // at the UPS afterwards.
+    // Runs the download and, once it returned, gathers what the UPS saw; the context is back on the
+    // environment it had before Attach afterwards.
     DownloadOutcome Run(DownloadContext& context, bool network,
                         const std::function<DownloadOutcome()>& download);
 
@@ -41,6 +41,7 @@ class SimulatedUps {
     SimLink link_;
     std::unique_ptr<InMemoryUps> memory_;
     std::unique_ptr<Simulator> simulator_;
+    DownloadEnvironment* before_ = nullptr;  // the context's environment before Attach, in memory
 };
 
 }  // namespace ondravel

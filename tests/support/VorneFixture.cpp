@@ -29,7 +29,7 @@ void BoxWindowUi::ShowMessageBox(const char* text, const char* caption, MessageI
     RecordingUi::ShowMessageBox(text, caption, icon);
 }
 
-VorneFixture::VorneFixture() : context(std::make_unique<DownloadContext>(ProcessTrace())) {
+VorneFixture::VorneFixture() : context(std::make_unique<DownloadContext>(ProcessTrace(), machine)) {
     folder = dir_.Path();
     // Short enough that a silent adapter costs a test little, long enough for a loaded machine.
     context->ReceiveLimitMs = 3000;

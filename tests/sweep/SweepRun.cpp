@@ -75,8 +75,7 @@ SweepResult RunSweepDownload(const SweepSetup& setup) {
     // Context, front end and trace of this run alone: nothing on the download's path is shared with
     // runs on other threads (the program's own trace keeps a dump line between calls).
     Trace trace(std::string(), false);
-    auto context = std::make_unique<DownloadContext>(trace);
-    context->Environment = ups.Environment();
+    auto context = std::make_unique<DownloadContext>(trace, ups.Environment());
     if (setup.link == LinkKind::Network) {
         context->Link.Host = "127.0.0.1";
         context->Link.PortText = "34000";

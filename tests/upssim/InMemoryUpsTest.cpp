@@ -15,6 +15,7 @@
 
 #include "base/CancelFlag.h"
 #include "base/Trace.h"
+#include "link/SystemEnvironment.h"
 #include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
@@ -77,15 +78,14 @@ DownloadOutcome Download(const std::string& personality, bool network, DownloadC
     return network ? DownloadVorneNetwork(context, ui, name) : DownloadVorneSerial(context, ui, name);
 }
 
-// One download into a fresh folder, through `environment` (null: the system's port and sockets).
+// One download into a fresh folder, on `environment` (the machine's own: the system's port and sockets).
 Outcome RunDownload(const SimOptions& options, bool network, const Address& address,
-                    LinkEnvironment* environment, const CancelFlag* cancel = nullptr) {
+                    DownloadEnvironment& environment, const CancelFlag* cancel = nullptr) {
     TempDir folder;
     TempDir traceFolder;
     const std::string tracePath = traceFolder.File("trace.log");
     auto trace = std::make_unique<Trace>(tracePath, true);
-    auto context = std::make_unique<DownloadContext>(*trace);
-    context->Environment = environment;
+    auto context = std::make_unique<DownloadContext>(*trace, environment);
     context->Cancel = cancel;
     context->ReceiveLimitMs = 3000;
     context->SerialBlockPauseMs = 10;
@@ -195,7 +195,8 @@ void CheckRow(const Row& row) {
     const Address address{simulator.DevicePath(), simulator.TcpPort()};
     Outcome simulated;
     std::thread beside([&] { simulated = RunInMemory(options, row.network, address); });
-    Outcome real = RunDownload(options, row.network, address, nullptr);
+    SystemEnvironment machine;
+    Outcome real = RunDownload(options, row.network, address, machine);
     beside.join();
     simulator.WaitUntilQuiet();
     simulator.Stop();

@@ -1,4 +1,4 @@
-// The download's output-file seam (DownloadContext::Files, download/OutputFiles.h): a download handed a
+// The download's output-file seam (the environment's files, download/OutputFiles.h): a download handed a
 // store of files writes through it alone, the very bytes it writes to the file system without one, and
 // a failure the store reports ends the download as a failed write on a disk does.
 
@@ -31,27 +31,17 @@ class StoreOfFiles : public OutputFiles {
     std::string refuse;
     int reason = 0;
     std::map<std::string, std::string> files;  // path -> contents
-    std::vector<std::string> open;             // by handle; empty once closed
+    std::vector<std::string> open;             // by opening; empty once closed
     std::vector<std::string> synced;
 
-    int Open(const std::string& path, int* why) override {
+    std::unique_ptr<OutputStream> Open(const std::string& path, int* why) override {
         if (refuse == "open") {
             *why = reason;
-            return -1;
+            return nullptr;
         }
         files[path];
         open.push_back(path);
-        return static_cast<int>(open.size()) - 1;
-    }
-    int Append(int handle, const void* data, size_t size) override {
-        EXPECT_FALSE(open.at(handle).empty());
-        files[open.at(handle)].append(static_cast<const char*>(data), size);
-        return refuse == "append" ? reason : 0;
-    }
-    int Close(int handle) override {
-        EXPECT_FALSE(open.at(handle).empty());
-        open.at(handle).clear();
-        return refuse == "close" ? reason : 0;
+        return std::make_unique<Stream>(*this, open.size() - 1);
     }
     int Sync(const std::string& path) override {
         EXPECT_EQ(files.count(path), 1U);
@@ -66,6 +56,31 @@ class StoreOfFiles : public OutputFiles {
         }
         return true;
     }
+
+  private:
+    class Stream : public OutputStream {
+      public:
+        Stream(StoreOfFiles& store, size_t opening) : store_(store), opening_(opening) {}
+        ~Stream() override {
+            if (!store_.open.at(opening_).empty()) {
+                Close();
+            }
+        }
+        int Append(const void* data, size_t size) override {
+            EXPECT_FALSE(store_.open.at(opening_).empty());
+            store_.files[store_.open.at(opening_)].append(static_cast<const char*>(data), size);
+            return store_.refuse == "append" ? store_.reason : 0;
+        }
+        int Close() override {
+            EXPECT_FALSE(store_.open.at(opening_).empty());
+            store_.open.at(opening_).clear();
+            return store_.refuse == "close" ? store_.reason : 0;
+        }
+
+      private:
+        StoreOfFiles& store_;
+        size_t opening_;
+    };
 };
 
 struct Written {
@@ -88,9 +103,10 @@ Written Download(const std::string& personality, bool network, StoreOfFiles* sto
     InMemoryUps ups(options);
     TempDir folder;
     Trace trace(std::string(), false);
-    auto context = std::make_unique<DownloadContext>(trace);
-    context->Environment = ups.Environment();
-    context->Files = store;
+    SystemOutputFiles machineFiles;
+    EnvironmentOf environment(ups.Link(),
+                              store != nullptr ? static_cast<OutputFiles&>(*store) : machineFiles);
+    auto context = std::make_unique<DownloadContext>(trace, environment);
     if (network) {
         context->Link.Host = "127.0.0.1";
     } else {

@@ -7,6 +7,7 @@
 
 #include "base/Trace.h"
 #include "download/DownloadContext.h"
+#include "link/SystemEnvironment.h"
 #include "support/TempDir.h"
 #include "vorne/AppendRecords.h"
 
@@ -14,8 +15,9 @@ namespace ondravel {
 
 namespace {
 
-std::unique_ptr<DownloadContext> ContextWritingTo(const std::string& path, Trace& trace) {
-    auto context = std::make_unique<DownloadContext>(trace);
+std::unique_ptr<DownloadContext> ContextWritingTo(const std::string& path, Trace& trace,
+                                                  DownloadEnvironment& machine) {
+    auto context = std::make_unique<DownloadContext>(trace, machine);
     std::snprintf(context->OutputFileName, sizeof(context->OutputFileName), "%s", path.c_str());
     for (int slot = 0; slot < 3; ++slot) {
         for (int i = 0; i < RecordSlotSize; ++i) {
@@ -42,7 +44,8 @@ TEST(AppendRecords, WritesTheFirstBytesOfEachSlotAfterWhatTheFileHeld) {
             WriteFile(path, c.before);
         }
         Trace trace(std::string(), false);
-        auto context = ContextWritingTo(path, trace);
+        SystemEnvironment machine;
+        auto context = ContextWritingTo(path, trace, machine);
         EXPECT_EQ(AppendRecords(*context, 3, 4), 0);
         EXPECT_EQ(ReadFile(path), c.after);
         EXPECT_EQ(context->FilesWritten, std::vector<std::string>{path});
@@ -62,7 +65,8 @@ TEST(AppendRecords, ReportsFilesThatCannotBeOpenedOrWritten) {
     };
     for (const auto& c : cases) {
         Trace trace(std::string(), false);
-        auto context = ContextWritingTo(c.path, trace);
+        SystemEnvironment machine;
+        auto context = ContextWritingTo(c.path, trace, machine);
         EXPECT_EQ(AppendRecords(*context, 3, 104), c.result) << c.path;
         EXPECT_TRUE(context->FilesWritten.empty()) << c.path;
     }

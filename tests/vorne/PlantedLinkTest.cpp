@@ -8,6 +8,7 @@
 
 #include "base/Trace.h"
 #include "download/DownloadContext.h"
+#include "link/SystemEnvironment.h"
 #include "support/TempDir.h"
 #include "vorne/AppendRecords.h"
 
@@ -20,7 +21,8 @@ TEST(VornePlantedLink, AppendRecordsRefusesTheLinkAndLeavesItsTargetAlone) {
     for (const char* name : {"QTV.his", "QTV.ram"}) {
         ASSERT_EQ(symlink(victim.c_str(), dir.File(name).c_str()), 0);
         Trace trace(std::string(), false);
-        DownloadContext context(trace);
+        SystemEnvironment machine;
+        DownloadContext context(trace, machine);
         std::snprintf(context.OutputFileName, sizeof(context.OutputFileName), "%s", dir.File(name).c_str());
         EXPECT_EQ(AppendRecords(context, 2, RecordSlotSize), 2) << name;
         EXPECT_TRUE(context.FilesWritten.empty());

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/Trace.h"
+#include "link/SystemEnvironment.h"
 #include "session/DownloadProcedures.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
@@ -96,7 +97,8 @@ TEST(VorneRefusal, EndsBeforeAnyExchange) {
     };
     for (const auto& c : cases) {
         Trace trace(std::string(), false);
-        auto context = std::make_unique<DownloadContext>(trace);
+        SystemEnvironment machine;
+        auto context = std::make_unique<DownloadContext>(trace, machine);
         RecordingUi ui;
         if (c.network) {
             context->Link.PortText = c.port;

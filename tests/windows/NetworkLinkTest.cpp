@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "link/NetworkPortParameter.h"
+#include "link/SystemEnvironment.h"
 #include "support/TraceCapture.h"
 
 namespace ondravel {
@@ -86,7 +87,8 @@ void Aim(NetworkPortParameter* link, int port) {
 
 TEST(NetworkLinkWindows, StartupDescribesTheSocketsLibraryOnce) {
     TraceCapture trace;
-    NetworkPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    NetworkPortParameter link{ProcessTrace(), machine};
     ASSERT_EQ(link.Startup(), 0);
     EXPECT_EQ(link.StartupState, 2);
     const std::string first = trace.Console();
@@ -106,7 +108,8 @@ TEST(NetworkLinkWindows, StartupDescribesTheSocketsLibraryOnce) {
 
 TEST(NetworkLinkWindows, ExchangesWithTheAdapterUntilItHangsUp) {
     LoopbackAdapter adapter;
-    NetworkPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    NetworkPortParameter link{ProcessTrace(), machine};
     ASSERT_EQ(link.Startup(), 0);
     Aim(&link, adapter.Port());
     ASSERT_TRUE(link.Connect());
@@ -143,7 +146,8 @@ TEST(NetworkLinkWindows, ExchangesWithTheAdapterUntilItHangsUp) {
 // unblocks the receive, and the result is 0 instead of 3.)
 TEST(NetworkLinkWindows, OutOfBandByteDoesNotEndTheWaitForAnAnswer) {
     LoopbackAdapter adapter;
-    NetworkPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    NetworkPortParameter link{ProcessTrace(), machine};
     ASSERT_EQ(link.Startup(), 0);
     Aim(&link, adapter.Port());
     ASSERT_TRUE(link.Connect());
@@ -181,7 +185,8 @@ TEST(NetworkLinkWindows, EachStartIsReleasedOnceAndAClosedLinkStartsAgain) {
     WSADATA data{};
     ASSERT_EQ(WSAStartup(0x0202, &data), 0);
     TraceCapture trace;
-    NetworkPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    NetworkPortParameter link{ProcessTrace(), machine};
     ASSERT_EQ(link.Startup(), 0);
     link.Close();
     link.Cleanup();  // as the download procedures do after Close
@@ -215,7 +220,8 @@ TEST(NetworkLinkWindows, RefusedConnectionIsTracedAndLeavesNoSocket) {
         closedPort = gone.Port();
     }
     TraceCapture trace;
-    NetworkPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    NetworkPortParameter link{ProcessTrace(), machine};
     ASSERT_EQ(link.Startup(), 0);
     Aim(&link, closedPort);
     EXPECT_FALSE(link.Connect());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/SerialPortParameter.h"
+#include "link/SystemEnvironment.h"
 #include "support/TraceCapture.h"
 
 namespace ondravel {
@@ -16,7 +17,8 @@ namespace {
 
 TEST(SerialLinkWindows, PortThatIsNotThereOpensNothing) {
     TraceCapture trace;
-    SerialPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    SerialPortParameter link{ProcessTrace(), machine};
     link.PortName = "\\\\.\\COM199";
     EXPECT_FALSE(link.Open(1));
     EXPECT_EQ(link.PortHandle, -1);
@@ -32,7 +34,8 @@ TEST(SerialLinkWindows, PortThatIsNotThereOpensNothing) {
 
 TEST(SerialLinkWindows, ClosedLinkRefusesEveryTransferWithInvalidHandle) {
     TraceCapture trace;
-    SerialPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    SerialPortParameter link{ProcessTrace(), machine};
     uint8_t buffer[140] = {};
     int count = 7;
     EXPECT_FALSE(link.FreeBuffer());
@@ -55,7 +58,8 @@ TEST(SerialLinkWindows, OpenSetsEveryLineSettingWhateverThePortHad) {
         GTEST_SKIP() << "no port named by ONDRAVEL_TEST_PORT";
     }
     TraceCapture trace;
-    SerialPortParameter link{ProcessTrace()};
+    SystemLinkEnvironment machine;
+    SerialPortParameter link{ProcessTrace(), machine};
     link.PortName = port;
     ASSERT_TRUE(link.Open(1)) << ShowLineEnds(trace.Console());
     DCB dcb{};

@@ -5,6 +5,7 @@
 #include <winsock2.h>
 
 #include "link/NetworkPortParameter.h"
+#include "link/SystemEnvironment.h"
 
 namespace ondravel {
 
@@ -24,7 +25,8 @@ TEST(SocketLibraryCount, ALinkReleasesOnlyItsOwnStart) {
     WSADATA data{};
     ASSERT_EQ(WSAStartup(0x0202, &data), 0);  // another download's start
     {
-        NetworkPortParameter link{ProcessTrace()};
+        SystemLinkEnvironment machine;
+        NetworkPortParameter link{ProcessTrace(), machine};
         ASSERT_EQ(link.Startup(), 0);
         link.Close();    // releases the link's start
         link.Cleanup();  // the further clean-up of the procedures: nothing left to release

@@ -1,8 +1,8 @@
 #pragma once
 // The link environment (link/LinkEnvironment.h) of downloads run in memory against a peer: a virtual
 // clock, serial lines behaving as the simulator's pseudo-terminal, sockets behaving as its network
-// adapter. Set on a DownloadContext (Environment), it makes the real download code, from the
-// procedures down to the link's read rules and trace lines, talk to the peer without the system.
+// adapter. The links of a download run on it (InMemoryUps::Environment) make the real download code, from
+// the procedures down to the link's read rules and trace lines, talk to the peer without the system.
 
 #include "link/LinkEnvironment.h"
 #include "upssim/core/VirtualClock.h"

@@ -6,6 +6,6 @@ InMemoryUps::InMemoryUps(const SimOptions& options)
     : personality_(MakePersonality(options)),
       engine_(personality_.get(), options.faults),
       peer_(engine_),
-      environment_(clock_, peer_, InMemoryWireOptions{options.paced, options.networkBaud}) {}
+      link_(clock_, peer_, InMemoryWireOptions{options.paced, options.networkBaud}) {}
 
 }  // namespace ondravel

@@ -1,7 +1,7 @@
 #pragma once
 // The simulated UPS in the same process as the download, on a virtual clock: the easy way in for
-// tests and fuzz targets. Built from the same SimOptions as Simulator; set Environment() on a
-// DownloadContext and run the download as usual, over either kind of link (any port path or adapter
+// tests and fuzz targets. Built from the same SimOptions as Simulator; make a DownloadContext on
+// Environment() and run the download as usual, over either kind of link (any port path or adapter
 // address reaches this UPS). Single-threaded and deterministic: the same options and download give the
 // same requests, answers, files and trace, however loaded the machine.
 
@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "download/DownloadEnvironment.h"
+#include "download/SystemOutputFiles.h"
 #include "upssim/core/EnginePeer.h"
 #include "upssim/core/InMemoryEnvironment.h"
 #include "upssim/core/Simulator.h"
@@ -25,8 +27,11 @@ class InMemoryUps {
 
     // False for an unknown personality name (no download can then reach this UPS).
     bool Valid() const { return personality_ != nullptr; }
-    // What a DownloadContext takes to reach this UPS.
-    LinkEnvironment* Environment() { return &environment_; }
+    // What a DownloadContext takes to reach this UPS: its links reach it in memory, its files go to the
+    // file system.
+    DownloadEnvironment& Environment() { return environment_; }
+    // What a link made without a download takes to reach this UPS.
+    LinkEnvironment& Link() { return link_; }
 
     // Every complete request received so far, in order.
     std::vector<Bytes> Requests() const { return engine_.Requests(); }
@@ -45,7 +50,9 @@ class InMemoryUps {
     SimEngine engine_;
     EnginePeer peer_;
     VirtualClock clock_;
-    InMemoryEnvironment environment_;
+    InMemoryEnvironment link_;
+    SystemOutputFiles files_;
+    EnvironmentOf environment_{link_, files_};
 };
 
 }  // namespace ondravel
