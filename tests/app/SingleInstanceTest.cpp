@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "program/SingleInstance.h"
+#include "support/GuardNoteChecks.h"
 #include "support/TempDir.h"
 
 namespace ondravel {
@@ -114,24 +115,7 @@ TEST_F(SingleInstanceTest, AMoveHandsTheGuardOver) {
 // A port's guard carries a note from one holder to the next, in another process alike (the note is
 // kept in the lock file, not in the holder); a guard not held reads and keeps nothing.
 TEST_F(SingleInstanceTest, NoteGoesFromOneHolderToTheNext) {
-    const std::string name = PortGuardName("/dev/ttyUSB0");
-    {
-        SingleInstance first(name);
-        first.WriteNote("ignored: not held");
-        ASSERT_TRUE(first.Acquire());
-        EXPECT_EQ(first.ReadNote(), "");
-        first.WriteNote("a longer note first");
-        first.WriteNote("12345");  // replaces the whole note
-    }
-    SingleInstance next(name);
-    EXPECT_EQ(next.ReadNote(), "");
-    ASSERT_TRUE(next.Acquire());
-    EXPECT_EQ(next.ReadNote(), "12345");
-    next.WriteNote("");
-    EXPECT_EQ(next.ReadNote(), "");
-    SingleInstance other(PortGuardName("/dev/ttyUSB1"));
-    ASSERT_TRUE(other.Acquire());
-    EXPECT_EQ(other.ReadNote(), "");
+    CheckGuardNoteGoesFromOneHolderToTheNext("/dev/ttyUSB0", "/dev/ttyUSB1");
 }
 
 TEST_F(SingleInstanceTest, LockFileIsOpenToEveryUserWhateverTheUmask) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "program/SingleInstance.h"
+#include "support/GuardNoteChecks.h"
 
 namespace ondravel {
 
@@ -62,23 +63,7 @@ TEST(SingleInstanceWindows, PortGuardsAreOnePerKey) {
 // The note outlives its holder (a file in the temporary folder, where the mutex dies with its last
 // handle) and goes to the port's next holder only.
 TEST(SingleInstanceWindows, NoteGoesFromOneHolderToTheNext) {
-    const std::string name = PortGuardName("com9");
-    {
-        SingleInstance first(name);
-        first.WriteNote("ignored: not held");
-        ASSERT_TRUE(first.Acquire());
-        first.WriteNote("a longer note first");
-        first.WriteNote("12345");
-    }
-    SingleInstance next(name);
-    EXPECT_EQ(next.ReadNote(), "");
-    ASSERT_TRUE(next.Acquire());
-    EXPECT_EQ(next.ReadNote(), "12345");
-    next.WriteNote("");
-    EXPECT_EQ(next.ReadNote(), "");
-    SingleInstance other(PortGuardName("com10"));
-    ASSERT_TRUE(other.Acquire());
-    EXPECT_EQ(other.ReadNote(), "");
+    CheckGuardNoteGoesFromOneHolderToTheNext("com9", "com10");
 }
 
 TEST(SingleInstanceWindows, GuardGoesWithItsHolder) {
