@@ -16,6 +16,8 @@ using WireBytes = std::vector<uint8_t>;
 int OpenPtySlave(const std::string& path, speed_t speed = B9600);
 // Connects to 127.0.0.1:port; -1 on failure.
 int ConnectLoopback(int port);
+// Connects to a numeric IPv4 or IPv6 address and port; -1 on failure.
+int ConnectLoopbackAt(const std::string& address, int port);
 bool WriteBytes(int fd, const WireBytes& bytes);
 // Reads until `count` bytes came or `limitMs` passed; returns what came.
 WireBytes ReadCount(int fd, size_t count, int limitMs);

@@ -76,16 +76,37 @@ TEST(SimCommandLineTest, TcpPortIsOptional) {
         EXPECT_TRUE(command.tcp);
         EXPECT_EQ(command.pty, c.pty);
         EXPECT_EQ(command.tcpPort, c.port);
+        EXPECT_EQ(command.tcpAddress, "127.0.0.1");
     }
+    SimCommand command;
+    std::string error;
+    ASSERT_TRUE(ParseSimCommandLine(Words("--tcp 4000 --listen 127.0.0.9"), &command, &error)) << error;
+    EXPECT_EQ(command.tcpAddress, "127.0.0.9");
+    ASSERT_TRUE(ParseSimCommandLine(Words("--listen=::1 --tcp"), &command, &error)) << error;
+    EXPECT_EQ(command.tcpAddress, "::1");
 }
 
 TEST(SimCommandLineTest, RefusesBadOptions) {
-    for (const char* line :
-         {"", "--personality vorne", "--pty --personality kazur", "--pty --bogus", "--pty --seed",
-          "--pty --fault 0:nak", "--tcp 70000", "--tcp=x", "--pty --ident 65536", "--pty --slots 1,256",
-          "--pty --slots 1,", "--pty --event-ring 5", "--pty --model-code 12",
-          "--pty --serial 12345678901234567", "--pty --listen-baud 0", "--pty --exit-after-idle 0",
-          "--pty=1"}) {
+    for (const char* line : {"",
+                             "--personality vorne",
+                             "--pty --personality kazur",
+                             "--pty --bogus",
+                             "--pty --seed",
+                             "--pty --fault 0:nak",
+                             "--tcp 70000",
+                             "--tcp=x",
+                             "--pty --ident 65536",
+                             "--pty --slots 1,256",
+                             "--pty --slots 1,",
+                             "--pty --event-ring 5",
+                             "--pty --model-code 12",
+                             "--pty --serial 12345678901234567",
+                             "--pty --listen-baud 0",
+                             "--pty --exit-after-idle 0",
+                             "--pty=1",
+                             "--tcp --listen 192.168.1.1",
+                             "--tcp --listen",
+                             "--tcp --listen ::"}) {
         SimCommand command;
         std::string error;
         EXPECT_FALSE(ParseSimCommandLine(Words(line), &command, &error)) << line;

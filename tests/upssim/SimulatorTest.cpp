@@ -102,6 +102,21 @@ TEST(SimulatorTest, NumbersRequestsOverAllTransportsAndDropsNoise) {
     EXPECT_EQ(sim->RequestCount(), 4);
 }
 
+TEST(SimulatorTest, ListensOnTheLoopbackAddressItIsGivenAndNoOther) {
+    for (const char* address : {"127.0.0.2", "::1"}) {
+        Simulator sim(std::make_unique<EchoUps>(), {});
+        ASSERT_TRUE(sim.StartTcp(0, address)) << address;
+        Fd tcp(ConnectLoopbackAt(address, sim.TcpPort()));
+        ASSERT_GE(tcp.get(), 0) << address;
+        EXPECT_EQ(Exchange(tcp.get(), "R01", 5), "R01@0\n") << address;
+        EXPECT_LT(ConnectLoopbackAt("127.0.0.3", sim.TcpPort()), 0) << address;
+    }
+    for (const char* address : {"10.0.0.1", "0.0.0.0", "::", "localhost", ""}) {
+        Simulator sim(std::make_unique<EchoUps>(), {});
+        EXPECT_FALSE(sim.StartTcp(0, address)) << address;
+    }
+}
+
 TEST(SimulatorTest, HandsThePersonalityTheLineSpeedTheClientSet) {
     auto sim = StartEcho();
     const std::pair<speed_t, std::string> speeds[] = {

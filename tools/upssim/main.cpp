@@ -83,11 +83,12 @@ int main(int argc, char** argv) {
         std::printf("PTY %s\n", sim.DevicePath().c_str());
     }
     if (command.tcp) {
-        if (!sim.StartTcp(command.tcpPort)) {
-            std::fprintf(stderr, "upssim: cannot listen on 127.0.0.1:%d\n", command.tcpPort);
+        if (!sim.StartTcp(command.tcpPort, command.tcpAddress)) {
+            std::fprintf(stderr, "upssim: cannot listen on %s port %d\n", command.tcpAddress.c_str(),
+                         command.tcpPort);
             return 1;
         }
-        std::printf("TCP 127.0.0.1 %d\n", sim.TcpPort());
+        std::printf("TCP %s %d\n", command.tcpAddress.c_str(), sim.TcpPort());
     }
     std::fflush(stdout);
     Serve(sim, command, stopSignals);

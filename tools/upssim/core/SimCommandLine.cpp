@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "upssim/core/TcpTransport.h"
+
 namespace ondravel {
 
 namespace {
@@ -178,6 +180,21 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommand* comma
             }
             continue;
         }
+        if (name == "--listen") {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) {
+                    *error = "missing value for --listen";
+                    return false;
+                }
+                value = args[++i];
+            }
+            if (!IsLoopbackAddress(value)) {
+                *error = "--listen takes a loopback address (127.0.0.0/8 or ::1): " + value;
+                return false;
+            }
+            parsed.tcpAddress = value;
+            continue;
+        }
         const auto flag = Flags().find(name);
         if (flag != Flags().end() && !inlineValue) {
             flag->second(&parsed);
@@ -213,16 +230,18 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommand* comma
 }
 
 std::string SimUsage() {
-    return "Usage: upssim [options] (--pty | --tcp [PORT] | both)\n"
+    return "Usage: upssim [options] --pty [--tcp [PORT]]\n"
+           "       upssim [options] --tcp [PORT]\n"
            "       upssim --help | --version\n"
-           "A simulated UPS on a pseudo-terminal and/or a TCP port on 127.0.0.1 (the\n"
+           "A simulated UPS on a pseudo-terminal and/or a TCP port on loopback (the\n"
            "network adapter). When ready it prints \"PTY <device>\" and/or\n"
-           "\"TCP 127.0.0.1 <port>\", one line each, and runs until SIGINT or SIGTERM.\n"
+           "\"TCP <address> <port>\", one line each, and runs until SIGINT or SIGTERM.\n"
            "\n"
            "  --personality NAME     kazur-block (default), kazur-memory or vorne\n"
            "  --pty                  serve on a pseudo-terminal (open the printed device as\n"
            "                         the port)\n"
            "  --tcp [PORT]           serve on 127.0.0.1:PORT (default or 0: any free port)\n"
+           "  --listen ADDRESS       the address --tcp serves on: 127.0.0.0/8 or ::1\n"
            "  --paced                pty answers take their wire time (10 bits a byte)\n"
            "  --fault N:KIND[:VALUE] fault at request N (numbered from 1); KIND: silence,\n"
            "                         corrupt, nak, length[:bytes], split[:bytes],\n"

@@ -12,8 +12,9 @@ struct SimCommand {
     SimOptions options;
     bool pty = false;
     bool tcp = false;
-    int tcpPort = 0;        // 0: any free port
-    bool quiet = false;     // no line per request on stderr
+    int tcpPort = 0;                       // 0: any free port
+    std::string tcpAddress = "127.0.0.1";  // --listen: a loopback address, IPv4 or IPv6
+    bool quiet = false;                    // no line per request on stderr
     int exitAfterIdle = 0;  // seconds without a request before the program ends by itself; 0: never
     bool help = false;
     bool version = false;

@@ -235,13 +235,13 @@ bool Simulator::StartPty() {
     return impl_->StartThread();
 }
 
-bool Simulator::StartTcp(int port) {
+bool Simulator::StartTcp(int port, const std::string& address) {
     if (!personality_ || !impl_->waker.Valid() || impl_->waker.Stopping()) {
         return false;
     }
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
-        if (impl_->tcp.IsListening() || !impl_->tcp.Listen(port)) {
+        if (impl_->tcp.IsListening() || !impl_->tcp.Listen(port, address)) {
             return false;
         }
         std::lock_guard<std::mutex> info(impl_->infoMutex);

@@ -40,8 +40,9 @@ class Simulator {
 
     // Starts the pseudo-terminal transport; DevicePath() is the slave's path to open.
     bool StartPty();
-    // Starts the TCP transport on 127.0.0.1 (port 0: any free port); TcpPort() tells which.
-    bool StartTcp(int port = 0);
+    // Starts the TCP transport on a loopback address, 127.0.0.1 unless another is given (port 0: any
+    // free port); TcpPort() tells which.
+    bool StartTcp(int port = 0, const std::string& address = "127.0.0.1");
     void Stop();
 
     std::string DevicePath() const;

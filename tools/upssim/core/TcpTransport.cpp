@@ -15,30 +15,65 @@ TcpTransport::~TcpTransport() {
     Close();
 }
 
-bool TcpTransport::Listen(int port) {
+namespace {
+
+// The socket address of a numeric IPv4 or IPv6 text; false when it is neither.
+bool ReadAddress(const std::string& address, int port, sockaddr_storage* storage, socklen_t* length) {
+    *storage = sockaddr_storage{};
+    auto* v4 = reinterpret_cast<sockaddr_in*>(storage);
+    if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(static_cast<uint16_t>(port));
+        *length = sizeof *v4;
+        return true;
+    }
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(storage);
+    if (inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(static_cast<uint16_t>(port));
+        *length = sizeof *v6;
+        return true;
+    }
+    return false;
+}
+
+uint16_t BoundPort(const sockaddr_storage& storage) {
+    return storage.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6&>(storage).sin6_port)
+                                         : ntohs(reinterpret_cast<const sockaddr_in&>(storage).sin_port);
+}
+
+}  // namespace
+
+bool IsLoopbackAddress(const std::string& address) {
+    in_addr v4{};
+    if (inet_pton(AF_INET, address.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    return inet_pton(AF_INET6, address.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+bool TcpTransport::Listen(int port, const std::string& address) {
     Close();
-    if (port < 0 || port > 65535) {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    if (port < 0 || port > 65535 || !IsLoopbackAddress(address) ||
+        !ReadAddress(address, port, &storage, &length)) {
         return false;
     }
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int listener = socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (listener < 0) {
         return false;
     }
     const int on = 1;
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 4) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (bind(listener, reinterpret_cast<sockaddr*>(&storage), length) != 0 || listen(listener, 4) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
         close(listener);
         return false;
     }
     listener_ = listener;
-    port_ = ntohs(address.sin_port);
+    port_ = BoundPort(storage);
     return true;
 }
 

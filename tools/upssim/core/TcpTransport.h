@@ -1,11 +1,17 @@
 #pragma once
-// The simulated network adapter: listens on 127.0.0.1 and serves one connection at a time; a new
+// The simulated network adapter: listens on a loopback address (127.0.0.1 unless told another one of
+// 127.0.0.0/8, or ::1) and serves one connection at a time; a new
 // connection is accepted once the previous one has closed. Bytes in are the UPS's serial input,
 // bytes out its answers, unchanged.
+
+#include <string>
 
 #include "upssim/core/UpsPersonality.h"
 
 namespace ondravel {
+
+// Whether `address` is a numeric loopback address: 127.0.0.0/8 or ::1.
+bool IsLoopbackAddress(const std::string& address);
 
 class TcpTransport {
   public:
@@ -16,8 +22,9 @@ class TcpTransport {
     TcpTransport(const TcpTransport&) = delete;
     TcpTransport& operator=(const TcpTransport&) = delete;
 
-    // Listens on 127.0.0.1:port (0: any free port).
-    bool Listen(int port);
+    // Listens on address:port (0: any free port). False for an address outside the loopback range: the
+    // simulated adapter is never reachable from another machine.
+    bool Listen(int port, const std::string& address = "127.0.0.1");
     void Close();
     bool IsListening() const { return listener_ >= 0; }
     int Port() const { return port_; }
