@@ -12,6 +12,9 @@ namespace ondravel {
 struct DownloadRequest {
     std::string Name;  // the base-name template, as typed, given by --name, or the default
     UpsFamily Family = UpsFamily::Kazur;
+    // The family was not given (a command line or a fleet line without one): the session identifies
+    // the UPS first and downloads it as the family found.
+    bool FindFamily = false;
     LinkTarget Link;
     DownloadChoices Records;
 };
