@@ -43,10 +43,10 @@ foreach(page ondravel ondravel-cli upssim)
     ondravel_gzip(${compressed_dir}/${page}.1 ${page}.1.gz)
     install(FILES ${compressed_dir}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-# The user's guide: the README, the technician's guide, the files and the words they use (the same
-# texts the Windows packages carry, scripts/package-windows).
+# The user's guide: the README, the technician's guide, the files, the fleet, Windows and the words
+# (USER_GUIDE in scripts/lib.sh; the Windows packages carry the same pages as text).
 set(guide_files)
-foreach(guide README.md docs/technician.md docs/files.md docs/glossary.md)
+foreach(guide README.md docs/technician.md docs/files.md docs/fleet.md docs/windows.md docs/glossary.md)
     get_filename_component(guide_name ${guide} NAME)
     ondravel_gzip(${PROJECT_SOURCE_DIR}/${guide} ${guide_name}.gz)
     list(APPEND guide_files ${compressed_dir}/${guide_name}.gz)

@@ -4,8 +4,10 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # JOBS: how many compilers and tests run at once (default: every processor).
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-# The user's guide that every package carries (README, the technician's guide, the files, the words).
-USER_GUIDE=(README.md docs/technician.md docs/files.md docs/glossary.md)
+# The user's guide that every package carries (README, the technician's guide, the files, the fleet,
+# Windows, the words); cmake/Packaging.cmake, packaging/windows/ondravel.wxs and scripts/wine/installer.sh
+# name the same pages.
+USER_GUIDE=(README.md docs/technician.md docs/files.md docs/fleet.md docs/windows.md docs/glossary.md)
 
 # Debian packages the build and the tests need. fonts-liberation2: a sans of Arial's widths, for which
 # the dialog's layout is made when Tahoma is missing. xvfb, openbox, x11-utils, wmctrl, xdotool and

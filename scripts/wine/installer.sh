@@ -58,7 +58,8 @@ installer_shortcut() {
 
 # installer_expected_files: the names every package holds, sorted; the window program when it was built.
 installer_expected_files() {
-    local names=(ondravel-cli.exe README.txt technician.txt files.txt glossary.txt copyright.txt)
+    local names=(ondravel-cli.exe README.txt technician.txt files.txt fleet.txt windows.txt glossary.txt
+        copyright.txt)
     if [ -f "$WIN_BIN/ondravel.exe" ]; then
         names+=(ondravel.exe)
     fi
