@@ -74,9 +74,10 @@ build_tree() {
     shift
     local start=$SECONDS said=0
     if [ ! -f "$ROOT/$dir/CMakeCache.txt" ]; then
-        echo "Configuring $dir/ ($*) ..."
-        said=1
+        echo "Configuring $dir/ ..."
         cmake -S "$ROOT" -B "$ROOT/$dir" "$@" >/dev/null
+        echo "Building $dir/ ($(build_kind "$dir"), $JOBS jobs) ..."
+        said=1
     fi
     cmake --build "$ROOT/$dir" -j "$JOBS" -- --no-print-directory >"$ROOT/$dir/build-output.log" 2>&1 &
     local pid=$! tick
