@@ -1,5 +1,5 @@
 # Install rules and the Debian package (cpack -G DEB, or scripts/package): the three programs, the
-# desktop entry with its icons, the man pages, the README and a tmpfiles.d entry for the data folder.
+# desktop entry with its icons, the man pages, the user's guide and a tmpfiles.d entry for the data folder.
 # Destinations are relative, so the package lands under /usr whatever CMAKE_INSTALL_PREFIX says.
 
 include(GNUInstallDirs)
@@ -43,11 +43,17 @@ foreach(page ondravel ondravel-cli upssim)
     ondravel_gzip(${compressed_dir}/${page}.1 ${page}.1.gz)
     install(FILES ${compressed_dir}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-ondravel_gzip(${PROJECT_SOURCE_DIR}/README.md README.md.gz)
+# The user's guide: the README, the technician's guide, the files, the fleet, Windows and the words
+# (USER_GUIDE in scripts/lib.sh; the Windows packages carry the same pages as text).
+set(guide_files)
+foreach(guide README.md docs/technician.md docs/files.md docs/fleet.md docs/windows.md docs/glossary.md)
+    get_filename_component(guide_name ${guide} NAME)
+    ondravel_gzip(${PROJECT_SOURCE_DIR}/${guide} ${guide_name}.gz)
+    list(APPEND guide_files ${compressed_dir}/${guide_name}.gz)
+endforeach()
 ondravel_gzip(${ONDRAVEL_PACKAGING_DIR}/changelog changelog.gz)
 add_custom_target(ondravel_packaging_files ALL DEPENDS ${compressed_files})
-install(FILES ${compressed_dir}/README.md.gz ${compressed_dir}/changelog.gz
-              ${ONDRAVEL_PACKAGING_DIR}/copyright
+install(FILES ${guide_files} ${compressed_dir}/changelog.gz ${ONDRAVEL_PACKAGING_DIR}/copyright
         DESTINATION ${ONDRAVEL_DOC_DIR})
 
 set(CPACK_GENERATOR DEB)

@@ -58,7 +58,8 @@ installer_shortcut() {
 
 # installer_expected_files: the names every package holds, sorted; the window program when it was built.
 installer_expected_files() {
-    local names=(ondravel-cli.exe README.txt copyright.txt)
+    local names=(ondravel-cli.exe README.txt technician.txt files.txt fleet.txt windows.txt glossary.txt
+        copyright.txt)
     if [ -f "$WIN_BIN/ondravel.exe" ]; then
         names+=(ondravel.exe)
     fi
@@ -151,6 +152,9 @@ installer_portable() {
         fail "zip: contents" "$listed"
     elif [ "$printed" != "Ondravel - Version $version" ]; then
         fail "zip: ondravel-cli.exe --version" "$printed"
+    elif ! head -1 "$folder/README.txt" | grep -q $'^# Ondravel\r$' ||
+        ! grep -q $'^# The technician\'s guide\r$' "$folder/technician.txt"; then
+        fail "zip: the user's guide as text with Windows line ends" "$(head -1 "$folder/README.txt" | od -c | head -2)"
     else
         pass "zip: unpacks into one folder; its ondravel-cli.exe prints \"$printed\""
     fi
