@@ -10,6 +10,7 @@
 // in a box and the dialog stays open (DecideAfterDownload); one thrown by an event handler ends the
 // event loop and is reported by start-up (OndravelApplication.h). Nothing of its own is thrown.
 
+#include <QAction>
 #include <QDialog>
 #include <array>
 #include <memory>
@@ -70,12 +71,16 @@ class TFormDownload : public QDialog {
     void Handle(Handler handler);
 
     void BtnEventClick();
+    // "Find UPS..." (the dialog's context menu, Ctrl+F): the finder window; a picked line sets the
+    // link, the port and the family.
+    void FindUpsClick();
     void BtnOkClick();
     void BtnCancelClick();
     void FormActivate();
     void FormClose();
     void DownloadFinished(DownloadOutcome outcome, bool threw, const QString& failure);
 
+    QAction* findUps_ = nullptr;
     DialogControls controls_ = {};  // by Control, built from the form's design
     FormState state_;
     OkDecision run_;  // the running (or last) download: procedure, choices and base name
