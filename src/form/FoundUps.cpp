@@ -4,11 +4,11 @@
 
 namespace ondravel {
 
-const char* const FindUpsCommandText = "Find UPS...";
 const char* const FinderTitle = "Find UPS";
 const char* const FinderUseText = "Use";
 const char* const FinderCancelText = "Cancel";
 const char* const FindUpsShortcutText = "Ctrl+F";
+const char* const FindUpsMenuText = "&Find UPS...";
 
 namespace {
 

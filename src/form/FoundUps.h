@@ -46,11 +46,11 @@ std::vector<std::string> FinderLineTexts(const FoundLine& line);
 std::string FinderStatusText(const std::vector<FoundLine>& lines, bool cancelled);
 
 // The finder window's title, its buttons, its menu entry and the entry's shortcut.
-extern const char* const FindUpsCommandText;   // "Find UPS..."
 extern const char* const FinderTitle;          // "Find UPS"
 extern const char* const FinderUseText;        // "Use"
 extern const char* const FinderCancelText;     // "Cancel"
 extern const char* const FindUpsShortcutText;  // "Ctrl+F"
+extern const char* const FindUpsMenuText;      // "&Find UPS...": the entry, its access key marked
 
 // True when the line may be picked: a UPS answered there.
 bool MayPick(const FoundLine& line);

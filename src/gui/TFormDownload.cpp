@@ -56,7 +56,7 @@ TFormDownload::TFormDownload(QWidget* owner)
     setFixedSize(DialogClientWidth, DialogClientHeight);
     // "Find UPS..." without a control of its own: the dialog's context menu holds it, and its shortcut
     // works wherever the focus is in the dialog.
-    findUps_ = new QAction(QString::fromUtf8(FindUpsCommandText), this);
+    findUps_ = new QAction(QString::fromUtf8(FindUpsMenuText), this);
     findUps_->setShortcut(QKeySequence(QString::fromUtf8(FindUpsShortcutText)));
     findUps_->setShortcutContext(Qt::WindowShortcut);
     addAction(findUps_);

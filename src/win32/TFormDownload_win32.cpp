@@ -10,7 +10,9 @@
 #include "form/DialogTexts.h"
 #include "form/DownloadForm.h"
 #include "form/FormSettings.h"
+#include "form/FoundUps.h"
 #include "form/OkSequence.h"
+#include "link/SerialPortList.h"
 #include "link/SystemEnvironment.h"
 #include "win32/ConsoleClose.h"
 #include "win32/ControlIds.h"
@@ -18,6 +20,7 @@
 #include "win32/DialogProgress.h"
 #include "win32/DownloadWorker.h"
 #include "win32/FileOpenDialog.h"
+#include "win32/FindUpsWindow.h"
 #include "win32/MessageBoxes.h"
 #include "win32/ResourceIds.h"
 #include "win32/TFormDownload.h"
@@ -52,6 +55,10 @@ class TFormDownload {
     void Clicked(Control control);
     void PortFieldCommand(Control control, int code, HWND from);
     void BtnEventClick();
+    // "Find UPS..." (the system menu, Ctrl+F): the finder window; a picked line sets the link, the port
+    // and the family.
+    void FindUpsClick();
+    bool IsFindUpsKey(const MSG& message) const;
     void BtnOkClick();
     void DownloadEnded();
     void Close();
@@ -92,6 +99,11 @@ bool TFormDownload::Create() {
     }
     ui_ = std::make_unique<WindowDownloadUi>(window_, progress_);
     controls_.Create(window_);
+    // "Find UPS..." without a control of its own: an item of the system menu, with its shortcut.
+    HMENU systemMenu = GetSystemMenu(window_, FALSE);
+    const std::string item = std::string(FindUpsMenuText) + "\t" + FindUpsShortcutText;
+    AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(systemMenu, MF_STRING, FindUpsCommandId, Wide(item).c_str());
     controls_.Layout(WindowDpi(window_));
     Render();
     CenterOnScreen(window_);
@@ -209,6 +221,33 @@ void TFormDownload::BtnEventClick() {
     }
 }
 
+void TFormDownload::FindUpsClick() {
+    if (form_.Locked || worker_.IsRunning()) {
+        return;
+    }
+    FindUpsWindow finder(FinderLines(ListSerialPorts(), form_), environment_);
+    if (finder.Run(window_)) {
+        PickFoundLine(form_, finder.Picked());
+    }
+    Render();
+    // The control that had the focus may be disabled by the pick (the port field, once the network is
+    // chosen): the focus moves on, as a dialog moves it, so that Enter and Tab keep working.
+    HWND focus = GetFocus();
+    if (focus == nullptr || !IsWindowEnabled(focus) || !IsWindowVisible(focus)) {
+        HWND next = GetNextDlgTabItem(window_, nullptr, FALSE);
+        if (next != nullptr) {
+            SetFocus(next);
+        }
+    }
+}
+
+bool TFormDownload::IsFindUpsKey(const MSG& message) const {
+    // Ctrl+F (neither Alt nor Shift) on the dialog or one of its controls.
+    return message.message == WM_KEYDOWN && message.wParam == 'F' && GetKeyState(VK_CONTROL) < 0 &&
+           GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0 &&
+           (message.hwnd == window_ || IsChild(window_, message.hwnd));
+}
+
 void TFormDownload::BtnOkClick() {
     OkDecision decision = ondravel::BtnOkClick(form_, *ui_);
     if (decision.Result != PlanResult::Run) {
@@ -278,6 +317,12 @@ LRESULT TFormDownload::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
             }
             return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == FindUpsCommandId) {
+                FindUpsClick();
+                return 0;
+            }
+            break;
         case DM_GETDEFID:
             return MAKELRESULT(ControlId(Control::BtnOk), DC_HASDEFID);
         case WM_CTLCOLORSTATIC:
@@ -367,7 +412,9 @@ LRESULT CALLBACK TFormDownload::Procedure(HWND window, UINT message, WPARAM wPar
 void TFormDownload::RunMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(window_, &message)) {
+        if (IsFindUpsKey(message)) {
+            FindUpsClick();
+        } else if (!IsDialogMessageW(window_, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
