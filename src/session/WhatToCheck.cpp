@@ -26,11 +26,7 @@ std::string LinkOption(const LinkTarget& link) {
     if (link.Way == LinkWay::Network) {
         return "--network " + link.Host + ":" + link.PortText;
     }
-    std::string device = SerialDevicePath(link);
-    if (device.rfind("\\\\.\\", 0) == 0) {
-        device = device.substr(4);
-    }
-    return "--serial " + (device.empty() ? link.Text : device);
+    return "--serial " + LinkWords(link).substr(sizeof("port ") - 1);
 }
 
 // Whether asking the other family costs at most a few seconds even when nothing answers: VORNE's one
@@ -46,13 +42,6 @@ bool EndedBeforeFirstAnswer(DownloadOutcome outcome, const DownloadContext& cont
     const bool stopped = context.Cancel != nullptr && context.Cancel->Requested();
     return outcome != DownloadOutcome::Completed && outcome != DownloadOutcome::BadInput && !stopped &&
            context.ReceivedBytes.Value() == 0;
-}
-
-std::string LinkWords(const LinkTarget& link) {
-    if (link.Way == LinkWay::Network) {
-        return "adapter " + link.Host + ":" + link.PortText;
-    }
-    return "port " + LinkOption(link).substr(sizeof("--serial ") - 1);
 }
 
 std::string WhatToCheckLine(const LinkTarget& link, UpsFamily family, DownloadOutcome outcome,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "download/DownloadContext.h"
+#include "session/IdentifyUps.h"
 
 namespace ondravel {
 
@@ -22,9 +23,6 @@ struct CheckWords {
 // True when the download failed before anything came back: past the door (not BadInput), not
 // stopped, and not one byte received.
 bool EndedBeforeFirstAnswer(DownloadOutcome outcome, const DownloadContext& context);
-
-// The link as the line names it: "port /dev/ttyUSB0", "adapter 192.168.1.20:34000".
-std::string LinkWords(const LinkTarget& link);
 
 // The line for a download of `family` over `link` that ended with `outcome` before its first answer.
 // The quick identification of the other family (VORNE's one byte after a failed KAZUR download; KAZUR
