@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/Trace.h"
 #include "gui/WindowLook.h"
@@ -22,8 +23,9 @@ QString Utf8(const std::string& text) {
 
 }  // namespace
 
-FindUpsWindow::FindUpsWindow(QWidget* owner, std::vector<FoundLine> lines, DownloadEnvironment& environment)
-    : QDialog(owner), lines_(std::move(lines)) {
+FindUpsWindow::FindUpsWindow(QWidget* owner, std::vector<FoundLine> lines, DownloadEnvironment& environment,
+                             std::chrono::steady_clock::time_point quietUntil)
+    : QDialog(owner), lines_(std::move(lines)), quietUntil_(quietUntil) {
     setObjectName("FindUpsWindow");
     setWindowTitle(Utf8(FinderTitle));
     setFont(DialogFont());
@@ -92,7 +94,16 @@ void FindUpsWindow::Identify(DownloadEnvironment& environment) {
             continue;
         }
         const LinkTarget target = lines_[i].Target;  // lines_ itself is the window thread's
-        const UpsIdentity identity = IdentifyUps(target, environment, ProcessTrace(), &cancel_flag_);
+        IdentifyAsk ask;
+        {
+            const std::lock_guard<std::mutex> lock(quietMutex_);
+            ask.SerialPortQuietUntil = quietUntil_;
+        }
+        const UpsIdentity identity = IdentifyUps(target, environment, ProcessTrace(), &cancel_flag_, ask);
+        {
+            const std::lock_guard<std::mutex> lock(quietMutex_);
+            quietUntil_ = std::max(quietUntil_, identity.SerialPortQuietUntil);
+        }
         if (cancel_flag_.Requested()) {
             break;  // cut short: not a result
         }
@@ -101,6 +112,14 @@ void FindUpsWindow::Identify(DownloadEnvironment& environment) {
     }
     QMetaObject::invokeMethod(
         this, [this] { IdentificationOver(); }, Qt::QueuedConnection);
+}
+
+std::chrono::steady_clock::time_point FindUpsWindow::SerialPortQuietUntil() {
+    cancel_flag_.Request();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    return quietUntil_;
 }
 
 void FindUpsWindow::LineDone(size_t index, const UpsIdentity& identity) {

@@ -6,6 +6,8 @@
 // window once nothing runs. The window changes nothing in the dialog: its owner reads the picked line.
 
 #include <QDialog>
+#include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -25,13 +27,19 @@ class FindUpsWindow : public QDialog {
     Q_OBJECT
 
   public:
-    // Identifies `lines` on `environment` as soon as it is made; the environment outlives the window.
-    FindUpsWindow(QWidget* owner, std::vector<FoundLine> lines, DownloadEnvironment& environment);
+    // Identifies `lines` on `environment` as soon as it is made, opening no serial port before
+    // `quietUntil`; the environment outlives the window.
+    FindUpsWindow(QWidget* owner, std::vector<FoundLine> lines, DownloadEnvironment& environment,
+                  std::chrono::steady_clock::time_point quietUntil);
     // Stops a running identification and waits for it.
     ~FindUpsWindow() override;
 
     // After exec() returned Accepted: the line the user picked.
     const FoundLine& Picked() const { return lines_[static_cast<size_t>(picked_)]; }
+    // Once the window has closed: stops and waits for what still runs, and tells until when a serial
+    // port it identified may still answer (a KAZUR UPS its speed reset); the next opening of a port
+    // waits for it.
+    std::chrono::steady_clock::time_point SerialPortQuietUntil();
 
   protected:
     void reject() override;
@@ -55,7 +63,9 @@ class FindUpsWindow : public QDialog {
     bool running_ = false;
     bool cancelled_ = false;
     CancelFlag cancel_flag_;
-    std::thread thread_;  // last: joined before the rest goes
+    std::mutex quietMutex_;
+    std::chrono::steady_clock::time_point quietUntil_;  // the thread's, under quietMutex_
+    std::thread thread_;                                // last: joined before the rest goes
 };
 
 }  // namespace ondravel

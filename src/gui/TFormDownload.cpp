@@ -228,8 +228,10 @@ void TFormDownload::FindUpsClick() {
         return;
     }
     ReadWidgets();  // the address typed so far is identified too
-    FindUpsWindow finder(this, FinderLines(ListSerialPorts(), state_), environment_);
-    if (finder.exec() == QDialog::Accepted) {
+    FindUpsWindow finder(this, FinderLines(ListSerialPorts(), state_), environment_, serialQuietUntil_);
+    const bool picked = finder.exec() == QDialog::Accepted;
+    serialQuietUntil_ = finder.SerialPortQuietUntil();
+    if (picked) {
         PickFoundLine(state_, finder.Picked());
     }
     Render();
@@ -254,6 +256,7 @@ void TFormDownload::BtnOkClick() {
     }
     run_ = decision;
     context_ = std::make_unique<DownloadContext>(ProcessTrace(), environment_);
+    context_->SerialPortQuietUntil = serialQuietUntil_;
     worker_->Start(&run_, context_.get(), downloadUi_.get());
 }
 

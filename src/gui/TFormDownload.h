@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDialog>
 #include <array>
+#include <chrono>
 #include <memory>
 
 #include "download/DownloadContext.h"
@@ -81,6 +82,8 @@ class TFormDownload : public QDialog {
     void DownloadFinished(DownloadOutcome outcome, bool threw, const QString& failure);
 
     QAction* findUps_ = nullptr;
+    // Until when a serial port the finder asked may still answer: the next download waits for it.
+    std::chrono::steady_clock::time_point serialQuietUntil_{};
     DialogControls controls_ = {};  // by Control, built from the form's design
     FormState state_;
     OkDecision run_;  // the running (or last) download: procedure, choices and base name

@@ -5,6 +5,7 @@
 // (Enter, "Use" or a double click). Cancel (Escape) stops the identification, and closes the window once
 // nothing runs. It changes nothing in the dialog: the caller reads the picked line.
 
+#include <chrono>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -21,12 +22,16 @@ class DownloadEnvironment;
 
 class FindUpsWindow {
   public:
-    // `environment` outlives the window.
-    FindUpsWindow(std::vector<FoundLine> lines, DownloadEnvironment& environment);
+    // Opens no serial port before `quietUntil`; `environment` outlives the window.
+    FindUpsWindow(std::vector<FoundLine> lines, DownloadEnvironment& environment,
+                  std::chrono::steady_clock::time_point quietUntil);
 
     // Shows the window owned by `owner` until it closes; true when a line was picked.
     bool Run(WindowHandle owner);
     const FoundLine& Picked() const { return lines_[static_cast<size_t>(picked_)]; }
+    // After Run: until when a serial port it identified may still answer (a KAZUR UPS its speed
+    // reset); the next opening of a port waits for it.
+    std::chrono::steady_clock::time_point SerialPortQuietUntil() const { return quietUntil_; }
 
   private:
     friend struct FindUpsWindowProc;
@@ -46,6 +51,7 @@ class FindUpsWindow {
     DownloadEnvironment& environment_;
     std::mutex mutex_;
     std::vector<std::pair<size_t, UpsIdentity>> arrived_;  // from the thread, taken on the window's
+    std::chrono::steady_clock::time_point quietUntil_;     // the thread's, under mutex_, until Run ends
     int picked_ = -1;
     bool running_ = false;
     bool cancelled_ = false;

@@ -2,6 +2,8 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "base/TextUtf16_win32.h"
 #include "base/Trace.h"
 #include "win32/FindUpsWindow.h"
@@ -64,8 +66,9 @@ struct FindUpsWindowProc {
     }
 };
 
-FindUpsWindow::FindUpsWindow(std::vector<FoundLine> lines, DownloadEnvironment& environment)
-    : lines_(std::move(lines)), environment_(environment) {}
+FindUpsWindow::FindUpsWindow(std::vector<FoundLine> lines, DownloadEnvironment& environment,
+                             std::chrono::steady_clock::time_point quietUntil)
+    : lines_(std::move(lines)), environment_(environment), quietUntil_(quietUntil) {}
 
 bool FindUpsWindow::Run(WindowHandle owner) {
     const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_FINDUPS), owner,
@@ -116,14 +119,18 @@ void FindUpsWindow::Identify() {
         if (!NeedsIdentifying(lines_[index])) {
             continue;
         }
-        UpsIdentity identity = IdentifyUps(lines_[index].Target, environment_, ProcessTrace(), &cancel_);
+        IdentifyAsk ask;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ask.SerialPortQuietUntil = quietUntil_;
+        }
+        UpsIdentity identity = IdentifyUps(lines_[index].Target, environment_, ProcessTrace(), &cancel_, ask);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        quietUntil_ = std::max(quietUntil_, identity.SerialPortQuietUntil);
         if (cancel_.Requested()) {
             break;  // cut short: not a result
         }
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            arrived_.emplace_back(index, std::move(identity));
-        }
+        arrived_.emplace_back(index, std::move(identity));
         PostMessageW(window_, FinderLineMessage, 0, 0);
     }
     PostMessageW(window_, FinderOverMessage, 0, 0);

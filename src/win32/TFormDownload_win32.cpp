@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,8 @@ class TFormDownload {
     std::unique_ptr<WindowDownloadUi> ui_;
     std::unique_ptr<DownloadContext> context_;
     OkDecision run_;
+    // Until when a serial port the finder asked may still answer: the next download waits for it.
+    std::chrono::steady_clock::time_point serialQuietUntil_{};
     // What the downloads run on: the machine's own.
     SystemEnvironment environment_;
     DownloadWorker worker_;  // after what it uses: destroyed (and joined) first
@@ -225,8 +228,10 @@ void TFormDownload::FindUpsClick() {
     if (form_.Locked || worker_.IsRunning()) {
         return;
     }
-    FindUpsWindow finder(FinderLines(ListSerialPorts(), form_), environment_);
-    if (finder.Run(window_)) {
+    FindUpsWindow finder(FinderLines(ListSerialPorts(), form_), environment_, serialQuietUntil_);
+    const bool picked = finder.Run(window_);
+    serialQuietUntil_ = finder.SerialPortQuietUntil();
+    if (picked) {
         PickFoundLine(form_, finder.Picked());
     }
     Render();
@@ -259,6 +264,7 @@ void TFormDownload::BtnOkClick() {
     }
     run_ = decision;
     context_ = std::make_unique<DownloadContext>(ProcessTrace(), environment_);
+    context_->SerialPortQuietUntil = serialQuietUntil_;
     Render();  // locked: no input is taken until the download has ended
     const bool started = worker_.Start([this] { return RunPlannedDownload(run_, *context_, *ui_); }, window_);
     if (!started) {
