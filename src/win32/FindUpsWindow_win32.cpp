@@ -169,8 +169,18 @@ void FindUpsWindow::ShowLine(size_t index) {
         item.pszText = text.data();
         SendMessageW(list, LVM_SETITEMTEXTW, index, reinterpret_cast<LPARAM>(&item));
     }
+    // Each column as wide as its widest text, and never narrower than its title.
+    const std::vector<std::string>& titles = FinderColumnTitles();
     for (size_t column = 0; column < texts.size(); ++column) {
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE_USEHEADER);
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE);
+        const std::wstring title = Wide(titles[column]);
+        const auto titleWidth = static_cast<int>(
+            SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(title.c_str())));
+        const auto width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+        const int least = titleWidth + 2 * GetSystemMetrics(SM_CXEDGE) + 12;
+        if (width < least) {
+            SendMessageW(list, LVM_SETCOLUMNWIDTH, column, least);
+        }
     }
 }
 
