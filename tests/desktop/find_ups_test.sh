@@ -3,7 +3,8 @@
 # (openbox), reached and used by the keys a user presses (xdotool). The program sees as present serial
 # ports only two pseudo-terminals, through a device tree of the test's own (ONDRAVEL_DEVICE_ROOT), so
 # no real port is touched; the adapters are simulated on loopback addresses.
-#  1. Ctrl+F opens the finder; Escape closes it and the dialog stays. Ctrl+F again, with an address
+#  1. The context menu's entry (a right click, F) opens the finder; Escape closes it and the dialog
+#     stays. Ctrl+F, with an address
 #     typed where nothing listens: the KAZUR line picked by the arrow keys and Enter fills the dialog
 #     (OTHER PORT... with the device, KAZUR); Ok downloads; the files equal those of the command line
 #     from a UPS of the same settings, and config.bin holds the port.
@@ -222,8 +223,12 @@ byte() { od -An -tu1 -j"$1" -N1 "$config" | tr -d ' '; }
 
 # --- 1. Escape leaves the dialog as it was; the KAZUR UPS on its pseudo-terminal picked and downloaded.
 start_program
-keys ctrl+f
-wait_until 10 finder_shown || fail "Ctrl+F did not open the finder"
+# The dialog's context menu, opened by a right click on the dialog's face beside its title; its entry
+# taken by its key F.
+timeout 10 xdotool mousemove --window "$dialog" 250 12 click 3 || fail "xdotool could not click"
+sleep 0.5
+keys f
+wait_until 10 finder_shown || fail "the context menu's entry did not open the finder"
 # The first Escape stops what is still being identified, the next closes the finder.
 for ((i = 0; i < 3 && $(finder_shown && echo 1 || echo 0); i++)); do
     keys Escape
@@ -231,7 +236,7 @@ for ((i = 0; i < 3 && $(finder_shown && echo 1 || echo 0); i++)); do
 done
 finder_gone || fail "Escape did not close the finder"
 app_running || fail "Escape in the finder ended the program"
-log "Ctrl+F opened the finder, Escape closed it"
+log "the context menu's Find UPS... opened the finder, Escape closed it"
 # Advanced, then the address (Alt+I) of an adapter where nothing listens and a port (Alt+R).
 keys alt+a alt+i
 type_text 127.0.0.4
