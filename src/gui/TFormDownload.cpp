@@ -13,10 +13,13 @@
 #include "download/DownloadUi.h"
 #include "form/DialogLayout.h"
 #include "form/FormSettings.h"
+#include "form/FoundUps.h"
 #include "gui/DialogProgress.h"
+#include "gui/FindUpsWindow.h"
 #include "gui/MessageBoxes.h"
 #include "gui/WindowDownloadUi.h"
 #include "gui/WindowLook.h"
+#include "link/SerialPortList.h"
 
 namespace ondravel {
 
@@ -51,6 +54,13 @@ TFormDownload::TFormDownload(QWidget* owner)
     controls_ = BuildDialogControls(this);
     setWindowIcon(DialogIcon("ondravel"));
     setFixedSize(DialogClientWidth, DialogClientHeight);
+    // "Find UPS..." without a control of its own: the dialog's context menu holds it, and its shortcut
+    // works wherever the focus is in the dialog.
+    findUps_ = new QAction(QString::fromUtf8(FindUpsMenuText), this);
+    findUps_->setShortcut(QKeySequence(QString::fromUtf8(FindUpsShortcutText)));
+    findUps_->setShortcutContext(Qt::WindowShortcut);
+    addAction(findUps_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     ConnectHandlers();
 
     setWindowTitle(Utf8(DialogTitle()));
@@ -84,6 +94,7 @@ void TFormDownload::ConnectHandlers() {
             [this] { BtnEventClick(); });
     connect(WidgetOf<QPushButton>(Control::BtnAdvanced), &QPushButton::clicked, this,
             [this] { Handle([this] { BtnAdvancedClick(state_); }); });
+    connect(findUps_, &QAction::triggered, this, [this] { FindUpsClick(); });
     connect(WidgetOf<QPushButton>(Control::BtnOk), &QPushButton::clicked, this, [this] { BtnOkClick(); });
     connect(WidgetOf<QPushButton>(Control::BtnCancel), &QPushButton::clicked, this,
             [this] { BtnCancelClick(); });
@@ -160,6 +171,7 @@ void TFormDownload::ReadWidgets() {
 }
 
 void TFormDownload::Render() {
+    findUps_->setEnabled(!state_.Locked);
     for (int i = 1; i < ControlCount; ++i) {
         const Control control = ControlAt(i);
         QWidget* widget = Widget(control);
@@ -211,6 +223,20 @@ void TFormDownload::BtnEventClick() {
     Render();
 }
 
+void TFormDownload::FindUpsClick() {
+    if (IsDownloading() || state_.Locked) {
+        return;
+    }
+    ReadWidgets();  // the address typed so far is identified too
+    FindUpsWindow finder(this, FinderLines(ListSerialPorts(), state_), environment_, serialQuietUntil_);
+    const bool picked = finder.exec() == QDialog::Accepted;
+    serialQuietUntil_ = finder.SerialPortQuietUntil();
+    if (picked) {
+        PickFoundLine(state_, finder.Picked());
+    }
+    Render();
+}
+
 void TFormDownload::BtnOkClick() {
     if (IsDownloading()) {
         return;
@@ -230,6 +256,7 @@ void TFormDownload::BtnOkClick() {
     }
     run_ = decision;
     context_ = std::make_unique<DownloadContext>(ProcessTrace(), environment_);
+    context_->SerialPortQuietUntil = serialQuietUntil_;
     worker_->Start(&run_, context_.get(), downloadUi_.get());
 }
 

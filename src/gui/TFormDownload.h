@@ -10,8 +10,10 @@
 // in a box and the dialog stays open (DecideAfterDownload); one thrown by an event handler ends the
 // event loop and is reported by start-up (OndravelApplication.h). Nothing of its own is thrown.
 
+#include <QAction>
 #include <QDialog>
 #include <array>
+#include <chrono>
 #include <memory>
 
 #include "download/DownloadContext.h"
@@ -70,12 +72,18 @@ class TFormDownload : public QDialog {
     void Handle(Handler handler);
 
     void BtnEventClick();
+    // "Find UPS..." (the dialog's context menu, Ctrl+F): the finder window; a picked line sets the
+    // link, the port and the family.
+    void FindUpsClick();
     void BtnOkClick();
     void BtnCancelClick();
     void FormActivate();
     void FormClose();
     void DownloadFinished(DownloadOutcome outcome, bool threw, const QString& failure);
 
+    QAction* findUps_ = nullptr;
+    // Until when a serial port the finder asked may still answer: the next download waits for it.
+    std::chrono::steady_clock::time_point serialQuietUntil_{};
     DialogControls controls_ = {};  // by Control, built from the form's design
     FormState state_;
     OkDecision run_;  // the running (or last) download: procedure, choices and base name

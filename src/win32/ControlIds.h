@@ -20,6 +20,10 @@ constexpr int ProgressControlId(ProgressControl control) {
     return FirstProgressControlId + static_cast<int>(control);
 }
 
+// "Find UPS..." in the dialog's system menu: a command of the program's own, below the system's
+// 0xF000 and with the low four bits clear, as WM_SYSCOMMAND asks.
+constexpr unsigned FindUpsCommandId = 0x0100;
+
 // The window classes of the dialog and of the progress window.
 constexpr const wchar_t* DialogWindowClass = L"TFormDownload";
 constexpr const wchar_t* ProgressWindowClass = L"TFormProgress";

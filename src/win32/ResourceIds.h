@@ -9,3 +9,10 @@
 #define IDI_CANCEL 104
 #define IDI_ADVANCED 105
 #define IDI_FOLDER 106
+
+// The "Find UPS..." window: its dialog template and controls (its Use and Cancel buttons are IDOK and
+// IDCANCEL, as the dialog manager's Enter and Escape expect).
+#define IDD_FINDUPS 200
+#define IDC_FINDER_LIST 201
+#define IDC_FINDER_BAR 202
+#define IDC_FINDER_STATUS 203

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "form/DialogTexts.h"
 #include "form/DownloadForm.h"
 #include "form/FormSettings.h"
+#include "form/FoundUps.h"
 #include "form/OkSequence.h"
+#include "link/SerialPortList.h"
 #include "link/SystemEnvironment.h"
 #include "win32/ConsoleClose.h"
 #include "win32/ControlIds.h"
@@ -18,6 +21,7 @@
 #include "win32/DialogProgress.h"
 #include "win32/DownloadWorker.h"
 #include "win32/FileOpenDialog.h"
+#include "win32/FindUpsWindow.h"
 #include "win32/MessageBoxes.h"
 #include "win32/ResourceIds.h"
 #include "win32/TFormDownload.h"
@@ -52,6 +56,10 @@ class TFormDownload {
     void Clicked(Control control);
     void PortFieldCommand(Control control, int code, HWND from);
     void BtnEventClick();
+    // "Find UPS..." (the system menu, Ctrl+F): the finder window; a picked line sets the link, the port
+    // and the family.
+    void FindUpsClick();
+    bool IsFindUpsKey(const MSG& message) const;
     void BtnOkClick();
     void DownloadEnded();
     void Close();
@@ -65,6 +73,8 @@ class TFormDownload {
     std::unique_ptr<WindowDownloadUi> ui_;
     std::unique_ptr<DownloadContext> context_;
     OkDecision run_;
+    // Until when a serial port the finder asked may still answer: the next download waits for it.
+    std::chrono::steady_clock::time_point serialQuietUntil_{};
     // What the downloads run on: the machine's own.
     SystemEnvironment environment_;
     DownloadWorker worker_;  // after what it uses: destroyed (and joined) first
@@ -92,6 +102,11 @@ bool TFormDownload::Create() {
     }
     ui_ = std::make_unique<WindowDownloadUi>(window_, progress_);
     controls_.Create(window_);
+    // "Find UPS..." without a control of its own: an item of the system menu, with its shortcut.
+    HMENU systemMenu = GetSystemMenu(window_, FALSE);
+    const std::string item = std::string(FindUpsMenuText) + "\t" + FindUpsShortcutText;
+    AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(systemMenu, MF_STRING, FindUpsCommandId, Wide(item).c_str());
     controls_.Layout(WindowDpi(window_));
     Render();
     CenterOnScreen(window_);
@@ -209,6 +224,35 @@ void TFormDownload::BtnEventClick() {
     }
 }
 
+void TFormDownload::FindUpsClick() {
+    if (form_.Locked || worker_.IsRunning()) {
+        return;
+    }
+    FindUpsWindow finder(FinderLines(ListSerialPorts(), form_), environment_, serialQuietUntil_);
+    const bool picked = finder.Run(window_);
+    serialQuietUntil_ = finder.SerialPortQuietUntil();
+    if (picked) {
+        PickFoundLine(form_, finder.Picked());
+    }
+    Render();
+    // The control that had the focus may be disabled by the pick (the port field, once the network is
+    // chosen): the focus moves on, as a dialog moves it, so that Enter and Tab keep working.
+    HWND focus = GetFocus();
+    if (focus == nullptr || !IsWindowEnabled(focus) || !IsWindowVisible(focus)) {
+        HWND next = GetNextDlgTabItem(window_, nullptr, FALSE);
+        if (next != nullptr) {
+            SetFocus(next);
+        }
+    }
+}
+
+bool TFormDownload::IsFindUpsKey(const MSG& message) const {
+    // Ctrl+F (neither Alt nor Shift) on the dialog or one of its controls.
+    return message.message == WM_KEYDOWN && message.wParam == 'F' && GetKeyState(VK_CONTROL) < 0 &&
+           GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0 &&
+           (message.hwnd == window_ || IsChild(window_, message.hwnd));
+}
+
 void TFormDownload::BtnOkClick() {
     OkDecision decision = ondravel::BtnOkClick(form_, *ui_);
     if (decision.Result != PlanResult::Run) {
@@ -220,6 +264,7 @@ void TFormDownload::BtnOkClick() {
     }
     run_ = decision;
     context_ = std::make_unique<DownloadContext>(ProcessTrace(), environment_);
+    context_->SerialPortQuietUntil = serialQuietUntil_;
     Render();  // locked: no input is taken until the download has ended
     const bool started = worker_.Start([this] { return RunPlannedDownload(run_, *context_, *ui_); }, window_);
     if (!started) {
@@ -278,6 +323,12 @@ LRESULT TFormDownload::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
             }
             return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == FindUpsCommandId) {
+                FindUpsClick();
+                return 0;
+            }
+            break;
         case DM_GETDEFID:
             return MAKELRESULT(ControlId(Control::BtnOk), DC_HASDEFID);
         case WM_CTLCOLORSTATIC:
@@ -367,7 +418,9 @@ LRESULT CALLBACK TFormDownload::Procedure(HWND window, UINT message, WPARAM wPar
 void TFormDownload::RunMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(window_, &message)) {
+        if (IsFindUpsKey(message)) {
+            FindUpsClick();
+        } else if (!IsDialogMessageW(window_, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

@@ -22,6 +22,8 @@
 //   focus                  the control that has the keyboard focus (a drop-down field's own edit counts
 //                          as the field)
 //   items NAME             the items of a drop-down list or field, one line
+//   system-menu            opens the dialog's system menu, as Alt+Space does (for a window manager that
+//                          keeps Alt+Space for its own menu)
 //
 // Prints what it finds on standard output; exits 1 when something waited for does not come.
 
@@ -443,6 +445,10 @@ bool Command(int argc, char** argv, int* at) {
     }
     if (command == "focus") {
         std::printf("focus %s\n", FocusName().c_str());
+        return true;
+    }
+    if (command == "system-menu") {
+        PostMessageW(dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         return true;
     }
     Control control = Control::Dialog;
