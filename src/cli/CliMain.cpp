@@ -19,6 +19,7 @@
 #include "cli/DownloadSummary.h"
 #include "cli/FleetCommand.h"
 #include "cli/PortQuietNote.h"
+#include "cli/ScanCommand.h"
 #include "cli/TerminalUi.h"
 #include "download/LinkTarget.h"
 #include "link/SerialPortList.h"
@@ -139,6 +140,8 @@ int main(int narrowCount, char** narrowValues) {
             return ExitUsage;
         case CliCommand::Fleet:
             return RunFleetCommand(options);
+        case CliCommand::Scan:
+            return RunScanCommand(options);
         case CliCommand::Download:
             break;
     }
