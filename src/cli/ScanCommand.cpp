@@ -12,8 +12,10 @@
 #include "cli/CliFrontEnd.h"
 #include "cli/Console.h"
 #include "cli/Interruption.h"
+#include "cli/PortQuietNote.h"
 #include "cli/ScanReport.h"
 #include "link/SerialPortList.h"
+#include "link/SerialPortParameter.h"
 #include "link/SystemEnvironment.h"
 #include "program/ProgramSession.h"
 #include "program/SingleInstance.h"
@@ -49,17 +51,36 @@ std::vector<ScanProbe> SerialProbes(std::vector<ScanTargetSpec>* specs) {
 }
 
 // A probe holds the guard of its serial port, or of an adapter named alone, as a download does, so
-// that it never speaks beside a download of this machine. The addresses of a range are not guarded:
-// each would leave a lock file behind.
-std::shared_ptr<void> ClaimPort(const ScanProbe& probe) {
-    if (probe.FromRange) {
-        return std::make_shared<int>(0);
+// that it never speaks beside a download of this machine; a serial port's note tells when a UPS that
+// was spoken to a moment ago has fallen quiet, and is left for the next user. The addresses of a range
+// are not guarded: each would leave a lock file behind.
+class ProbeGuard final : public ScanPortGuard {
+  public:
+    explicit ProbeGuard(SingleInstance guard) : guard_(std::move(guard)) {}
+
+    std::chrono::steady_clock::time_point QuietUntil() const override {
+        return PortQuietUntil(guard_.ReadNote(), std::chrono::steady_clock::now(),
+                              std::chrono::milliseconds(SerialLateAnswerMs));
     }
-    auto guard = std::make_shared<SingleInstance>(PortGuardName(SamePortKey(probe.Link)));
-    if (!guard->Acquire()) {
+    void Done(const UpsIdentity& identity) override {
+        if (identity.SerialPortQuietUntil != std::chrono::steady_clock::time_point{}) {
+            guard_.WriteNote(PortQuietNote(identity.SerialPortQuietUntil));
+        }
+    }
+
+  private:
+    SingleInstance guard_;
+};
+
+std::unique_ptr<ScanPortGuard> ClaimPort(const ScanProbe& probe) {
+    if (probe.FromRange) {
+        return std::make_unique<ScanPortGuard>();
+    }
+    SingleInstance guard(PortGuardName(SamePortKey(probe.Link)));
+    if (!guard.Acquire()) {
         return nullptr;
     }
-    return guard;
+    return std::make_unique<ProbeGuard>(std::move(guard));
 }
 
 // The progress line on a terminal, at most five times a second.

@@ -26,13 +26,21 @@ std::string OrDash(const std::string& text) {
     return text.empty() ? "-" : Printable(text);
 }
 
-// Why nothing answered, with what was tried when it says more than the link.
+// Why nothing answered, with what was tried ("adapter 10.1.2.7:34000: VORNE, KAZUR" without the link
+// the row names already).
 std::string WhyText(const ScanResult& result) {
     const UpsIdentity& identity = result.Identity;
     std::string why = identity.Why.empty() ? "no answer" : Printable(identity.Why);
-    if (!identity.Tried.empty() && identity.Tried != result.Probe.LinkText &&
-        identity.Tried != result.Probe.Link.Host) {
-        why += " (tried " + Printable(identity.Tried) + ")";
+    std::string tried = identity.Tried;
+    const size_t colon = tried.find(": ");
+    const std::string& link = result.Probe.Link.Way == LinkWay::Network ? result.Probe.LinkText
+                                                                        : SerialDevicePath(result.Probe.Link);
+    if (colon != std::string::npos && colon >= link.size() &&
+        tried.compare(colon - link.size(), link.size(), link) == 0) {
+        tried = tried.substr(colon + 2);
+    }
+    if (!tried.empty() && tried != result.Probe.LinkText && tried.find(link) == std::string::npos) {
+        why += " (tried " + Printable(tried) + ")";
     }
     return why;
 }
@@ -99,9 +107,13 @@ std::string ScanTable::Text(uint64_t total, bool interrupted) const {
         text += line + "\n";
     }
     for (const auto& spec : silent_) {
+        // The commonest reason first.
+        std::vector<std::pair<std::string, uint64_t>> byCount(spec.second.begin(), spec.second.end());
+        std::stable_sort(byCount.begin(), byCount.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
         uint64_t count = 0;
         std::string reasons;
-        for (const auto& reason : spec.second) {
+        for (const auto& reason : byCount) {
             count += reason.second;
             reasons += (reasons.empty() ? "" : ", ") + std::to_string(reason.second) + " " + reason.first;
         }

@@ -10,28 +10,8 @@
 
 #include "base/Trace.h"
 #include "download/DownloadEnvironment.h"
-#include "link/LinkEnvironment.h"
 
 namespace ondravel {
-
-namespace {
-
-// The environment's links, with the scan's own connect limit.
-class ScanLinkEnvironment final : public LinkEnvironment {
-  public:
-    ScanLinkEnvironment(LinkEnvironment& base, int connectLimitMs) : base_(base), limitMs_(connectLimitMs) {}
-
-    TimeSource& Time() override { return base_.Time(); }
-    std::unique_ptr<SerialLine> MakeSerialLine() override { return base_.MakeSerialLine(); }
-    std::unique_ptr<AdapterSockets> MakeSockets() override { return base_.MakeSockets(); }
-    int ConnectLimitMs() override { return limitMs_; }
-
-  private:
-    LinkEnvironment& base_;
-    int limitMs_;
-};
-
-}  // namespace
 
 struct ScanRun::Shared {
     std::mutex mutex;
@@ -60,8 +40,7 @@ void ScanRun::Interrupt() {
 }
 
 void ScanRun::Run(const std::function<void(const ScanResult&)>& each, const std::function<void()>& tick) {
-    ScanLinkEnvironment links(environment_.Link(), options_.ConnectLimitMs);
-    EnvironmentOf environment(links, environment_.Files());
+    DownloadEnvironment& environment = environment_;
     Shared& shared = *shared_;
     const bool oneTrace = options_.SharedTrace != nullptr;
     const uint64_t jobs = oneTrace ? 1 : static_cast<uint64_t>(std::max(1, options_.Jobs));
@@ -72,7 +51,7 @@ void ScanRun::Run(const std::function<void(const ScanResult&)>& each, const std:
     const auto probe = [&](const ScanProbe& item) {
         ScanResult result;
         result.Probe = item;
-        std::shared_ptr<void> guard;
+        std::unique_ptr<ScanPortGuard> guard;
         if (claim_) {
             guard = claim_(item);
             if (!guard) {
@@ -84,7 +63,15 @@ void ScanRun::Run(const std::function<void(const ScanResult&)>& each, const std:
         }
         Trace quiet("", false);
         Trace& trace = oneTrace ? *options_.SharedTrace : quiet;
-        result.Identity = IdentifyUps(item.Link, environment, trace, &cancel_);
+        IdentifyAsk ask;
+        ask.ConnectLimitMs = options_.ConnectLimitMs;
+        if (guard) {
+            ask.SerialPortQuietUntil = guard->QuietUntil();
+        }
+        result.Identity = IdentifyUps(item.Link, environment, trace, &cancel_, ask);
+        if (guard) {
+            guard->Done(result.Identity);
+        }
         return result;
     };
     const auto work = [&] {

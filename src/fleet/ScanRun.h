@@ -7,6 +7,7 @@
 // UpsIdentity.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -20,7 +21,7 @@ class DownloadEnvironment;
 class Trace;
 
 // How long a scan's network probe waits for its adapter to accept the connection: an adapter on the
-// site's network accepts within milliseconds.
+// site's network accepts within milliseconds, and a range where nothing listens must end in seconds.
 constexpr int ScanConnectLimitMs = 1000;
 constexpr int ScanDefaultJobs = 32;
 
@@ -38,9 +39,18 @@ struct ScanResult {
     bool InUse = false;  // another download held the port or adapter: nothing was sent
 };
 
-// Who may use a port or an adapter now: the guard a probe holds while it runs; null when another
-// download uses it. Called from the probes' threads.
-using ScanPortClaim = std::function<std::shared_ptr<void>(const ScanProbe& probe)>;
+// What a probe holds while it runs, so that no download of the machine uses its port or adapter
+// meanwhile: when the port may be opened, and what to keep for the next user once it is done.
+class ScanPortGuard {
+  public:
+    virtual ~ScanPortGuard() = default;
+    virtual std::chrono::steady_clock::time_point QuietUntil() const { return {}; }
+    virtual void Done(const UpsIdentity& identity) { (void)identity; }
+};
+
+// The guard of a probe's port or adapter; null when another download uses it. Called from the
+// probes' threads.
+using ScanPortClaim = std::function<std::unique_ptr<ScanPortGuard>(const ScanProbe& probe)>;
 
 class ScanRun {
   public:

@@ -24,11 +24,6 @@ class LinkEnvironment {
     virtual std::unique_ptr<SerialLine> MakeSerialLine() = 0;
     // The sockets calls of one network link.
     virtual std::unique_ptr<AdapterSockets> MakeSockets() = 0;
-    // How long a network link made here waits for its adapter to accept the connection. A download
-    // waits as long as a slow adapter may need; a scan of many addresses asks for less.
-    virtual int ConnectLimitMs() { return DefaultConnectLimitMs; }
-
-    static constexpr int DefaultConnectLimitMs = 20000;
 };
 
 }  // namespace ondravel

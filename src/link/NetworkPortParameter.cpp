@@ -36,7 +36,6 @@ Ipv4SocketAddress AdapterAddress(int32_t port, uint32_t address) {
 NetworkPortParameter::NetworkPortParameter(Trace& trace, LinkEnvironment& environment)
     : LinkSinks(trace), sockets_(environment.MakeSockets()) {
     Clock = LinkClock(&environment.Time());
-    ConnectLimitMs = environment.ConnectLimitMs();
 }
 
 int NetworkPortParameter::Startup() {

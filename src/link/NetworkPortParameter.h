@@ -41,8 +41,7 @@ class NetworkPortParameter : public LinkSinks {
 
     // How long Receive waits for data; the product's value is 40 s.
     int ReceiveLimitMs = 40000;
-    // How long Connect waits for the adapter to accept, and Send for room in the socket's queue: the
-    // environment's (LinkEnvironment::ConnectLimitMs).
+    // How long Connect waits for the adapter to accept, and Send for room in the socket's queue.
     int ConnectLimitMs = 20000;
 
     int Startup();
