@@ -90,8 +90,8 @@ void ScanRun::Run(const std::function<void(const ScanResult&)>& each, const std:
             // A probe that ended because the scan was interrupted found nothing worth telling.
             if (!cancel_.Requested() || result.Identity.Answered) {
                 shared.done.emplace(item.Index, std::move(result));
+                ++finished_;
             }
-            ++finished_;
             shared.changed.notify_all();
         }
         --shared.workers;

@@ -72,7 +72,7 @@ class ScanRun {
     bool Interrupted() const { return cancel_.Requested(); }
 
     uint64_t Total() const { return total_; }
-    // Probes finished so far (from any thread, for a progress line).
+    // Probes finished so far, those cut short by an interruption aside (from any thread).
     uint64_t Finished() const { return finished_.load(); }
 
   private:
