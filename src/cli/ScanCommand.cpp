@@ -162,9 +162,6 @@ int Scan(const CliOptions& command, std::vector<ScanProbe> serial, std::vector<S
         [&] { progress.Show(run.Finished(), run.Total(), table.Found().size()); });
     progress.Clear();
     const bool interrupted = run.Interrupted();
-    if (command.Debug) {
-        std::fputc('\n', stderr);
-    }
     std::fputs(json ? ScanJsonEnd(run.Finished(), table.Found().size(), interrupted).c_str()
                     : table.Text(run.Total(), interrupted).c_str(),
                stdout);
@@ -230,7 +227,12 @@ int RunScanCommand(const CliOptions& command) {
     startup.SharedGuard = true;
     startup.TraceOnStandardError = true;
     CliFrontEnd frontEnd([&] { return Scan(command, std::move(serial), std::move(specs)); });
-    return RunProgramSession(startup, command.Debug, frontEnd);
+    const int code = RunProgramSession(startup, command.Debug, frontEnd);
+    // The trace's last text ends without a line end.
+    if (command.Debug) {
+        std::fputc('\n', stderr);
+    }
+    return code;
 }
 
 }  // namespace ondravel
