@@ -51,7 +51,7 @@ struct ScanProbe {
     LinkTarget Link;
 };
 
-// The probes of a scan in order: first the given serial links, then each spec's addresses in the
+// The probes of a scan in order: first the given serial links, then each target's addresses in the
 // order named. Next() hands out one at a time; it holds no more than its position.
 class ScanProbeSequence {
   public:
