@@ -18,6 +18,7 @@
 #include "cli/Console.h"
 #include "cli/DownloadSummary.h"
 #include "cli/FleetCommand.h"
+#include "cli/IdentifyCommand.h"
 #include "cli/PortQuietNote.h"
 #include "cli/ScanCommand.h"
 #include "cli/TerminalUi.h"
@@ -142,6 +143,8 @@ int main(int narrowCount, char** narrowValues) {
             return RunFleetCommand(options);
         case CliCommand::Scan:
             return RunScanCommand(options);
+        case CliCommand::Identify:
+            return RunIdentifyCommand(options);
         case CliCommand::Download:
             break;
     }

@@ -34,9 +34,7 @@ Ipv4SocketAddress AdapterAddress(int32_t port, uint32_t address) {
 }  // namespace
 
 NetworkPortParameter::NetworkPortParameter(Trace& trace, LinkEnvironment& environment)
-    : LinkSinks(trace), sockets_(environment.MakeSockets()) {
-    Clock = LinkClock(&environment.Time());
-}
+    : LinkSinks(trace, environment.Time()), sockets_(environment.MakeSockets()) {}
 
 int NetworkPortParameter::Startup() {
     if (StartupState == 2) {

@@ -37,14 +37,6 @@ std::string FamilyTried(UpsFamily family, const std::vector<long>& speeds) {
     return text;
 }
 
-std::string LinkText(const LinkTarget& target) {
-    if (target.Way == LinkWay::Network) {
-        return "adapter " + target.Host + ":" + target.PortText;
-    }
-    const std::string device = SerialDevicePath(target);
-    return "port " + (device.empty() ? target.Text : device);
-}
-
 // One family asked; true when it answered, with `identity` filled from its answers.
 bool AskFamily(UpsFamily family, const LinkWiring& wiring, const LinkTarget& target,
                std::chrono::steady_clock::time_point& quietUntil, int receiveLimitMs, int connectLimitMs,
@@ -89,7 +81,7 @@ UpsIdentity IdentifyUps(const LinkTarget& target, DownloadEnvironment& environme
                         const CancelFlag* cancel, IdentifyAsk ask) {
     UpsIdentity identity;
     identity.SerialPortQuietUntil = ask.SerialPortQuietUntil;
-    const std::string link = LinkText(target);
+    const std::string link = LinkWords(target);
     identity.Tried = link;
     const char* caption = nullptr;
     const std::string refusal = RefusedLinkText(target, &caption);
@@ -131,6 +123,17 @@ UpsIdentity IdentifyUps(const LinkTarget& target, DownloadEnvironment& environme
             target.Way == LinkWay::Serial ? "the port could not be opened" : "no connection to the adapter";
     }
     return identity;
+}
+
+std::string LinkWords(const LinkTarget& link) {
+    if (link.Way == LinkWay::Network) {
+        return "adapter " + link.Host + ":" + link.PortText;
+    }
+    std::string device = SerialDevicePath(link);
+    if (device.rfind("\\\\.\\", 0) == 0) {
+        device = device.substr(4);  // the device namespace's prefix of "\\.\COM12"
+    }
+    return "port " + (device.empty() ? link.Text : device);
 }
 
 const char* FamilyWord(UpsFamily family) {

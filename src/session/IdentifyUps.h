@@ -68,6 +68,9 @@ struct IdentifyAsk {
 UpsIdentity IdentifyUps(const LinkTarget& target, DownloadEnvironment& environment, Trace& trace,
                         const CancelFlag* cancel, IdentifyAsk ask = {});
 
+// The link as a technician reads it: "port /dev/ttyUSB0", "port COM3", "adapter 192.168.1.20:34000".
+std::string LinkWords(const LinkTarget& link);
+
 // "KAZUR" or "VORNE"; "block" or "memory".
 const char* FamilyWord(UpsFamily family);
 const char* KazurKindWord(KazurKind kind);

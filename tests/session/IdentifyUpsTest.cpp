@@ -262,6 +262,38 @@ TEST(IdentifyUps, StopEndsTheWait) {
     EXPECT_EQ(identity.FamiliesTried, std::vector<UpsFamily>{UpsFamily::Vorne});
 }
 
+// Identifications of different targets side by side, as a scan runs them: each finds its own UPS.
+TEST(IdentifyUps, SideBySideEachFindsItsOwn) {
+    const char* personalities[] = {"kazur-block", "vorne",       "kazur-memory",
+                                   "vorne",       "kazur-block", "kazur-memory"};
+    constexpr int count = sizeof personalities / sizeof personalities[0];
+    UpsIdentity found[count];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&, i] {
+            SimOptions options;
+            options.personality = personalities[i];
+            options.kazur.memoryProtocol = options.personality == "kazur-memory";
+            options.kazur.serialNumber = "KZ" + std::to_string(i);
+            options.vorne.identification = static_cast<uint16_t>(1000 + i);
+            InMemoryUps ups(options);
+            Trace trace;
+            const LinkTarget target =
+                i % 2 == 0 ? SerialDeviceTarget("/dev/ttyUPSSIM0") : AdapterTarget("127.0.0.1", "34000");
+            found[i] = IdentifyUps(target, ups.Environment(), trace, nullptr);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int i = 0; i < count; ++i) {
+        const bool vorne = std::string(personalities[i]) == "vorne";
+        ASSERT_TRUE(found[i].Answered) << i;
+        EXPECT_EQ(found[i].Family, vorne ? UpsFamily::Vorne : UpsFamily::Kazur) << i;
+        EXPECT_EQ(found[i].SerialNumber, vorne ? std::to_string(1000 + i) : "KZ" + std::to_string(i)) << i;
+    }
+}
+
 }  // namespace
 
 }  // namespace ondravel
