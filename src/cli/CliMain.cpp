@@ -20,6 +20,7 @@
 #include "cli/FleetCommand.h"
 #include "cli/IdentifyCommand.h"
 #include "cli/PortQuietNote.h"
+#include "cli/ScanCommand.h"
 #include "cli/TerminalUi.h"
 #include "download/LinkTarget.h"
 #include "link/SerialPortList.h"
@@ -140,6 +141,8 @@ int main(int narrowCount, char** narrowValues) {
             return ExitUsage;
         case CliCommand::Fleet:
             return RunFleetCommand(options);
+        case CliCommand::Scan:
+            return RunScanCommand(options);
         case CliCommand::Identify:
             return RunIdentifyCommand(options);
         case CliCommand::Download:

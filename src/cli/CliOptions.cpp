@@ -244,6 +244,66 @@ bool ApplyFleet(const std::map<std::string, std::string>& given, CliOptions* opt
     return true;
 }
 
+// --scan [TARGET ...] and its options; every target is read and checked here, before anything is
+// contacted.
+bool ParseScan(const Arguments& args, CliOptions* options, std::string* error) {
+    CliScanOptions& scan = options->Scan;
+    std::map<std::string, std::string> given;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!StartsWith(arg, "-")) {
+            ScanTargetSpec spec;
+            if (!ReadScanTarget(arg, &spec, error)) {
+                return false;
+            }
+            scan.Targets.push_back(spec);
+            continue;
+        }
+        const std::string name = OptionName(arg);
+        const bool flag = name == "--scan" || name == "--json" || name == "--yes";
+        const bool valued = name == "--scan-file" || name == "--write-fleet" || name == "--jobs";
+        if (!flag && !valued) {
+            *error = Clash(Shown(arg), "--scan",
+                           "--scan-file, --json, --write-fleet, --jobs and --yes go with it");
+            return false;
+        }
+        if (given.count(name) != 0) {
+            *error = name + " given twice";
+            return false;
+        }
+        const bool inlineValue = name.size() < arg.size();
+        std::string value = inlineValue ? arg.substr(name.size() + 1) : std::string();
+        if (flag && inlineValue) {
+            *error = name + " takes no value";
+            return false;
+        }
+        if (valued && !inlineValue) {
+            if (i + 1 >= args.size() || StartsWith(args[i + 1], "--")) {
+                *error = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (valued && value.empty()) {
+            *error = name + " needs a value";
+            return false;
+        }
+        given[name] = value;
+    }
+    if (given.count("--jobs") != 0 && !ParseJobs(given["--jobs"], &scan.Jobs, error)) {
+        return false;
+    }
+    if (given.count("--yes") != 0 && given.count("--write-fleet") == 0) {
+        *error = Clash("--yes", "--scan", "it replaces an existing --write-fleet file; give that too");
+        return false;
+    }
+    scan.TargetFile = given.count("--scan-file") != 0 ? given["--scan-file"] : "";
+    scan.Json = given.count("--json") != 0;
+    scan.FleetOut = given.count("--write-fleet") != 0 ? given["--write-fleet"] : "";
+    options->AssumeYes = given.count("--yes") != 0;
+    return CheckScanTargets(scan.Targets, error);
+}
+
 // --help wins wherever it stands. --version and --list-ports go alone (the trace switch aside): any
 // other argument beside them is a clash.
 bool FindInfoCommand(const Arguments& args, CliCommand* command, std::string* error) {
@@ -287,6 +347,9 @@ CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::stri
     if (FindInfoCommand(args, &info, error)) {
         return info;
     }
+    if (std::find(args.begin(), args.end(), "--scan") != args.end()) {
+        return ParseScan(args, options, error) ? CliCommand::Scan : CliCommand::UsageError;
+    }
     if (IsIdentifyCommand(args)) {
         return ParseIdentifyOptions(args, options, error) ? CliCommand::Identify : CliCommand::UsageError;
     }
@@ -323,6 +386,8 @@ std::string CliUsageText() {
            "               [--records LIST] [--name TEMPLATE] [--yes]\n"
            "  ondravel-cli [--debug] --identify (--serial DEVICE | --network HOST[:PORT])\n"
            "  ondravel-cli [--debug] --fleet FILE [--jobs N] [--out DIR] [--yes]\n"
+           "  ondravel-cli [--debug] --scan [TARGET ...] [--scan-file FILE] [--json]\n"
+           "               [--write-fleet FILE [--yes]] [--jobs N]\n"
            "  ondravel-cli --list-ports | --help | --version\n"
            "\n"
            "Downloads the stored history of a UPS and saves it as files; prints each file\n"
@@ -363,12 +428,25 @@ std::string CliUsageText() {
            "                         two at once\n"
            "  --out DIR              fleet: the folder of the sites' folders (default the\n"
            "                         current folder)\n"
+           "  --scan [TARGET ...]    find the UPSs on every serial port present and on\n"
+           "                         the adapters named: HOST, HOST:PORT, a range as\n"
+           "                         10.1.2.0/24 (/16 at most) or 10.1.2.10-40, either\n"
+           "                         with :PORT (default 34000), or serial:DEVICE; prints\n"
+           "                         a table of what answered where (exit 0: a UPS found,\n"
+           "                         1: none)\n"
+           "  --scan-file FILE       scan: more targets, one a line; \"#\" starts a comment\n"
+           "  --json                 scan: print every link probed as JSON instead\n"
+           "  --write-fleet FILE     scan: write a --fleet file of the UPSs found, named by\n"
+           "                         serial number (--yes replaces an existing FILE)\n"
+           "  --jobs N               scan: at most N links probed at once (default 32;\n"
+           "                         with --debug one at a time)\n"
            "\n"
            "A port or an adapter serves one download at a time: another download on it is\n"
            "refused at once (exit 3); downloads on different ones run side by side.\n"
            "Ctrl+C (SIGINT) or SIGTERM stops a download: its link is closed and the line\n"
            "\"Interrupted (download incomplete); files left: ...\" names the files it left\n"
-           "incomplete. A fleet run then starts no further site and writes its report.\n"
+           "incomplete. A fleet run then starts no further site and writes its report;\n"
+           "a scan stops at once and tells what it found so far.\n"
            "\n"
            "Exit codes: 0 downloaded, every file written whole; 1 the download failed (a\n"
            "file not written among the reasons), or the port could not be opened or the\n"

@@ -6,13 +6,25 @@
 // both. Parsing touches nothing outside the result, so a usage error leaves every file and lock alone.
 
 #include <string>
+#include <vector>
 
 #include "download/DownloadContext.h"
 #include "fleet/FleetRun.h"
+#include "fleet/ScanRun.h"
 
 namespace ondravel {
 
-enum class CliCommand { Download, Fleet, Help, Version, ListPorts, Identify, UsageError };
+enum class CliCommand { Download, Fleet, Scan, Help, Version, ListPorts, Identify, UsageError };
+
+// --scan's own options: the targets named (each read and checked), where else they come from, and
+// what it prints and writes.
+struct CliScanOptions {
+    std::vector<ScanTargetSpec> Targets;  // named on the command line
+    std::string TargetFile;               // --scan-file
+    bool Json = false;                    // --json
+    std::string FleetOut;                 // --write-fleet
+    int Jobs = ScanDefaultJobs;           // --jobs
+};
 
 struct CliOptions {
     bool Debug = false;                   // "-debug" or "--debug", anywhere among the arguments
@@ -26,6 +38,7 @@ struct CliOptions {
     bool AssumeYes = false;  // --yes, for either command
     std::string FleetFile;   // --fleet
     FleetOptions Fleet;      // --jobs, --out; its Debug and ReplaceExisting follow -debug and --yes
+    CliScanOptions Scan;     // any argument "--scan" makes it a scan
 };
 
 // Fills `options` from the arguments. UsageError leaves the reason in `error`. Download has found one

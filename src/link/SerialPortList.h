@@ -35,4 +35,8 @@ std::string SerialPortListText(const std::vector<SerialPortEntry>& ports);
 // (a folder holding dev/ and sys/, as tests build), else under /.
 std::vector<SerialPortEntry> ListSerialPorts();
 
+// What opens a listed path (a Device or a StableName): on POSIX the path under $ONDRAVEL_DEVICE_ROOT
+// when that is set (a test's tree, whose devices lead to pseudo-terminals), else the path itself.
+std::string SerialPortOpenPath(const std::string& listedPath);
+
 }  // namespace ondravel

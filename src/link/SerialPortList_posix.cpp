@@ -120,4 +120,8 @@ std::vector<SerialPortEntry> ListSerialPorts() {
     return ports;
 }
 
+std::string SerialPortOpenPath(const std::string& listedPath) {
+    return DeviceRoot() + listedPath;
+}
+
 }  // namespace ondravel

@@ -30,4 +30,8 @@ std::vector<SerialPortEntry> ListSerialPorts() {
     return ports;
 }
 
+std::string SerialPortOpenPath(const std::string& listedPath) {
+    return listedPath;
+}
+
 }  // namespace ondravel
