@@ -14,6 +14,9 @@
 #include "download/FileNaming.h"
 #include "fleet/FleetSiteUi.h"
 #include "fleet/InterruptedText.h"
+#include "fleet/SiteFacts.h"
+#include "fleet/WallClock.h"
+#include "link/SystemAdapterSockets.h"
 #include "session/DownloadSession.h"
 
 namespace ondravel {
@@ -25,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 // A download stopped by Interrupt: its boxes tell of the stop, not of the UPS, and its files are cut.
 void NoteInterruption(FleetSiteResult* result) {
     result->State = FleetSiteState::Interrupted;
+    result->Reason = FleetReason::Interrupted;
     result->Message = InterruptedDownloadText(result->Paths);
 }
 
@@ -45,19 +49,41 @@ bool NoteExistingFiles(PlanResult planned, const DownloadPlan& plan, const Fleet
             return true;
         case PlanResult::NotReplaced:
             result->State = FleetSiteState::NotReplaced;
+            result->Reason = FleetReason::NotReplaced;
             result->Message =
                 "Existing files not replaced (--yes replaces them): " + FileNames(plan.Existing);
             return false;
         case PlanResult::NotRemoved:
             result->State = FleetSiteState::Failed;
+            result->Reason = FleetReason::FileError;
             result->Message = "Cannot replace " + plan.NotRemoved;
             return false;
         case PlanResult::Refused:
             break;  // a site's name is never empty; the box would be the site's message
     }
     result->State = FleetSiteState::Failed;
+    result->Reason = FleetReason::BadAddress;
     result->Message = Joined(ui.Messages());
     return false;
+}
+
+// The files a failed try left, removed before the next try: it starts afresh and never appends to
+// them.
+void RemoveFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::error_code error;
+        std::filesystem::remove(PathFromText(path), error);
+    }
+}
+
+int64_t SizeOfFiles(const std::vector<std::string>& paths) {
+    int64_t size = 0;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(PathFromText(path), error);
+        size += error ? 0 : static_cast<int64_t>(bytes);
+    }
+    return size;
 }
 
 }  // namespace
@@ -83,6 +109,7 @@ std::string FleetRun::SiteFolder(const FleetSite& site) const {
 
 void FleetRun::Run(const std::function<void()>& tick, int tickMs) {
     started_ = Clock::now();
+    runName_ = options_.RunName.empty() ? IsoLocalTime(std::time(nullptr)) : options_.RunName;
     const size_t workers = std::min(sites_.size(), static_cast<size_t>(std::max(1, options_.Jobs)));
     std::vector<std::thread> threads;
     threads.reserve(workers);
@@ -124,6 +151,8 @@ void FleetRun::Interrupt() {
             if (slots_[i].state == State::Pending) {
                 slots_[i].state = State::Done;
                 results_[i].State = FleetSiteState::NotStarted;
+                results_[i].Reason = FleetReason::NotStarted;
+                results_[i].Link = sites_[i].LinkText;
                 endedOrder_.push_back(i);
                 --pending_;
                 --unfinished_;
@@ -186,8 +215,87 @@ void FleetRun::Work() {
     }
 }
 
+bool FleetRun::Pause(int ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return !changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return cancel_.Requested(); });
+}
+
 // Runs outside the lock: the slot's context and window are this thread's until it marks the site done.
 FleetSiteResult FleetRun::RunSite(size_t index) {
+    const FleetSite& site = sites_[index];
+    FleetSiteResult result;
+    result.Site = site.Name;
+    result.Link = site.LinkText;
+    result.StartTime = IsoLocalTime(std::time(nullptr));
+    result.Run = runName_;
+    const Clock::time_point started = Clock::now();
+    result.StartedAt = std::chrono::duration<double>(started - started_).count();
+    const auto ended = [&](FleetSiteResult ending) {
+        ending.Site = site.Name;
+        ending.StartTime = result.StartTime;
+        ending.Run = runName_;
+        ending.StartedAt = result.StartedAt;
+        ending.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        return ending;
+    };
+
+    const std::string folder = SiteFolder(site);
+    std::error_code error;
+    std::filesystem::create_directories(PathFromText(folder), error);
+    if (error || !IsFolder(folder)) {
+        result.State = FleetSiteState::Failed;
+        result.Reason = FleetReason::FileError;
+        result.Message = "Cannot make folder " + folder;
+        return ended(result);
+    }
+    // A host name is resolved once, before the link opens; the link then goes to the address found.
+    LinkTarget link = site.Link;
+    if (link.Way == LinkWay::Network && IsHostName(link.Host)) {
+        std::string address;
+        std::string reason;
+        if (!ResolveAdapterHost(link.Host, &address, &reason)) {
+            result.State = FleetSiteState::Failed;
+            result.Reason = FleetReason::Unresolved;
+            result.Message = "Cannot resolve " + link.Host + ": " + reason;
+            return ended(result);
+        }
+        result.Link = site.LinkText + " (" + address + ")";
+        link.Host = address;
+    }
+    const std::string linkText = result.Link;
+    for (int tries = 1;; ++tries) {
+        FleetSiteResult tried = TrySite(index, link);
+        tried.Link = linkText;
+        tried.Tries = tries;
+        const bool again = tried.State == FleetSiteState::Failed && IsRetryReason(tried.Reason) &&
+                           tries <= options_.Retries && !cancel_.Requested();
+        if (!again) {
+            return ended(tried);
+        }
+        const std::vector<int>& pauses = options_.RetryPausesMs;
+        const int pause =
+            pauses.empty() ? 0 : pauses[std::min(static_cast<size_t>(tries - 1), pauses.size() - 1)];
+        RemoveFiles(tried.Paths);
+        if (!Pause(pause)) {
+            tried.State = FleetSiteState::Interrupted;
+            tried.Reason = FleetReason::Interrupted;
+            tried.Message += "; interrupted before try " + std::to_string(tries + 1);
+            tried.Paths.clear();
+            tried.Files = 0;
+            tried.FileBytes = 0;
+            return ended(tried);
+        }
+        // A fresh start: a new context and window for the next try, on the same trace.
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Slot& slot = slots_[index];
+        const auto quiet = slot.context->SerialPortQuietUntil;
+        slot.context = std::make_unique<DownloadContext>(*slot.trace, environment_);
+        slot.context->SerialPortQuietUntil = quiet;
+        slot.ui = std::make_unique<FleetSiteUi>(options_.ReplaceExisting);
+    }
+}
+
+FleetSiteResult FleetRun::TrySite(size_t index, const LinkTarget& link) {
     const FleetSite& site = sites_[index];
     DownloadContext* context = nullptr;
     FleetSiteUi* ui = nullptr;
@@ -197,27 +305,17 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
         ui = slots_[index].ui.get();
     }
     FleetSiteResult result;
-    result.Site = site.Name;
-    const Clock::time_point started = Clock::now();
-    result.StartedAt = std::chrono::duration<double>(started - started_).count();
-    const std::string folder = SiteFolder(site);
-    std::error_code error;
-    std::filesystem::create_directories(PathFromText(folder), error);
-    if (error || !IsFolder(folder)) {
-        result.State = FleetSiteState::Failed;
-        result.Message = "Cannot make folder " + folder;
-        return result;
-    }
     // The single download's session, whose questions about files already there the run's one answer
     // (--yes or not) decides.
+    const std::string folder = SiteFolder(site);
     DownloadRequest request;
     request.Name = folder + PathSeparator + (site.Family == UpsFamily::Kazur ? KazurTemplate : VorneTemplate);
     request.Family = site.Family;
-    request.Link = site.Link;
+    request.FindFamily = site.FindFamily;
+    request.Link = link;
     request.Records = site.Records;
     DownloadPlan plan;
     if (!NoteExistingFiles(PlanDownload(request, *ui, &plan), plan, *ui, &result)) {
-        result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
         return result;
     }
 
@@ -225,6 +323,8 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
     context->ReceiveLimitMs = options_.ReceiveLimitMs;
     context->SerialBlockPauseMs = options_.SerialBlockPauseMs;
     if (cancel_.Requested()) {
+        result.State = FleetSiteState::NotStarted;
+        result.Reason = FleetReason::NotStarted;
         return result;  // interrupted while it was being prepared: not started
     }
     const DownloadOutcome outcome = RunPlannedDownload(plan, *context, *ui);
@@ -236,12 +336,16 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
     result.State = DownloadSucceeded(outcome, *context) ? FleetSiteState::Ok : FleetSiteState::Failed;
     result.Files = static_cast<int>(context->FilesWritten.size());
     result.Paths = context->FilesWritten;
+    result.FileBytes = SizeOfFiles(result.Paths);
     result.Bytes = context->ReceivedBytes.Value();
     result.Message = Joined(messages);
+    NoteSiteFacts(plan.Family, *context, &result);
+    if (result.State != FleetSiteState::Ok) {
+        result.Reason = FailureReason(outcome, plan.Link, *context, messages);
+    }
     if (result.State != FleetSiteState::Ok && cancel_.Requested()) {
         NoteInterruption(&result);
     }
-    result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return result;
 }
 

@@ -33,6 +33,14 @@ struct FleetOptions {
     bool Debug = false;            // each site's trace into <site>/debugdown.log
     int ReceiveLimitMs = NetworkReceiveLimitMs;
     int SerialBlockPauseMs = SerialBlockPauseDefaultMs;
+    // --retry: further tries of a site whose failure a second try can mend (IsRetryReason), each after
+    // a pause; the pauses grow (the last one is kept for further tries) and end at once when the run is
+    // interrupted.
+    int Retries = 0;
+    std::vector<int> RetryPausesMs = {5000, 15000, 45000};
+    // The run the sites' files come from, in the report (its start time, ISO 8601); empty: the start
+    // of Run.
+    std::string RunName;
 };
 
 // One running site, for the live table.
@@ -94,6 +102,10 @@ class FleetRun {
     void Work();
     int NextRunnable() const;  // index of a site that may start now, or -1
     FleetSiteResult RunSite(size_t index);
+    // One try of a site whose folder exists and whose link names a numeric address.
+    FleetSiteResult TrySite(size_t index, const LinkTarget& link);
+    // Waits `ms` or until the run is interrupted: true when the whole pause passed.
+    bool Pause(int ms);
 
     const std::vector<FleetSite> sites_;
     const FleetOptions options_;
@@ -110,6 +122,7 @@ class FleetRun {
     std::map<std::string, std::chrono::steady_clock::time_point> quietUntil_;
     std::vector<size_t> endedOrder_;  // sites in the order they ended
     std::chrono::steady_clock::time_point started_;
+    std::string runName_;
     size_t pending_ = 0;
     size_t unfinished_ = 0;
 };

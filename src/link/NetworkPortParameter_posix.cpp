@@ -103,6 +103,40 @@ bool ResolveHostName(const char* name, uint32_t* address) {
     return resolved;
 }
 
+namespace {
+
+std::string ResolverReason(int code) {
+    return code == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(code);
+}
+
+}  // namespace
+
+bool ResolveAdapterHost(const std::string& name, std::string* address, std::string* reason) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int code = getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (code != 0 || found == nullptr) {
+        *reason = code != 0 ? ResolverReason(code) : "no address";
+        return false;
+    }
+    bool resolved = false;
+    for (const addrinfo* entry = found; entry != nullptr && !resolved; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET && entry->ai_addr != nullptr) {
+            char text[INET_ADDRSTRLEN] = {};
+            const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+            resolved = inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof(text)) != nullptr;
+            *address = text;
+        }
+    }
+    freeaddrinfo(found);
+    if (!resolved) {
+        *reason = "no IPv4 address";
+    }
+    return resolved;
+}
+
 uint32_t ParseDottedAddress(const char* text) {
     return inet_addr(text);
 }

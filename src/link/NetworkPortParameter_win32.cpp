@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "link/Deadline.h"
 #include "link/SystemAdapterSockets.h"
@@ -109,6 +110,59 @@ bool ResolveHostName(const char* name, uint32_t* address) {
         }
     }
     freeaddrinfo(found);
+    return resolved;
+}
+
+namespace {
+
+// The resolver's words for its code; FormatMessage's text ends with a line end, dropped here.
+std::string ResolverReason(int code) {
+    std::string text = gai_strerrorA(code);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+bool ResolveStarted(const std::string& name, std::string* address, std::string* reason) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int code = getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (code != 0 || found == nullptr) {
+        *reason = code != 0 ? ResolverReason(code) : "no address";
+        return false;
+    }
+    bool resolved = false;
+    for (const addrinfo* entry = found; entry != nullptr && !resolved; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET && entry->ai_addr != nullptr) {
+            const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&ipv4->sin_addr);
+            char text[16] = {};
+            std::snprintf(text, sizeof(text), "%u.%u.%u.%u", bytes[0], bytes[1], bytes[2], bytes[3]);
+            *address = text;
+            resolved = true;
+        }
+    }
+    freeaddrinfo(found);
+    if (!resolved) {
+        *reason = "no IPv4 address";
+    }
+    return resolved;
+}
+
+}  // namespace
+
+bool ResolveAdapterHost(const std::string& name, std::string* address, std::string* reason) {
+    // getaddrinfo needs the library started; this start is released before returning.
+    WSADATA data{};
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+        *reason = "the sockets library cannot be started";
+        return false;
+    }
+    const bool resolved = ResolveStarted(name, address, reason);
+    WSACleanup();
     return resolved;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "link/AdapterSockets.h"
 
@@ -18,6 +19,11 @@ void LocalHostName(char* name, size_t size);
 // The platform's look-up of a host name's first IPv4 address (network byte order); false when it does
 // not resolve. Safe on several threads at once (getaddrinfo).
 bool ResolveHostName(const char* name, uint32_t* address);
+// Resolves a host name once, for a link that is to open later with a numeric address: the first IPv4
+// address of `name` as dotted text into `address`. False, with the resolver's own words for why in
+// `reason` ("Name or service not known"), when it does not resolve. Safe on several threads at once;
+// starts and releases the sockets library itself where there is one.
+bool ResolveAdapterHost(const std::string& name, std::string* address, std::string* reason);
 // Dotted numeric text as an address in network byte order; AddressNone when it is not one.
 uint32_t ParseDottedAddress(const char* text);
 constexpr uint32_t AddressNone = 0xFFFFFFFFu;

@@ -235,7 +235,7 @@ TEST(FleetRun, TwelveSimulatedUpssSideBySide) {
               3);
 
     const std::string csv = FleetReportCsv(results);
-    EXPECT_EQ(csv.rfind("site,result,files,bytes,seconds,message\n", 0), 0u);
+    EXPECT_EQ(csv.rfind("site,result,files,bytes,seconds,message,", 0), 0u);
     for (const SiteCase& c : cases) {
         EXPECT_NE(csv.find("\n" + c.name + (c.good ? ",ok," : ",failed,")), std::string::npos) << c.name;
     }
