@@ -164,7 +164,7 @@ int RunFleet(const CliOptions& command, FleetPlan plan) {
     const size_t total = plan.run.size();
     SystemEnvironment machine;
     FleetOptions options = command.Fleet;
-    options.RunName = IsoLocalTime(std::time(nullptr));
+    options.RunName = IsoLocalTimeNowMs();
     FleetRun run(std::move(plan.run), options, machine);
     // Before the run's threads exist: they inherit what the watch sets up.
     InterruptionWatch watch([&run] { run.Interrupt(); });

@@ -75,7 +75,7 @@ struct FleetSiteResult {
     std::string StartTime;  // ISO 8601 local time with its offset; "" for a site not started
     int Tries = 0;          // downloads begun: 1, and one more for each retry
     int64_t FileBytes = 0;  // the size of the files written, together
-    std::string Run;        // the run the site's files come from: its start time, ISO 8601
+    std::string Run;        // the run the site's files come from: its start time, ISO 8601 with milliseconds
 
     bool Ok() const { return State == FleetSiteState::Ok; }
 };

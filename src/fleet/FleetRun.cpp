@@ -109,7 +109,7 @@ std::string FleetRun::SiteFolder(const FleetSite& site) const {
 
 void FleetRun::Run(const std::function<void()>& tick, int tickMs) {
     started_ = Clock::now();
-    runName_ = options_.RunName.empty() ? IsoLocalTime(std::time(nullptr)) : options_.RunName;
+    runName_ = options_.RunName.empty() ? IsoLocalTimeNowMs() : options_.RunName;
     const size_t workers = std::min(sites_.size(), static_cast<size_t>(std::max(1, options_.Jobs)));
     std::vector<std::thread> threads;
     threads.reserve(workers);

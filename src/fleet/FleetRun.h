@@ -38,8 +38,8 @@ struct FleetOptions {
     // interrupted.
     int Retries = 0;
     std::vector<int> RetryPausesMs = {5000, 15000, 45000};
-    // The run the sites' files come from, in the report (its start time, ISO 8601); empty: the start
-    // of Run.
+    // The run the sites' files come from, in the report (its start time, ISO 8601 with milliseconds); empty:
+    // the start of Run.
     std::string RunName;
 };
 

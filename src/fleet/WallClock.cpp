@@ -1,5 +1,6 @@
 #include "fleet/WallClock.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,6 +41,17 @@ std::string IsoLocalTime(std::time_t time) {
     std::tm utc{};
     CalendarTimes(time, &local, &utc);
     return IsoTimeText(local, utc);
+}
+
+std::string IsoLocalTimeNowMs() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::string text = IsoLocalTime(seconds);
+    char fraction[8];
+    std::snprintf(fraction, sizeof(fraction), ".%03d", static_cast<int>(ms < 0 ? ms + 1000 : ms));
+    return text.insert(19, fraction);
 }
 
 }  // namespace ondravel

@@ -17,4 +17,8 @@ std::string IsoTimeText(const std::tm& local, const std::tm& utc);
 // The same for the moment `time`.
 std::string IsoLocalTime(std::time_t time);
 
+// The same for the present moment, with its milliseconds ("2027-01-05T03:04:05.123+01:00"): a name for
+// a run that another run a moment later does not share.
+std::string IsoLocalTimeNowMs();
+
 }  // namespace ondravel
