@@ -153,6 +153,39 @@ intptr_t OpenStreamSocket(char* error, size_t errorSize) {
     return fd;
 }
 
+bool ParseIpv6Address(const char* text, uint8_t* address) {
+    in6_addr parsed{};
+    if (inet_pton(AF_INET6, text, &parsed) != 1) {
+        return false;
+    }
+    std::memcpy(address, &parsed, sizeof(parsed));
+    return true;
+}
+
+intptr_t OpenStreamSocketIpv6(char* error, size_t errorSize) {
+    const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd < 0) {
+        std::snprintf(error, errorSize, "%s", std::strerror(errno));
+        return -1;
+    }
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    return fd;
+}
+
+int BeginConnectIpv6(intptr_t socket, const uint8_t* address, uint16_t port) {
+    const int fd = Fd(socket);
+    sockaddr_in6 system{};
+    system.sin6_family = AF_INET6;
+    system.sin6_port = port;
+    std::memcpy(&system.sin6_addr, address, sizeof(system.sin6_addr));
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&system), sizeof(system)) == 0) {
+        return 1;
+    }
+    return errno == EINPROGRESS ? 0 : -1;
+}
+
 int BeginConnect(intptr_t socket, const Ipv4SocketAddress& address) {
     const int fd = Fd(socket);
     const sockaddr_in system = ToSystem(address);

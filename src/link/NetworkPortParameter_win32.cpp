@@ -184,6 +184,41 @@ intptr_t OpenStreamSocket(char* error, size_t errorSize) {
     return static_cast<intptr_t>(socket);
 }
 
+bool ParseIpv6Address(const char* text, uint8_t* address) {
+    // Called with the library started (Connect and Send come after Startup).
+    in6_addr parsed{};
+    if (inet_pton(AF_INET6, text, &parsed) != 1) {
+        return false;
+    }
+    std::memcpy(address, &parsed, sizeof(parsed));
+    return true;
+}
+
+intptr_t OpenStreamSocketIpv6(char* error, size_t errorSize) {
+    const SOCKET socket = ::socket(AF_INET6, SOCK_STREAM, IPPROTO_TCP);
+    if (socket == INVALID_SOCKET) {
+        std::snprintf(error, errorSize, "Windows Sockets error %d", WSAGetLastError());
+        return NoSocket;
+    }
+    SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
+    BOOL one = TRUE;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof(one));
+    return static_cast<intptr_t>(socket);
+}
+
+int BeginConnectIpv6(intptr_t socket, const uint8_t* address, uint16_t port) {
+    const SOCKET s = AsSocket(socket);
+    sockaddr_in6 system{};
+    system.sin6_family = AF_INET6;
+    system.sin6_port = port;
+    std::memcpy(&system.sin6_addr, address, sizeof(system.sin6_addr));
+    SetBlocking(s, false);
+    if (connect(s, reinterpret_cast<const sockaddr*>(&system), sizeof(system)) == 0) {
+        return 1;
+    }
+    return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+}
+
 int BeginConnect(intptr_t socket, const Ipv4SocketAddress& address) {
     const SOCKET s = AsSocket(socket);
     const sockaddr_in system = ToSystem(address);
@@ -248,19 +283,21 @@ int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs,
         return WSAGetLastError() == WSAEINTR ? -2 : -1;
     }
     // Readable: bytes are waiting, or the connection was closed or reset.
-    sockaddr_in from{};
+    // Room for any source: a connection to an IPv6 adapter has a longer one.
+    sockaddr_storage from{};
     int length = sizeof(from);
     const int n = recvfrom(s, reinterpret_cast<char*>(buffer), capacity, 0,
                            reinterpret_cast<sockaddr*>(&from), &length);
     if (n > 0) {
-        if (from.sin_family == 0) {
+        if (from.ss_family == 0) {
             // Windows leaves the source of a connected stream socket unfilled: it is the peer.
             length = sizeof(from);
             getpeername(s, reinterpret_cast<sockaddr*>(&from), &length);
         }
-        source->Family = from.sin_family;
-        source->Port = from.sin_port;
-        source->Address = from.sin_addr.s_addr;
+        const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(&from);
+        source->Family = from.ss_family;
+        source->Port = from.ss_family == AF_INET ? ipv4->sin_port : 0;
+        source->Address = from.ss_family == AF_INET ? ipv4->sin_addr.s_addr : 0;
         return n;
     }
     if (n == 0) {

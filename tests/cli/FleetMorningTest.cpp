@@ -167,6 +167,29 @@ TEST_F(CliTest, FleetFromAPipeReachesHostNames) {
         << missing.err;
 }
 
+// An adapter on IPv6, written in brackets, is reached as one on IPv4 is; the single download's
+// --network takes the same text.
+TEST_F(CliTest, FleetReachesAnAdapterOnIpv6) {
+    SimOptions options;
+    options.personality = "kazur-block";
+    Simulator ups(options);
+    if (!ups.StartTcp(0, "::1")) {
+        GTEST_SKIP() << "no IPv6 loopback on this machine";
+    }
+    const std::string link = "[::1]:" + std::to_string(ups.TcpPort());
+    WriteFile(Out() + "/fleet.txt", "six " + link + " kazur\n");
+    const CliResult result = RunCli(Invocation({"--fleet", "fleet.txt", "--out", "sites"}));
+    EXPECT_EQ(result.exitCode, 0) << result.err << result.out;
+    std::map<std::string, FleetReportRow> report = ReportBySite(Out() + "/sites/fleet-report.csv");
+    EXPECT_EQ(report["six"].at("result"), "ok") << report["six"].at("message");
+    EXPECT_EQ(report["six"].at("link"), link);
+    EXPECT_EQ(ListFolder(Out() + "/sites/six").size(), 3u);
+
+    const CliResult single = RunCli(Invocation({"--network", link, "--kazur", "--records", "config"}));
+    EXPECT_EQ(single.exitCode, 0) << single.err;
+    EXPECT_EQ(ups.TcpConnections(), 2);
+}
+
 // In a pipe (a log under cron) and on a dumb terminal, each site's line comes as the site ends, not at
 // the end of the run.
 TEST_F(CliTest, FleetLogShowsEachSiteAsItEnds) {
