@@ -346,8 +346,8 @@ std::string CliUsageText() {
            std::string(SerialDeviceUsage()) +
            "  --max-speed S          KAZUR: ask the UPS to move to S baud instead of 9600\n"
            "  --network HOST[:PORT]  a Linkar network adapter with Serial Network\n"
-           "                         Tunneling: its numeric address and TCP port\n"
-           "                         (default 34000)\n"
+           "                         Tunneling: its numeric address, host name or\n"
+           "                         [IPv6 address], and TCP port (default 34000)\n"
            "  --kazur, --vorne       the UPS's protocol family\n"
            "  --records LIST         comma-separated kinds to fetch; KAZUR:\n"
            "                         events,data,config (default all); VORNE:\n"

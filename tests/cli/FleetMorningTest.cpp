@@ -153,6 +153,18 @@ TEST_F(CliTest, FleetFromAPipeReachesHostNames) {
     EXPECT_NE(json.find("\"site\": \"named\", \"result\": \"ok\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"reason\": \"unresolved\""), std::string::npos) << json;
 
+    // The single download takes the same names.
+    const CliResult named =
+        RunCli(Invocation({"--network", "localhost:" + port, "--kazur", "--records", "config"}));
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_EQ(kazur->TcpConnections(), 2);
+    const CliResult unresolved = RunCli(Invocation({"--network", "nowhere.invalid", "--kazur", "--yes"}));
+    EXPECT_EQ(unresolved.exitCode, 1);
+    EXPECT_EQ(unresolved.err.rfind("Cannot resolve nowhere.invalid: ", 0), 0u) << unresolved.err;
+    const CliResult bad = RunCli(Invocation({"--network", "ups!.example", "--kazur"}));
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--network: bad address 'ups!.example'"), std::string::npos) << bad.err;
+
     const CliResult empty = RunCli([&] {
         CliInvocation nothing = Invocation({"-c", "exec \"$0\" --fleet - < /dev/null", CliPath()});
         nothing.program = "/bin/sh";
