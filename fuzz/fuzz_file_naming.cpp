@@ -15,7 +15,9 @@
 
 #include "download/DownloadContext.h"
 #include "download/FileNaming.h"
+#include "kazur/KazurFiles.h"
 #include "support/ScratchFolder.h"
+#include "vorne/VorneFiles.h"
 
 using namespace ondravel;
 
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::string folder = EmptyScratchFolder();
-    const bool useSerial = (data[0] & 1) != 0;
+    const FamilyFiles& files = (data[0] & 1) != 0 ? KazurFiles : VorneFiles;
     uint8_t ident[IdentRecordSize] = {};
     std::memcpy(ident + 7, data + 7, 16);
 
@@ -66,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char baseName[BaseNameSize] = {};
     std::memcpy(baseName, stamped.c_str(), std::min(stamped.size() + 1, sizeof baseName));
     baseName[BaseNameSize - 1] = '\0';
-    BaseNameFits(baseName, useSerial);
-    ComposeFileName(baseName, ident, useSerial);
+    BaseNameFits(baseName, files);
+    ComposeFileName(baseName, ident, files);
     CheckInside(baseName);
     return 0;
 }

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "base/PortText.h"
 #include "download/DownloadContext.h"
 #include "download/LinkTarget.h"
 #include "link/LinkChoices.h"

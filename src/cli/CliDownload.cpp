@@ -4,6 +4,7 @@
 #include "base/FileSystem.h"
 #include "base/Folders.h"
 #include "cli/CliExitCodes.h"
+#include "cli/IdentifyCommand.h"
 #include "cli/Interruption.h"
 #include "download/DownloadUi.h"
 #include "download/FileNaming.h"
@@ -11,6 +12,7 @@
 #include "fleet/InterruptedText.h"
 #include "link/SystemAdapterSockets.h"
 #include "session/DownloadSession.h"
+#include "session/WhatToCheck.h"
 
 namespace ondravel {
 
@@ -60,6 +62,52 @@ class CancelScope {
     TerminalUi& ui_;
 };
 
+// "Connecting to port /dev/ttyUSB0 (KAZUR, 1200 baud)": where the first request goes, in which family
+// and at which speed.
+std::string ConnectingText(const LinkTarget& link, UpsFamily family) {
+    std::string text = "Connecting to " + LinkWords(link) + " (" + FamilyWord(family);
+    if (link.Way == LinkWay::Serial) {
+        text += family == UpsFamily::Kazur ? ", 1200 baud" : ", 9600 baud";
+    }
+    return text + ")";
+}
+
+// "Found a KAZUR UPS (block protocol, serial number KZ1234567890123) on port /dev/ttyUSB0".
+std::string FoundText(const UpsIdentity& found, const LinkTarget& link) {
+    std::string text = std::string("Found a ") + FamilyWord(found.Family) + " UPS (";
+    text += found.Family == UpsFamily::Kazur
+                ? std::string(KazurKindWord(found.Kind)) + " protocol, serial number " + found.SerialNumber
+                : "identification number " + found.SerialNumber;
+    return text + ") on " + LinkWords(link);
+}
+
+// A download without its family: the UPS is identified first. ExitDownloaded when it answered (the
+// request then names the family found), and the line saying which; otherwise what was tried.
+int FindFamily(DownloadRequest* request, TerminalUi& ui, DownloadContext& context, std::FILE* err) {
+    CancelFlag cancel;
+    const CancelScope scope(context, ui, cancel);
+    InterruptionWatch watch([&cancel] { cancel.Request(); });
+    ui.ShowConnecting("Connecting to " + LinkWords(request->Link) +
+                      (request->Link.Way == LinkWay::Serial ? " (VORNE, 9600 baud, then KAZUR, 1200 baud)"
+                                                            : " (VORNE, then KAZUR)"));
+    UpsIdentity found;
+    const bool answered = FindRequestFamily(request, context, &found);
+    ui.EndDownload(answered);
+    if (watch.ExitCode() != 0) {
+        std::fprintf(err, "%s\n", InterruptedDownloadText(context.FilesWritten).c_str());
+        std::fflush(err);
+        watch.ReportWritten();
+        return watch.ExitCode();
+    }
+    if (!answered) {
+        std::fputs(NoAnswerText(found, request->Link).c_str(), err);
+        return ExitDownloadFailed;
+    }
+    std::fprintf(err, "%s\n", FoundText(found, request->Link).c_str());
+    std::fflush(err);
+    return ExitDownloaded;
+}
+
 }  // namespace
 
 std::string DefaultCliName(UpsFamily family) {
@@ -70,8 +118,8 @@ int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& c
     // The session's steps as the dialog's Ok takes them; the procedure refuses a folder that cannot
     // take the files (exit 2).
     DownloadRequest request;
-    request.Name = options.NameGiven ? options.NameTemplate : DefaultCliName(options.Family);
     request.Family = options.Family;
+    request.FindFamily = options.FindFamily;
     request.Link = options.Link;
     request.Records = options.Records;
     // A host name is resolved once, before anything else: a name that does not resolve
@@ -85,6 +133,13 @@ int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& c
         }
         request.Link.Host = address;
     }
+    if (request.FindFamily) {
+        const int found = FindFamily(&request, ui, context, err);
+        if (found != ExitDownloaded) {
+            return found;
+        }
+    }
+    request.Name = options.NameGiven ? options.NameTemplate : DefaultCliName(request.Family);
     DownloadPlan plan;
     switch (PlanDownload(request, ui, &plan)) {
         case PlanResult::Refused:
@@ -102,6 +157,7 @@ int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& c
     CancelFlag cancel;
     const CancelScope scope(context, ui, cancel);
     InterruptionWatch watch([&cancel] { cancel.Request(); });
+    ui.ShowConnecting(ConnectingText(plan.Link, plan.Family));
     const DownloadOutcome outcome = RunPlannedDownload(plan, context, ui);
 
     // How the download ended decides, not the boxes shown on the way: a VORNE memory dump whose new
@@ -118,12 +174,20 @@ int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& c
         watch.ReportWritten();
         return watch.ExitCode();
     }
+    // Nothing came back: after the system's own text, one line of what was tried and what to check.
+    const bool noAnswer = EndedBeforeFirstAnswer(outcome, context);
     switch (outcome) {
         case DownloadOutcome::Completed:
         case DownloadOutcome::Failed:
+            if (noAnswer) {
+                std::fprintf(err, "%s\n", WhatToCheckLine(plan.Link, plan.Family, outcome, context).c_str());
+            }
             return ExitDownloadFailed;
         case DownloadOutcome::LinkNotOpened:
             ExplainLinkNotOpened(options, NotConnectedMessage(plan.Link, outcome), err);
+            if (noAnswer) {
+                std::fprintf(err, "%s\n", WhatToCheckLine(plan.Link, plan.Family, outcome, context).c_str());
+            }
             return ExitDownloadFailed;
         case DownloadOutcome::BadInput:
             return ExitUsage;

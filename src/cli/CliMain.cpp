@@ -18,6 +18,7 @@
 #include "cli/Console.h"
 #include "cli/DownloadSummary.h"
 #include "cli/FleetCommand.h"
+#include "cli/IdentifyCommand.h"
 #include "cli/PortQuietNote.h"
 #include "cli/TerminalUi.h"
 #include "download/LinkTarget.h"
@@ -139,6 +140,8 @@ int main(int narrowCount, char** narrowValues) {
             return ExitUsage;
         case CliCommand::Fleet:
             return RunFleetCommand(options);
+        case CliCommand::Identify:
+            return RunIdentifyCommand(options);
         case CliCommand::Download:
             break;
     }

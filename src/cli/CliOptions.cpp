@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/PortNames.h"
+#include "cli/IdentifyCommand.h"
 #include "download/ChoiceText.h"
 
 namespace ondravel {
@@ -217,10 +218,18 @@ bool ApplyLink(const std::map<std::string, std::string>& given, CliOptions* opti
 bool ApplyFamily(const std::map<std::string, std::string>& given, CliOptions* options, std::string* error) {
     const bool kazur = given.count("--kazur") != 0;
     const bool vorne = given.count("--vorne") != 0;
-    if (kazur == vorne) {
-        *error = kazur ? Clash("--kazur", "--vorne", "choose one family")
-                       : "a family is needed: --kazur or --vorne";
+    if (kazur && vorne) {
+        *error = Clash("--kazur", "--vorne", "choose one family");
         return false;
+    }
+    if (!kazur && !vorne) {
+        // The family is found by identifying the UPS; the kinds of records are words of one family.
+        options->FindFamily = true;
+        if (given.count("--records") != 0) {
+            *error = "--records needs its family: --kazur or --vorne";
+            return false;
+        }
+        return true;
     }
     if (vorne && given.count("--max-speed") != 0) {
         *error = Clash("--max-speed", "--vorne", "a VORNE UPS is spoken to at 9600 baud");
@@ -302,6 +311,9 @@ CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::stri
     if (FindInfoCommand(args, &info, error)) {
         return info;
     }
+    if (IsIdentifyCommand(args)) {
+        return ParseIdentifyOptions(args, options, error) ? CliCommand::Identify : CliCommand::UsageError;
+    }
     const bool fleet = std::any_of(args.begin(), args.end(), IsFleetArgument);
     std::map<std::string, std::string> given;
     if (!CollectOptions(args, fleet ? ForFleet : ForDownload, &given, error)) {
@@ -330,9 +342,10 @@ std::string CliUsageText() {
     // Every line fits a terminal of 80 columns.
     return "Usage:\n"
            "  ondravel-cli [--debug] --serial DEVICE [--max-speed 19200|115200]\n"
-           "               (--kazur|--vorne) [--records LIST] [--name TEMPLATE] [--yes]\n"
-           "  ondravel-cli [--debug] --network HOST[:PORT] (--kazur|--vorne)\n"
+           "               [--kazur|--vorne] [--records LIST] [--name TEMPLATE] [--yes]\n"
+           "  ondravel-cli [--debug] --network HOST[:PORT] [--kazur|--vorne]\n"
            "               [--records LIST] [--name TEMPLATE] [--yes]\n"
+           "  ondravel-cli [--debug] --identify (--serial DEVICE | --network HOST[:PORT])\n"
            "  ondravel-cli [--debug] --fleet FILE [--jobs N] [--out DIR] [--yes]\n"
            "               [--retry N] [--rerun REPORT] [--json]\n"
            "  ondravel-cli --list-ports | --help | --version\n"
@@ -348,7 +361,11 @@ std::string CliUsageText() {
            "  --network HOST[:PORT]  a Linkar network adapter with Serial Network\n"
            "                         Tunneling: its numeric address, host name or\n"
            "                         [IPv6 address], and TCP port (default 34000)\n"
-           "  --kazur, --vorne       the UPS's protocol family\n"
+           "  --kazur, --vorne       the UPS's protocol family; left out, the UPS is\n"
+           "                         identified first and downloaded as what answers\n"
+           "  --identify             say what answers on the link (family, kind, serial\n"
+           "                         number, model, firmware, speeds) without downloading;\n"
+           "                         exit 0 when a UPS answered, 1 when none did\n"
            "  --records LIST         comma-separated kinds to fetch; KAZUR:\n"
            "                         events,data,config (default all); VORNE:\n"
            "                         history,memory (default both); an empty list\n"

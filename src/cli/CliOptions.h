@@ -12,13 +12,14 @@
 
 namespace ondravel {
 
-enum class CliCommand { Download, Fleet, Help, Version, ListPorts, UsageError };
+enum class CliCommand { Download, Fleet, Help, Version, ListPorts, Identify, UsageError };
 
 struct CliOptions {
     bool Debug = false;                   // "-debug" or "--debug", anywhere among the arguments
     std::string LinkText;                 // the value of --serial or --network as given
     LinkTarget Link;                      // what it names
     UpsFamily Family = UpsFamily::Kazur;  // --kazur or --vorne
+    bool FindFamily = false;              // neither given: the UPS is identified first
     DownloadChoices Records;              // --records, as the dialog would hold them
     bool NameGiven = false;
     std::string NameTemplate;
@@ -30,7 +31,7 @@ struct CliOptions {
 };
 
 // Fills `options` from the arguments. UsageError leaves the reason in `error`. Download has found one
-// link and one family.
+// link and one family, or FindFamily.
 CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::string* error);
 
 // The text printed by --help.

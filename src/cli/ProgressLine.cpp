@@ -43,4 +43,9 @@ std::string RenderFinishedLine(const std::string& caption, int blocks, int colum
     return line;
 }
 
+std::string RenderConnectingLine(const std::string& text, int columns) {
+    const size_t most = columns > 1 ? static_cast<size_t>(columns - 1) : 0;
+    return text.size() <= most ? text : text.substr(0, most);
+}
+
 }  // namespace ondravel

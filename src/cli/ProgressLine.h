@@ -15,4 +15,7 @@ std::string RenderProgressLine(const std::string& caption, int position, int max
 // so it is not shown.
 std::string RenderFinishedLine(const std::string& caption, int blocks, int columns);
 
+// The line said while nothing has come back from the UPS yet, cut to at most `columns` - 1 characters.
+std::string RenderConnectingLine(const std::string& text, int columns);
+
 }  // namespace ondravel

@@ -13,6 +13,7 @@ TerminalUi::TerminalUi(std::FILE* err, std::FILE* in, AnswerMode answers, bool s
 
 void TerminalUi::ShowMessageBox(const char* text, const char* caption, MessageIcon icon) {
     (void)caption;  // every box is one line; how the download ended, not its boxes, sets the exit code
+    ClearConnecting();
     if (Interrupted()) {
         boxInStage_ = true;
         return;
@@ -26,6 +27,7 @@ void TerminalUi::ShowMessageBox(const char* text, const char* caption, MessageIc
 
 bool TerminalUi::AskYesNo(const char* text, const char* caption) {
     (void)caption;
+    ClearConnecting();
     EndStage(false);
     StartOwnLine();
     std::fprintf(err_, "%s [y/N] ", text);
@@ -65,6 +67,7 @@ bool TerminalUi::ReadAnswer() {
 
 // The bar line keeps the window's caption; the label's text adds nothing on a terminal.
 bool TerminalUi::ShowProgress(ProgressChange change, const ProgressState& state) {
+    ClearConnecting();
     switch (change) {
         case ProgressChange::Opened:
             EndStage(true);  // each window's bar has a line of its own
@@ -102,7 +105,29 @@ void TerminalUi::CountStep() {
 }
 
 void TerminalUi::EndDownload(bool succeeded) {
+    ClearConnecting();
     EndStage(succeeded);
+}
+
+void TerminalUi::ShowConnecting(const std::string& text) {
+    if (!showProgress_) {
+        return;
+    }
+    EndStage(false);
+    DrawLine(RenderConnectingLine(text, columns_));
+    connecting_ = true;
+}
+
+// Blanks the connecting line and leaves the cursor at its start, for what replaces it.
+void TerminalUi::ClearConnecting() {
+    if (!connecting_) {
+        return;
+    }
+    connecting_ = false;
+    std::fprintf(err_, "\r%s\r", std::string(drawnLength_, ' ').c_str());
+    std::fflush(err_);
+    lineDrawn_ = false;
+    drawnLength_ = 0;
 }
 
 // Ends the line of the bar drawn last. A stage whose window has gone, that showed no box and was not

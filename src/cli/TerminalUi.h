@@ -45,6 +45,10 @@ class TerminalUi : public DownloadUi {
     // The download has ended, well or not: a stage whose window went last is drawn as it ended.
     void EndDownload(bool succeeded);
 
+    // One line, "Connecting to port /dev/ttyUSB0 (KAZUR, 1200 baud)", while nothing has come back yet
+    // (shown only with the progress bars); the first bar, box or question takes it away.
+    void ShowConnecting(const std::string& text);
+
   private:
     void DrawProgress(const ProgressState& state);
     void DrawLine(const std::string& line);
@@ -52,6 +56,7 @@ class TerminalUi : public DownloadUi {
     void EndStage(bool finished);
     void EndProgressLine();
     void StartOwnLine();
+    void ClearConnecting();
     bool ReadAnswer();
     bool Interrupted() const { return cancel_ != nullptr && cancel_->Requested(); }
 
@@ -77,6 +82,7 @@ class TerminalUi : public DownloadUi {
     int64_t bytesAtLastStep_ = 0;
     bool boxInStage_ = false;
     bool stageEnding_ = false;
+    bool connecting_ = false;  // the line drawn is the connecting line
 };
 
 }  // namespace ondravel

@@ -78,12 +78,12 @@ std::string FileDialogFolder() {
     return GetWindowsVersionCode() >= FirstCommonDataCode ? CommonDataFolder : ProgramFolder;
 }
 
-std::string ReplaceTemplate(const std::string& text, bool kazur) {
+std::string ReplaceTemplate(const std::string& text, const FamilyFiles& files) {
     const size_t slash = LastSeparator(text);
     if (slash == std::string::npos) {
         return text;
     }
-    return text.substr(0, slash + 1) + (kazur ? KazurTemplate : VorneTemplate);
+    return text.substr(0, slash + 1) + files.Template;
 }
 
 std::string StampBaseName(const std::string& text, const std::tm& now) {
@@ -118,16 +118,17 @@ MarkedName SplitAtMarker(const std::string& name) {
     return {name, std::string()};  // no marker: the serial number follows the name
 }
 
-void ComposeFileName(char* baseName, const uint8_t* ident, bool useSerial) {
+void ComposeFileName(char* baseName, const uint8_t* ident, const FamilyFiles& files) {
     const MarkedName marked = SplitAtMarker(std::string(baseName, strnlen(baseName, BaseNameCapacity - 1)));
-    std::string composed = marked.Prefix + (useSerial ? SafeSerial(ident) : std::string("QTV")) + marked.Rest;
+    std::string composed =
+        marked.Prefix + (files.SerialInName ? SafeSerial(ident) : std::string("QTV")) + marked.Rest;
     if (composed.size() > BaseNameCapacity - 1) {
         composed.resize(BaseNameCapacity - 1);
     }
     std::memcpy(baseName, composed.c_str(), composed.size() + 1);
 }
 
-bool BaseNameFits(const char* baseName, bool useSerial) {
+bool BaseNameFits(const char* baseName, const FamilyFiles& files) {
     if (std::strlen(baseName) > BaseNameCapacity - 1) {
         return false;
     }
@@ -135,7 +136,7 @@ bool BaseNameFits(const char* baseName, bool useSerial) {
     std::memset(ident + SerialOffset, 'S', SerialMaxLength);
     char composed[BaseNameCapacity] = {};
     std::strncpy(composed, baseName, BaseNameCapacity - 1);
-    ComposeFileName(composed, ident, useSerial);
+    ComposeFileName(composed, ident, files);
     return std::strlen(composed) + LongestExtension <= OutputNameCapacity - 1;
 }
 

@@ -21,10 +21,6 @@ std::string DefaultBaseName();
 // user's documents folder when the data folder is refused.
 std::string FileDialogFolder();
 
-// The family switch: everything up to and including the last "/" of `text`, then the family's
-// template; `text` unchanged when it holds no "/".
-std::string ReplaceTemplate(const std::string& text, bool kazur);
-
 // The files one family's downloads write, each family's table given by the family itself
 // (kazur/KazurFiles.h, vorne/VorneFiles.h): every extension once, and how the files are named.
 struct FamilyFiles {
@@ -33,8 +29,13 @@ struct FamilyFiles {
     // The first so many, in this order, are the files asked about under the name as given, before the
     // stamp (the others come of a protocol the name as given has never been used for).
     size_t AskedAsGiven;
-    bool SerialInName;  // the marker becomes the UPS's serial number; else "QTV"
+    bool SerialInName;     // the marker becomes the UPS's serial number; else "QTV"
+    const char* Template;  // the name a switch to the family puts after the folder (KazurTemplate, ...)
 };
+
+// The family switch: everything up to and including the last "/" of `text`, then the template of
+// `files`; `text` unchanged when it holds no "/".
+std::string ReplaceTemplate(const std::string& text, const FamilyFiles& files);
 
 // The stamp "%02u%02u%02u_%02uh%02um%02u" of `now` replaces everything from the file name's first "["
 // on (a "[" in a folder is not looked at); without one it is appended with two underscores in front.
@@ -51,16 +52,17 @@ struct MarkedName {
 MarkedName SplitAtMarker(const std::string& name);
 
 // Rewrites the 256-byte base name in place: SplitAtMarker's prefix, then the serial number
-// (identification bytes 7..21, at most 15 characters, ending at a NUL) or "QTV", then its rest.
+// (identification bytes 7..21, at most 15 characters, ending at a NUL) or "QTV", as `files` name
+// their files, then its rest.
 // The serial number is outside input that becomes part of a path: every "/", "\" and control byte in it
 // becomes "_".
-void ComposeFileName(char* baseName, const uint8_t* ident, bool useSerial);
+void ComposeFileName(char* baseName, const uint8_t* ident, const FamilyFiles& files);
 
 // The longest serial number ComposeFileName puts into a name.
 constexpr size_t LongestSerial = 15;
 
-// True when the stamped base name, composed with a serial number of 15 characters (or "QTV" when
-// `useSerial` is false), leaves room in the 199-character output file name for a 4-character extension.
-bool BaseNameFits(const char* baseName, bool useSerial = true);
+// True when the stamped base name, composed as `files` name their files (with a serial number of 15
+// characters, or "QTV"), leaves room in the 199-character output file name for a 4-character extension.
+bool BaseNameFits(const char* baseName, const FamilyFiles& files);
 
 }  // namespace ondravel

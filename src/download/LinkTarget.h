@@ -80,6 +80,14 @@ LinkTextError ReadLinkText(const std::string& text, LinkTarget* target);
 std::string SerialDevicePath(const LinkTarget& target);
 std::string SerialPortLine(const LinkTarget& target);
 
+// A port number typed by the user ("OTHER PORT..." number, adapter TCP port) as the framework's
+// string-to-integer conversion reads it: optional sign, decimal digits, nothing else. False when the
+// text is not such a number or does not fit 32 bits.
+bool ParseDecimalInteger(const std::string& text, long* value);
+
+// The framework's conversion error text: "'%s' is not a valid integer value".
+std::string InvalidIntegerText(const std::string& text);
+
 // The adapter's port number as the framework's conversion reads it; false when it is no number.
 bool ReadAdapterPort(const LinkTarget& target, long* port);
 

@@ -76,6 +76,24 @@ void RemoveFiles(const std::vector<std::string>& paths) {
     }
 }
 
+// A site whose family was to be found, where nothing answered.
+void NoteNoIdentity(const UpsIdentity& found, FleetSiteResult* result) {
+    result->State = FleetSiteState::Failed;
+    result->Message = "Nothing answered on " + found.Tried + " (" + found.Why + ")";
+    if (found.Why == "stopped") {
+        result->State = FleetSiteState::Interrupted;
+        result->Reason = FleetReason::Interrupted;
+    } else if (found.Why == "no answer") {
+        result->Reason = FleetReason::NoAnswer;
+    } else if (found.Why == "no connection to the adapter") {
+        result->Reason = FleetReason::Refused;
+    } else if (found.Why == "the port could not be opened") {
+        result->Reason = FleetReason::PortError;
+    } else {
+        result->Reason = FleetReason::BadAddress;  // the link's own refusal, before anything was sent
+    }
+}
+
 int64_t SizeOfFiles(const std::vector<std::string>& paths) {
     int64_t size = 0;
     for (const std::string& path : paths) {
@@ -309,19 +327,26 @@ FleetSiteResult FleetRun::TrySite(size_t index, const LinkTarget& link) {
     // (--yes or not) decides.
     const std::string folder = SiteFolder(site);
     DownloadRequest request;
-    request.Name = folder + PathSeparator + (site.Family == UpsFamily::Kazur ? KazurTemplate : VorneTemplate);
     request.Family = site.Family;
     request.FindFamily = site.FindFamily;
     request.Link = link;
     request.Records = site.Records;
+    context->Cancel = &cancel_;
+    context->ReceiveLimitMs = options_.ReceiveLimitMs;
+    context->SerialBlockPauseMs = options_.SerialBlockPauseMs;
+    // A line without a family: the UPS is identified first, then downloaded as the family found.
+    UpsIdentity found;
+    if (!FindRequestFamily(&request, *context, &found)) {
+        NoteNoIdentity(found, &result);
+        return result;
+    }
+    request.Name =
+        folder + PathSeparator + (request.Family == UpsFamily::Kazur ? KazurTemplate : VorneTemplate);
     DownloadPlan plan;
     if (!NoteExistingFiles(PlanDownload(request, *ui, &plan), plan, *ui, &result)) {
         return result;
     }
 
-    context->Cancel = &cancel_;
-    context->ReceiveLimitMs = options_.ReceiveLimitMs;
-    context->SerialBlockPauseMs = options_.SerialBlockPauseMs;
     if (cancel_.Requested()) {
         result.State = FleetSiteState::NotStarted;
         result.Reason = FleetReason::NotStarted;
@@ -340,6 +365,19 @@ FleetSiteResult FleetRun::TrySite(size_t index, const LinkTarget& link) {
     result.Bytes = context->ReceivedBytes.Value();
     result.Message = Joined(messages);
     NoteSiteFacts(plan.Family, *context, &result);
+    if (found.Answered) {
+        // What the identification learned stands where the download did not get so far.
+        const auto keep = [](std::string* field, const std::string& learned) {
+            if (field->empty()) {
+                *field = learned;
+            }
+        };
+        keep(&result.FamilyFound, found.Family == UpsFamily::Kazur ? "kazur" : "vorne");
+        keep(&result.KazurKind, found.Family == UpsFamily::Kazur ? KazurKindWord(found.Kind) : "");
+        keep(&result.SerialNumber, found.SerialNumber);
+        keep(&result.Model, found.Model);
+        keep(&result.Firmware, found.Firmware);
+    }
     if (result.State != FleetSiteState::Ok) {
         result.Reason = FailureReason(outcome, plan.Link, *context, messages);
     }

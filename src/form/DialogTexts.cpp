@@ -1,7 +1,7 @@
 #include "form/DialogTexts.h"
 
+#include "base/ApplicationTitle.h"
 #include "base/Format.h"
-#include "base/PortText.h"
 
 namespace ondravel {
 

@@ -6,6 +6,7 @@
 #include "download/FileNaming.h"
 #include "form/DialogLayout.h"
 #include "form/DialogTexts.h"
+#include "session/DownloadProcedures.h"
 
 namespace ondravel {
 
@@ -120,13 +121,13 @@ void RadioButtonNetworkClick(FormState& form) {
 
 void RadioButtonKAZURClick(FormState& form) {
     form.Family = UpsFamily::Kazur;
-    form.Name = ReplaceTemplate(form.Name, true);
+    form.Name = ReplaceTemplate(form.Name, FilesOf(form.Family));
     UpdateControlStates(form);
 }
 
 void RadioButtonVORNEClick(FormState& form) {
     form.Family = UpsFamily::Vorne;
-    form.Name = ReplaceTemplate(form.Name, false);
+    form.Name = ReplaceTemplate(form.Name, FilesOf(form.Family));
     UpdateControlStates(form);
 }
 
@@ -171,7 +172,7 @@ EventFileRequest BtnEventClick(const FormState& form) {
     EventFileRequest request;
     request.Title = FileDialogTitle;
     request.Folder = FileDialogFolder();
-    request.FileName = form.Family == UpsFamily::Kazur ? KazurTemplate : VorneTemplate;
+    request.FileName = FilesOf(form.Family).Template;
     return request;
 }
 

@@ -1,6 +1,6 @@
 #include "form/OkSequence.h"
 
-#include "base/PortText.h"
+#include "base/ApplicationTitle.h"
 #include "download/DownloadUi.h"
 
 namespace ondravel {

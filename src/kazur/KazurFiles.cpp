@@ -11,6 +11,6 @@ constexpr const char* Extensions[] = {BlockDataExtension,    BlockEventsExtensio
 
 }  // namespace
 
-const FamilyFiles KazurFiles = {Extensions, std::size(Extensions), 3, true};
+const FamilyFiles KazurFiles = {Extensions, std::size(Extensions), 3, true, KazurTemplate};
 
 }  // namespace ondravel

@@ -121,7 +121,7 @@ bool KazurRecords::Identify(char* baseName) {
     std::memset(context_.IdentRecord, 0, sizeof(context_.IdentRecord));
     std::memcpy(context_.IdentRecord, exchange_.Answer(), GiAnswerLength);
     context_.ModelCode = static_cast<char>(exchange_.Answer()[60]);
-    ComposeFileName(baseName, context_.IdentRecord, true);
+    ComposeFileName(baseName, context_.IdentRecord, KazurFiles);
     if (BlockProtocol()) {
         uint8_t request[HrRequestLength];
         BuildHrRequest(request, HrSelectorStart);

@@ -11,8 +11,6 @@ class Deadline {
   public:
     Deadline(const LinkClock& clock, int milliseconds)
         : clock_(clock), end_(clock.Now() + std::chrono::milliseconds(milliseconds)) {}
-    // For the platform's sockets calls, which have no link at hand: the same monotonic clock.
-    explicit Deadline(int milliseconds) : Deadline(LinkClock(), milliseconds) {}
 
     bool Expired() const { return clock_.Now() >= end_; }
     // Milliseconds left, rounded up, never negative.

@@ -5,7 +5,6 @@
 // without touching the rules themselves.
 
 #include <chrono>
-#include <thread>
 
 #include "link/TimeSource.h"
 
@@ -15,11 +14,11 @@ class LinkClock {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
-    // `source` null: the machine's steady clock. The source outlives every copy of the clock.
-    explicit LinkClock(TimeSource* source = nullptr) : source_(source) {}
+    // The source (the download's environment gives it) outlives every copy of the clock.
+    explicit LinkClock(TimeSource& source) : source_(&source) {}
 
     // The monotonic time: a wall clock set back or forward never lengthens or shortens a wait.
-    TimePoint Now() const { return source_ != nullptr ? source_->Now() : std::chrono::steady_clock::now(); }
+    TimePoint Now() const { return source_->Now(); }
 
     // Milliseconds from now until `end`, rounded up, never negative.
     int MsUntil(TimePoint end) const {
@@ -27,17 +26,8 @@ class LinkClock {
         return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
     }
 
-    // Lets `ms` milliseconds pass: a sleep on the steady clock, the source's own pause otherwise.
-    void Pause(int ms) const {
-        if (source_ != nullptr) {
-            source_->Pause(ms);
-        } else if (ms > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        }
-    }
-
-    // The source handed over (null: the steady clock).
-    TimeSource* Source() const { return source_; }
+    // Lets `ms` milliseconds pass, as the source lets them.
+    void Pause(int ms) const { source_->Pause(ms); }
 
   private:
     TimeSource* source_;

@@ -1,6 +1,7 @@
 #pragma once
 // Where a link's trace lines, frame dumps and count of received bytes go: the trace its owner gives it
-// (the one of the download it serves; there is no default), and the download's counter. Both port
+// (the one of the download it serves; there is no default), and the download's counter; and the clock
+// its waits read, on the time source of the download's environment. Both port
 // classes take this as their base, so their code traces and counts the same way. The link's own lines
 // go through the Log* members, whose names differ from the program trace's free functions (Trace.h),
 // so that no line of a link can reach the program's trace by a missing qualifier.
@@ -18,7 +19,7 @@ namespace ondravel {
 
 class LinkSinks {
   public:
-    explicit LinkSinks(Trace& trace) : Tracer(&trace) {}
+    LinkSinks(Trace& trace, TimeSource& time) : Tracer(&trace), Clock(time) {}
 
     // Where the link's trace lines and frame dumps go; never null.
     Trace* Tracer;

@@ -67,9 +67,7 @@ int AdapterSockets::BeginConnectIpv6(intptr_t socket, const uint8_t* address, ui
 }
 
 NetworkPortParameter::NetworkPortParameter(Trace& trace, LinkEnvironment& environment)
-    : LinkSinks(trace), sockets_(environment.MakeSockets()) {
-    Clock = LinkClock(&environment.Time());
-}
+    : LinkSinks(trace, environment.Time()), sockets_(environment.MakeSockets()) {}
 
 int NetworkPortParameter::Startup() {
     if (StartupState == 2) {

@@ -215,7 +215,9 @@ void EndConnect(intptr_t socket) {
 // MSG_NOSIGNAL: a peer that has gone away gives an error here instead of SIGPIPE ending the program.
 bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs, unsigned* error) {
     const int fd = Fd(socket);
-    const Deadline limit(limitMs);
+    // The system's sockets wait on the machine's own clock, whatever clock the link reads.
+    SteadyTime steady;
+    const Deadline limit(LinkClock(steady), limitMs);
     int sent = 0;
     while (sent < count) {
         const ssize_t n =

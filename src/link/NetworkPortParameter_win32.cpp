@@ -250,7 +250,9 @@ void EndConnect(intptr_t socket) {
 
 bool SendOnSocket(intptr_t socket, const uint8_t* bytes, int count, int limitMs, unsigned* error) {
     const SOCKET s = AsSocket(socket);
-    const Deadline limit(limitMs);
+    // The system's sockets wait on the machine's own clock, whatever clock the link reads.
+    SteadyTime steady;
+    const Deadline limit(LinkClock(steady), limitMs);
     int sent = 0;
     while (sent < count) {
         // Only a socket with room is written to, so the blocking send cannot outlast the limit.

@@ -33,12 +33,10 @@ bool SpeedChangeAccepted(const uint8_t* answer) {
 }  // namespace
 
 SerialPortParameter::SerialPortParameter(Trace& trace, LinkEnvironment& environment)
-    : LinkSinks(trace),
+    : LinkSinks(trace, environment.Time()),
       line_(environment.MakeSerialLine()),
       PortHandle(line_->Port),
-      IoEvent(line_->IoEvent) {
-    Clock = LinkClock(&environment.Time());
-}
+      IoEvent(line_->IoEvent) {}
 
 bool SerialPortParameter::Open(int speedIndex) {
     Close();

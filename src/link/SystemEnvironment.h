@@ -10,13 +10,6 @@
 
 namespace ondravel {
 
-// The machine's steady clock, paused by sleeping.
-class SteadyTime final : public TimeSource {
-  public:
-    TimePoint Now() const override;
-    void Pause(int ms) override;
-};
-
 // The links' part: the steady clock, the system's port (SystemSerialLine.h) and sockets
 // (SystemAdapterSockets.h).
 class SystemLinkEnvironment final : public LinkEnvironment {

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "base/AppGlobals.h"
+#include "base/ApplicationTitle.h"
 #include "base/FileSystem.h"
 #include "base/Folders.h"
-#include "base/PortText.h"
 #include "base/Trace.h"
 #include "program/DebugConsole.h"
 #include "program/SingleInstance.h"

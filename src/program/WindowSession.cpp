@@ -1,6 +1,6 @@
 #include "program/WindowSession.h"
 
-#include "base/PortText.h"
+#include "base/ApplicationTitle.h"
 
 namespace ondravel {
 

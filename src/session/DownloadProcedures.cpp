@@ -34,7 +34,7 @@ namespace {
 // False, after its box, when the stamped base name leaves no room in the output file name for the
 // serial number (or "QTV") and an extension.
 bool CheckBaseNameFits(const char* baseName, const FamilyFiles& files, DownloadUi& ui) {
-    if (BaseNameFits(baseName, files.SerialInName)) {
+    if (BaseNameFits(baseName, files)) {
         return true;
     }
     ui.ShowMessageBox(Format(NameTooLongText, baseName).c_str(), DownloadCaption, MessageIcon::Error);

@@ -33,6 +33,23 @@ PlanResult ReplaceSameSecondFiles(const std::string& stamped, const FamilyFiles&
 
 }  // namespace
 
+bool FindRequestFamily(DownloadRequest* request, DownloadContext& context, UpsIdentity* found) {
+    *found = UpsIdentity();
+    if (!request->FindFamily) {
+        return true;
+    }
+    IdentifyAsk ask;
+    ask.SerialPortQuietUntil = context.SerialPortQuietUntil;
+    *found = IdentifyUps(request->Link, context.Environment(), context.TraceSink(), context.Cancel, ask);
+    context.SerialPortQuietUntil = found->SerialPortQuietUntil;
+    if (!found->Answered) {
+        return false;
+    }
+    request->Family = found->Family;
+    request->FindFamily = false;
+    return true;
+}
+
 bool CheckNameGiven(const std::string& name, DownloadUi& ui) {
     if (!name.empty()) {
         return true;

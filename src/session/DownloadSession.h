@@ -12,6 +12,7 @@
 #include "download/DownloadContext.h"
 #include "download/DownloadRequest.h"
 #include "session/DownloadProcedures.h"
+#include "session/IdentifyUps.h"
 #include "session/StampTime.h"
 
 namespace ondravel {
@@ -40,6 +41,15 @@ using StampClock = std::tm (*)();
 
 // False, after the box "Filename cannot be empty!", when `name` is empty.
 bool CheckNameGiven(const std::string& name, DownloadUi& ui);
+
+// The first step of a request that leaves its family to be found (FindFamily), before its name is
+// made from the family's template and before PlanDownload: the UPS on the request's link is identified
+// (IdentifyUps.h) on the context's environment, trace and stop request, from the context's
+// SerialPortQuietUntil on, which it moves on as a download does; the request then names the family
+// found and no longer asks for one to be found. False when nothing answered (the request unchanged);
+// `found` says what answered, or what was tried and why nothing did. A request that names its family
+// is left as it is (true, nothing sent).
+bool FindRequestFamily(DownloadRequest* request, DownloadContext& context, UpsIdentity* found);
 
 // Every step before the download: the name check; the existing-file questions of the name as given,
 // one for each file of the family's table asked about so (KAZUR .khd .khe .kcf, VORNE .his .ram); the

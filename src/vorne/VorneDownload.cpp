@@ -3,6 +3,7 @@
 #include "download/DownloadUi.h"
 #include "download/FileNaming.h"
 #include "download/Progress.h"
+#include "vorne/VorneFiles.h"
 #include "vorne/VorneHistory.h"
 #include "vorne/VorneHistoryExchange.h"
 #include "vorne/VorneLinkRules.h"
@@ -18,7 +19,7 @@ constexpr int VorneSpeedIndex = 1;  // 9600 baud
 // The VORNE name takes no serial number: the marker becomes "QTV".
 void ComposeVorneName(char* baseName) {
     const uint8_t noIdent[IdentRecordSize] = {};
-    ComposeFileName(baseName, noIdent, false);
+    ComposeFileName(baseName, noIdent, VorneFiles);
 }
 
 // The memory step's result: all blocks in the file, or errors.

@@ -10,6 +10,7 @@ constexpr const char* Extensions[] = {HistoryExtension, MemoryExtension};
 
 }  // namespace
 
-const FamilyFiles VorneFiles = {Extensions, std::size(Extensions), std::size(Extensions), false};
+const FamilyFiles VorneFiles = {Extensions, std::size(Extensions), std::size(Extensions), false,
+                                VorneTemplate};
 
 }  // namespace ondravel

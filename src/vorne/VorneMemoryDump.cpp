@@ -68,7 +68,7 @@ void StoreMemoryBlock(DownloadContext& context, Progress& progress, int block, c
 
 void PauseBetweenBlocks(const DownloadContext& context, const VorneLinkRules& rules) {
     if (rules.pausesBetweenBlocks) {
-        LinkClock(&context.Environment().Link().Time()).Pause(context.SerialBlockPauseMs);
+        context.Environment().Link().Time().Pause(context.SerialBlockPauseMs);
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/PortText.h"
+#include "base/ApplicationTitle.h"
 #include "program/WindowSession.h"
 #include "win32/MessageBoxes.h"
 #include "win32/TFormDownload.h"

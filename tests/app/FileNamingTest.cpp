@@ -41,7 +41,7 @@ std::string Compose(const std::string& name, const std::string& serial, bool use
     char buffer[300];
     std::memset(buffer, 'Z', sizeof buffer);
     std::memcpy(buffer, name.c_str(), name.size() + 1);
-    ComposeFileName(buffer, Ident(serial).data(), useSerial);
+    ComposeFileName(buffer, Ident(serial).data(), useSerial ? KazurFiles : VorneFiles);
     EXPECT_EQ(buffer[256], 'Z') << "wrote past the 256-byte base name";
     return buffer;
 }
@@ -69,7 +69,7 @@ TEST(FileNaming, FamilySwitchReplacesTheFileNameAfterTheLastSeparator) {
         {"", true, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ReplaceTemplate(c.text, c.kazur), c.expected) << c.text;
+        EXPECT_EQ(ReplaceTemplate(c.text, c.kazur ? KazurFiles : VorneFiles), c.expected) << c.text;
     }
 }
 
@@ -198,15 +198,15 @@ TEST(FileNaming, NameFitsWhenTheLongestSerialAndAnExtensionStillFit) {
         {std::string(300, 'n'), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BaseNameFits(c.name.c_str()), c.fits) << c.name.size() << ": " << c.name;
+        EXPECT_EQ(BaseNameFits(c.name.c_str(), KazurFiles), c.fits) << c.name.size() << ": " << c.name;
     }
     // A VORNE name only ever receives "QTV": "(QTV)" shrinks by 2, so 197 characters still fit.
     const auto vorne = [&](size_t length) {
         return folder + std::string(length - folder.size() - 5 - stamp.size(), 'n') + "(QTV)" + stamp;
     };
-    EXPECT_TRUE(BaseNameFits(vorne(197).c_str(), false));
-    EXPECT_FALSE(BaseNameFits(vorne(198).c_str(), false));
-    EXPECT_FALSE(BaseNameFits(vorne(197).c_str(), true));
+    EXPECT_TRUE(BaseNameFits(vorne(197).c_str(), VorneFiles));
+    EXPECT_FALSE(BaseNameFits(vorne(198).c_str(), VorneFiles));
+    EXPECT_FALSE(BaseNameFits(vorne(197).c_str(), KazurFiles));
 }
 
 // Records the captions of the questions too.

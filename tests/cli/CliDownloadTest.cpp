@@ -211,15 +211,26 @@ TEST_F(CliTest, LinkThatCannotBeOpenedIsReported) {
     ASSERT_EQ(bind(closedPort, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ASSERT_EQ(getsockname(closedPort, reinterpret_cast<sockaddr*>(&address), &length), 0);
     const std::string target = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    // After the system's text, what was tried and what to check.
+    const std::string refused =
+        ": the adapter took no connection. Check its address and port, its power and the "
+        "network, then try ondravel-cli --identify --network " +
+        target;
 
     const struct {
         std::vector<std::string> args;
         std::vector<std::string> lines;
     } cases[] = {
-        {{"--network", target, "--kazur"}, {"Cannot connect to " + target}},
-        {{"--network", target, "--vorne"}, {"Cannot connect to " + target}},
+        {{"--network", target, "--kazur"},
+         {"Cannot connect to " + target, "Tried KAZUR on adapter " + target + refused}},
+        {{"--network", target, "--vorne"},
+         {"Cannot connect to " + target, "Tried VORNE on adapter " + target + refused}},
         {{"--serial", Out() + "/no-such-tty", "--kazur"},
-         {"Cannot open serial port", "No such device: " + Out() + "/no-such-tty"}},
+         {"Cannot open serial port", "No such device: " + Out() + "/no-such-tty",
+          "Tried KAZUR on port " + Out() +
+              "/no-such-tty at 1200, 9600 and 115200 baud: the port could not be opened. Check the device "
+              "name "
+              "and its permissions"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.front());

@@ -19,7 +19,11 @@ TEST_F(CliTest, BadArgumentsAreUsageErrorsThatTouchNothing) {
     const UsageCase cases[] = {
         {{}, "a link is needed"},
         {{"--kazur"}, "a link is needed"},
-        {{"--serial", "COM1"}, "a family is needed"},
+        {{"--serial", "COM1", "--records", "events"}, "--records needs its family"},
+        {{"--identify"}, "--identify needs a link"},
+        {{"--identify", "--serial", "COM1", "--network", "10.0.0.5"}, "--identify takes one link"},
+        {{"--identify", "--serial", "COM1", "--kazur"}, "--kazur does not go with --identify"},
+        {{"--identify", "--network", ":34000"}, "--network needs the adapter's address"},
         {{"--serial", "COM1", "--kazur", "--records", "events,history"}, "unknown record kind 'history'"},
         {{"--serial", "COM1", "--vorne", "--records", "config"}, "unknown record kind 'config'"},
         {{"--serial", "COM1", "--kazur", "--max-speed", "9600"}, "--max-speed must be 19200 or 115200"},

@@ -76,28 +76,17 @@ int ClosedPort() {
 
 }  // namespace
 
-class DialogDownloadTest : public QObject {
+class DialogDownloadTest : public DialogFixture {
     Q_OBJECT
 
-    std::unique_ptr<DialogHarness> h;
-
   private slots:
-    void init() {
-        h = std::make_unique<DialogHarness>();
-        h->Open();
-    }
-    void cleanup() { h.reset(); }
-
     void wholeKazurDownloadOverASerialPort() {
         SimOptions options;
         options.personality = "kazur-block";
         Simulator ups(options);
         QVERIFY(ups.StartPty());
 
-        QComboBox* ports = h->Combo("ComboBoxSerial");
-        ports->setFocus();
-        QTest::keyClick(ports, Qt::Key_End);
-        QTest::keyClicks(h->Edit("EditOtherPort"), QString::fromStdString(ups.DevicePath()));
+        h->ChooseOtherPort(QString::fromStdString(ups.DevicePath()));
         h->Edit("EditEvent")->setText(QString::fromStdString(h->data.File("(SN)_[date]_[time]")));
         bool progressSeen = false;
         h->boxes.onBox = [&](const RecordedBox&) { progressSeen = progressSeen || FormProgress != nullptr; };

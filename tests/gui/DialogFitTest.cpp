@@ -33,18 +33,14 @@ int ComboTextRoom(QComboBox* combo) {
 
 }  // namespace
 
-class DialogFitTest : public QObject {
+class DialogFitTest : public DialogFixture {
     Q_OBJECT
-
-    std::unique_ptr<DialogHarness> h;
 
   private slots:
     void init() {
-        h = std::make_unique<DialogHarness>();
-        h->Open();
+        DialogFixture::init();
         h->Get<QPushButton>("BtnAdvanced")->click();  // every control enabled, as it can be seen
     }
-    void cleanup() { h.reset(); }
 
     void fontHasTheWidthsTheLayoutWasMadeFor() {
         const QString family = QFontInfo(DialogFont()).family();

@@ -1,5 +1,6 @@
 #include "DialogHarness.h"
 
+#include <QApplication>
 #include <QTest>
 #include <cstdlib>
 
@@ -49,8 +50,34 @@ void DialogHarness::ChooseNetwork(const QString& address, const QString& port) c
     Edit("EditPort")->setText(port);
 }
 
+void DialogHarness::ChooseOtherPort(const QString& port) const {
+    QComboBox* ports = Combo("ComboBoxSerial");
+    ports->setFocus();
+    QTest::keyClick(ports, Qt::Key_End);
+    QTest::keyClicks(Edit("EditOtherPort"), port);
+}
+
+bool DialogHarness::Activate() const {
+    dialog->activateWindow();
+    return QTest::qWaitForWindowActive(dialog.get());
+}
+
 std::string DialogHarness::Config() const {
     return ReadFile(ConfigPath());
+}
+
+QString DialogFixture::Focus() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus->objectName() : QString("none");
+}
+
+void DialogFixture::init() {
+    h = std::make_unique<DialogHarness>();
+    h->Open();
+}
+
+void DialogFixture::cleanup() {
+    h.reset();
 }
 
 }  // namespace ondravel

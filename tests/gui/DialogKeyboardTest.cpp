@@ -12,10 +12,8 @@
 
 namespace ondravel {
 
-class DialogKeyboardTest : public QObject {
+class DialogKeyboardTest : public DialogFixture {
     Q_OBJECT
-
-    std::unique_ptr<DialogHarness> h;
 
     // A key pressed and released as a user does: at the widget with the focus. An access key clicks
     // its button after a short animation, during which the button is shown down: the events are let
@@ -32,19 +30,12 @@ class DialogKeyboardTest : public QObject {
                            [](const QAbstractButton* b) { return b->isDown(); });
     }
     void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
-    QString Focus() const {
-        QWidget* focus = QApplication::focusWidget();
-        return focus != nullptr ? focus->objectName() : QString("none");
-    }
 
   private slots:
     void init() {
-        h = std::make_unique<DialogHarness>();
-        h->Open();
-        h->dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(h->dialog.get()));
+        DialogFixture::init();
+        QVERIFY(h->Activate());
     }
-    void cleanup() { h.reset(); }
 
     void everyControlIsReachedAndWorkedByKeys() {
         QCOMPARE(Focus(), QString("ComboBoxSerial"));

@@ -16,14 +16,6 @@ namespace ondravel {
 
 namespace {
 
-// Chooses "OTHER PORT..." with the simulator's device, as a user types it.
-void ChoosePort(DialogHarness& h, const std::string& device) {
-    QComboBox* ports = h.Combo("ComboBoxSerial");
-    ports->setFocus();
-    QTest::keyClick(ports, Qt::Key_End);
-    QTest::keyClicks(h.Edit("EditOtherPort"), QString::fromStdString(device));
-}
-
 // The files the Linux command-line program writes from a simulated UPS like `options`, into `folder`.
 bool CommandLineDownload(const SimOptions& options, const std::string& folder, const std::string& ownFolder) {
     Simulator ups(options);
@@ -51,18 +43,10 @@ std::string Comparable(const std::string& name, const std::string& contents) {
 
 }  // namespace
 
-class DialogOutputTest : public QObject {
+class DialogOutputTest : public DialogFixture {
     Q_OBJECT
 
-    std::unique_ptr<DialogHarness> h;
-
   private slots:
-    void init() {
-        h = std::make_unique<DialogHarness>();
-        h->Open();
-    }
-    void cleanup() { h.reset(); }
-
     void theDefaultNameWorksOnTheFirstRun() {
         const std::string dataFolder = h->data.File("Tavimo");
         QVERIFY(!FileExists(dataFolder));
@@ -71,7 +55,7 @@ class DialogOutputTest : public QObject {
         options.personality = "kazur-block";
         Simulator ups(options);
         QVERIFY(ups.StartPty());
-        ChoosePort(*h, ups.DevicePath());
+        h->ChooseOtherPort(QString::fromStdString(ups.DevicePath()));
 
         h->Click(h->Button("BtnOk"));
         QVERIFY(QTest::qWaitFor([&] { return !h->dialog->isVisible(); }, 60000));
@@ -122,7 +106,7 @@ class DialogOutputTest : public QObject {
         options.personality = "kazur-block";
         Simulator ups(options);
         QVERIFY(ups.StartPty());
-        ChoosePort(*h, ups.DevicePath());
+        h->ChooseOtherPort(QString::fromStdString(ups.DevicePath()));
         const QString name = path + "/(SN)_[date]_[time]";
         h->Edit("EditEvent")->setText(name);
 
@@ -145,7 +129,7 @@ class DialogOutputTest : public QObject {
         options.personality = "kazur-block";
         Simulator ups(options);
         QVERIFY(ups.StartPty());
-        ChoosePort(*h, ups.DevicePath());
+        h->ChooseOtherPort(QString::fromStdString(ups.DevicePath()));
         h->Edit("EditEvent")->setText(QString::fromStdString(h->data.File("(SN)_[date]_[time]")));
         {
             const FileSizeLimit limit(2000);  // the .khe (1,379 bytes) fits, the .khd (2,295) does not

@@ -14,24 +14,14 @@
 
 namespace ondravel {
 
-class DialogTypingTest : public QObject {
+class DialogTypingTest : public DialogFixture {
     Q_OBJECT
-
-    std::unique_ptr<DialogHarness> h;
-
-    QString Focus() const {
-        QWidget* focus = QApplication::focusWidget();
-        return focus != nullptr ? focus->objectName() : QString("none");
-    }
 
   private slots:
     void init() {
-        h = std::make_unique<DialogHarness>();
-        h->Open();
-        h->dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(h->dialog.get()));
+        DialogFixture::init();
+        QVERIFY(h->Activate());
     }
-    void cleanup() { h.reset(); }
 
     void aPortNameTypedAnywhereNeverClosesTheDialog() {
         // Every control that can take the focus: Advanced opens the network and VORNE controls, Maximum

@@ -53,18 +53,10 @@ QStringList Items(QComboBox* combo) {
 
 }  // namespace
 
-class TFormDownloadTest : public QObject {
+class TFormDownloadTest : public DialogFixture {
     Q_OBJECT
 
-    std::unique_ptr<DialogHarness> h;
-
   private slots:
-    void init() {
-        h = std::make_unique<DialogHarness>();
-        h->Open();
-    }
-    void cleanup() { h.reset(); }
-
     void firstRunWithoutSettings() {
         TFormDownload* dialog = h->dialog.get();
         QCOMPARE(dialog->windowTitle(), QString("Ondravel - Version 3.0.1"));
@@ -396,10 +388,7 @@ class TFormDownloadTest : public QObject {
     }
 
     void aPortTextThatIsNoNumberKeepsTheDialogOpen() {
-        QComboBox* ports = h->Combo("ComboBoxSerial");
-        ports->setFocus();
-        QTest::keyClick(ports, Qt::Key_End);
-        QTest::keyClicks(h->Edit("EditOtherPort"), "abc");
+        h->ChooseOtherPort("abc");
         h->Edit("EditEvent")->setText(QString::fromStdString(h->data.File("(SN)_[date]_[time]")));
         h->Click(h->Button("BtnOk"));
         QVERIFY(QTest::qWaitFor([&] { return !h->dialog->IsDownloading(); }, 10000));

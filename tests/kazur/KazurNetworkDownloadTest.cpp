@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "base/PortText.h"
 #include "download/DownloadUi.h"
+#include "download/LinkTarget.h"
 #include "kazur/KazurWriters.h"
 #include "support/KazurFixture.h"
 #include "support/TraceCapture.h"

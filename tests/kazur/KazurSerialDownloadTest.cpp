@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/PortText.h"
 #include "download/DownloadUi.h"
+#include "download/LinkTarget.h"
 #include "kazur/KazurRecords.h"
 #include "link/SerialPortParameter.h"
 #include "support/KazurFixture.h"
