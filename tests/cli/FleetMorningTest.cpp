@@ -179,6 +179,45 @@ TEST_F(CliTest, FleetFromAPipeReachesHostNames) {
         << missing.err;
 }
 
+// Lines without a family: each UPS is identified first and downloaded as the family that answered, its
+// files those of a line that names the family; where nothing answers, the site fails saying so.
+TEST_F(CliTest, FleetLinesWithoutAFamilyAreIdentifiedFirst) {
+    const auto kazur = StartTcpUps("kazur-memory");
+    const auto vorne = StartTcpUps("vorne");
+    WriteFile(Out() + "/fleet.csv", "name,link,family\nnamed," + Address(*kazur) + ",kazur\nfound-k," +
+                                        Address(*kazur) + ",\nfound-v," + Address(*vorne) +
+                                        "\nnowhere,127.0.0.1:1,\n");
+    const CliResult result = RunCli(Invocation({"--fleet", "fleet.csv", "--out", "sites", "--jobs", "1"}));
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    std::map<std::string, FleetReportRow> report = ReportBySite(Out() + "/sites/fleet-report.csv");
+    ASSERT_EQ(report.size(), 4u);
+    for (const char* site : {"named", "found-k"}) {
+        SCOPED_TRACE(site);
+        EXPECT_EQ(report[site].at("result"), "ok") << report[site].at("message");
+        EXPECT_EQ(report[site].at("family"), "kazur");
+        EXPECT_EQ(report[site].at("kazur_kind"), "memory");
+        EXPECT_EQ(report[site].at("serial_number"), "KZ1234567890123");
+        EXPECT_EQ(report[site].at("files"), "3");
+    }
+    // The same extensions, the same sizes: the same download.
+    const auto sizes = [&](const std::string& site) {
+        std::map<std::string, size_t> by;
+        for (const std::string& name : ListFolder(Out() + "/sites/" + site)) {
+            by[name.substr(name.rfind('.'))] = ReadFile(Out() + "/sites/" + site + "/" + name).size();
+        }
+        return by;
+    };
+    EXPECT_EQ(sizes("found-k"), sizes("named"));
+    EXPECT_EQ(report["found-v"].at("result"), "ok") << report["found-v"].at("message");
+    EXPECT_EQ(report["found-v"].at("family"), "vorne");
+    EXPECT_EQ(report["found-v"].at("kazur_kind"), "");
+    EXPECT_EQ(report["found-v"].at("files"), "2");
+    EXPECT_EQ(report["nowhere"].at("result"), "failed");
+    EXPECT_EQ(report["nowhere"].at("reason"), "refused");
+    EXPECT_EQ(report["nowhere"].at("message"),
+              "Nothing answered on adapter 127.0.0.1:1: VORNE, KAZUR (no connection to the adapter)");
+}
+
 // An adapter on IPv6, written in brackets, is reached as one on IPv4 is; the single download's
 // --network takes the same text.
 TEST_F(CliTest, FleetReachesAnAdapterOnIpv6) {
