@@ -156,7 +156,8 @@ Separator ChooseSeparator(const std::string& line) {
             continue;
         }
         const std::string first = Trimmed(line.substr(0, at));
-        if (!first.empty() && first.find_first_of(" \t") == std::string::npos) {
+        const bool header = Lower(first) == "site name";  // a header's first column may hold a blank
+        if (!first.empty() && (first.find_first_of(" \t") == std::string::npos || header)) {
             return separator;
         }
     }

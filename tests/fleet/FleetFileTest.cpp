@@ -58,6 +58,10 @@ TEST(FleetFile, EverySpellingOfOneInventoryReadsAsTheSameSites) {
          "\xEF\xBB\xBFname,link,family,records,max-speed\r\n"
          "north,10.20.0.15:34001,kazur,\"events,data\",\r\nsouth,ups-plant3.example,vorne,history,\r\n"
          "east,serial:/dev/ttyUSB0,kazur,config,115200\r\nwest,[::1]:34002,,,\r\n"},
+        {"semicolons, a header whose first column has a blank",
+         "Site "
+         "Name;Address\nnorth;10.20.0.15:34001;kazur;events,data\nsouth;ups-plant3.example;vorne;history\n"
+         "east;serial:/dev/ttyUSB0;kazur;config;115200\nwest;[::1]:34002\n"},
         {"semicolons with a header",
          "Site;Address;Family;Records;Max-Speed\nnorth;10.20.0.15:34001;kazur;"
          "events,data\nsouth;ups-plant3.example;vorne;history\n"
