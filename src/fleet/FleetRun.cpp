@@ -128,6 +128,7 @@ std::string FleetRun::SiteFolder(const FleetSite& site) const {
 void FleetRun::Run(const std::function<void()>& tick, int tickMs) {
     started_ = Clock::now();
     runName_ = options_.RunName.empty() ? IsoLocalTimeNowMs() : options_.RunName;
+    ResolveHostNames();
     const size_t workers = std::min(sites_.size(), static_cast<size_t>(std::max(1, options_.Jobs)));
     std::vector<std::thread> threads;
     threads.reserve(workers);
@@ -154,6 +155,27 @@ void FleetRun::Run(const std::function<void()>& tick, int tickMs) {
     }
     for (std::thread& thread : threads) {
         thread.join();
+    }
+}
+
+void FleetRun::ResolveHostNames() {
+    for (size_t i = 0; i < sites_.size() && !cancel_.Requested(); ++i) {
+        const LinkTarget& link = sites_[i].Link;
+        if (link.Way != LinkWay::Network || !IsHostName(link.Host)) {
+            continue;
+        }
+        std::string address;
+        std::string reason;
+        const bool resolved = ResolveAdapterHost(link.Host, &address, &reason);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (resolved) {
+            slots_[i].address = address;
+            LinkTarget numeric = link;
+            numeric.Host = address;
+            slots_[i].device = SamePortKey(numeric);
+        } else {
+            slots_[i].unresolved = reason.empty() ? "no address" : reason;
+        }
     }
 }
 
@@ -266,17 +288,22 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
         result.Message = "Cannot make folder " + folder;
         return ended(result);
     }
-    // A host name is resolved once, before the link opens; the link then goes to the address found.
+    // The link goes to the address its host name resolved to as the run started.
     LinkTarget link = site.Link;
-    if (link.Way == LinkWay::Network && IsHostName(link.Host)) {
-        std::string address;
-        std::string reason;
-        if (!ResolveAdapterHost(link.Host, &address, &reason)) {
-            result.State = FleetSiteState::Failed;
-            result.Reason = FleetReason::Unresolved;
-            result.Message = "Cannot resolve " + link.Host + ": " + reason;
-            return ended(result);
-        }
+    std::string address;
+    std::string unresolved;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        address = slots_[index].address;
+        unresolved = slots_[index].unresolved;
+    }
+    if (!unresolved.empty()) {
+        result.State = FleetSiteState::Failed;
+        result.Reason = FleetReason::Unresolved;
+        result.Message = "Cannot resolve " + link.Host + ": " + unresolved;
+        return ended(result);
+    }
+    if (!address.empty()) {
         result.Link = site.LinkText + " (" + address + ")";
         link.Host = address;
     }
