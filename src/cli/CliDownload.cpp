@@ -10,6 +10,7 @@
 #include "download/FileNaming.h"
 #include "download/LinkTarget.h"
 #include "fleet/InterruptedText.h"
+#include "link/SystemAdapterSockets.h"
 #include "session/DownloadSession.h"
 #include "session/WhatToCheck.h"
 
@@ -22,7 +23,8 @@ namespace {
 void ExplainLinkNotOpened(const CliOptions& options, const std::string& notConnected, std::FILE* err) {
     if (!notConnected.empty()) {
         std::fprintf(err, "%s\n", notConnected.c_str());
-        if (!IsDottedQuad(options.Link.Host)) {
+        if (!IsDottedQuad(options.Link.Host) && !IsHostName(options.Link.Host) &&
+            !IsIpv6Text(options.Link.Host)) {
             std::fprintf(err, "The adapter's address must be numeric, as in 192.168.1.20\n");
         }
         return;
@@ -120,6 +122,17 @@ int RunCliDownload(const CliOptions& options, TerminalUi& ui, DownloadContext& c
     request.FindFamily = options.FindFamily;
     request.Link = options.Link;
     request.Records = options.Records;
+    // A host name is resolved once, before anything else: a name that does not resolve
+    // leaves every file alone; the link goes to the address found.
+    if (request.Link.Way == LinkWay::Network && IsHostName(request.Link.Host)) {
+        std::string address;
+        std::string reason;
+        if (!ResolveAdapterHost(request.Link.Host, &address, &reason)) {
+            std::fprintf(err, "Cannot resolve %s: %s\n", request.Link.Host.c_str(), reason.c_str());
+            return ExitDownloadFailed;
+        }
+        request.Link.Host = address;
+    }
     if (request.FindFamily) {
         const int found = FindFamily(&request, ui, context, err);
         if (found != ExitDownloaded) {

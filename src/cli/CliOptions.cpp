@@ -13,6 +13,7 @@ namespace ondravel {
 namespace {
 
 constexpr int MaxJobs = 1024;
+constexpr int MaxRetries = 10;
 
 // Which command an option belongs to.
 enum OptionUse : unsigned { ForDownload = 1, ForFleet = 2 };
@@ -42,6 +43,17 @@ bool CheckJobsValue(const std::string& text, std::string* error) {
     return ParseJobs(text, nullptr, error);
 }
 
+// --retry N, N from 0 to MaxRetries.
+bool CheckRetryValue(const std::string& text, std::string* error) {
+    const bool digits =
+        !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || std::stoi(text) > MaxRetries) {
+        *error = "--retry must be a number from 0 to " + std::to_string(MaxRetries) + ", not '" + text + "'";
+        return false;
+    }
+    return true;
+}
+
 struct OptionRule {
     const char* name;
     bool takesValue;
@@ -55,7 +67,8 @@ const OptionRule Options[] = {
     {"--vorne", false, ForDownload, nullptr},  {"--records", true, ForDownload, nullptr},
     {"--name", true, ForDownload, nullptr},    {"--yes", false, ForDownload | ForFleet, nullptr},
     {"--fleet", true, ForFleet, nullptr},      {"--jobs", true, ForFleet, &CheckJobsValue},
-    {"--out", true, ForFleet, nullptr},
+    {"--out", true, ForFleet, nullptr},        {"--retry", true, ForFleet, &CheckRetryValue},
+    {"--rerun", true, ForFleet, nullptr},      {"--json", false, ForFleet, nullptr},
 };
 
 const OptionRule* FindOption(const std::string& name, OptionUse use) {
@@ -101,7 +114,7 @@ std::string Shown(const std::string& arg) {
 std::string NotAnOption(const std::string& arg, OptionUse use) {
     const std::string name = OptionName(arg);
     if (use == ForFleet) {
-        return Clash(Shown(arg), "--fleet", "--jobs, --out and --yes go with it");
+        return Clash(Shown(arg), "--fleet", "--jobs, --out, --yes, --retry, --rerun and --json go with it");
     }
     if (FindOption(name, ForFleet) != nullptr) {
         return Clash(name, "a single download", "it goes with --fleet");
@@ -168,6 +181,10 @@ bool ApplyNetwork(const std::string& target, LinkTarget* link, std::string* erro
             return false;
         case LinkTextError::LeadingZero:
             *error = LeadingZeroText(link->Host);
+            return false;
+        case LinkTextError::BadAddress:
+            *error = "--network: bad address '" + ShownText(target) +
+                     "' (a numeric address as in 192.168.1.20, a host name, or [IPv6]:PORT)";
             return false;
         case LinkTextError::NoDevice:
         case LinkTextError::None:
@@ -239,6 +256,13 @@ bool ApplyFleet(const std::map<std::string, std::string>& given, CliOptions* opt
         *error = "--out needs a folder";
         return false;
     }
+    const auto retry = given.find("--retry");
+    if (retry != given.end()) {
+        options->Fleet.Retries = std::stoi(retry->second);
+    }
+    const auto rerun = given.find("--rerun");
+    options->RerunReport = rerun != given.end() ? rerun->second : std::string();
+    options->Json = given.count("--json") != 0;
     options->Fleet.Debug = options->Debug;
     options->Fleet.ReplaceExisting = options->AssumeYes;
     return true;
@@ -386,6 +410,7 @@ std::string CliUsageText() {
            "               [--records LIST] [--name TEMPLATE] [--yes]\n"
            "  ondravel-cli [--debug] --identify (--serial DEVICE | --network HOST[:PORT])\n"
            "  ondravel-cli [--debug] --fleet FILE [--jobs N] [--out DIR] [--yes]\n"
+           "               [--retry N] [--rerun REPORT] [--json]\n"
            "  ondravel-cli [--debug] --scan [TARGET ...] [--scan-file FILE] [--json]\n"
            "               [--write-fleet FILE [--yes]] [--jobs N]\n"
            "  ondravel-cli --list-ports | --help | --version\n"
@@ -399,8 +424,8 @@ std::string CliUsageText() {
            std::string(SerialDeviceUsage()) +
            "  --max-speed S          KAZUR: ask the UPS to move to S baud instead of 9600\n"
            "  --network HOST[:PORT]  a Linkar network adapter with Serial Network\n"
-           "                         Tunneling: its numeric address and TCP port\n"
-           "                         (default 34000)\n"
+           "                         Tunneling: its numeric address, host name or\n"
+           "                         [IPv6 address], and TCP port (default 34000)\n"
            "  --kazur, --vorne       the UPS's protocol family; left out, the UPS is\n"
            "                         identified first and downloaded as what answers\n"
            "  --identify             say what answers on the link (family, kind, serial\n"
@@ -416,13 +441,24 @@ std::string CliUsageText() {
            "                         serial number (KAZUR) or QTV, \"[...\" the date and time\n"
            "  --yes                  replace existing output files without asking\n"
            "  --list-ports           print the serial devices present, one a line, and end\n"
-           "  --fleet FILE           download every site the file lists, one a line: NAME\n"
-           "                         LINK FAMILY [RECORDS], LINK as HOST, HOST:PORT or\n"
-           "                         serial:DEVICE, FAMILY kazur or vorne, RECORDS as\n"
-           "                         --records; \"#\" starts a comment. Each site's files\n"
-           "                         (and with --debug its trace) go into DIR/NAME/; the\n"
-           "                         summary goes to standard output and\n"
+           "  --fleet FILE           download every site the file lists (\"-\": standard\n"
+           "                         input), one a line: NAME LINK [FAMILY] [RECORDS]\n"
+           "                         [MAX-SPEED], separated by blanks, commas or\n"
+           "                         semicolons; LINK as HOST, HOST:PORT, [IPv6]:PORT or\n"
+           "                         serial:DEVICE, HOST a numeric address or a host\n"
+           "                         name; FAMILY kazur or vorne (none: found out);\n"
+           "                         RECORDS as --records; MAX-SPEED 19200 or 115200; a\n"
+           "                         header line and \"#\" comments are skipped. Each\n"
+           "                         site's files (and with --debug its trace) go into\n"
+           "                         DIR/NAME/; the summary goes to standard output and\n"
            "                         DIR/fleet-report.csv\n"
+           "  --retry N              fleet: try a site again up to N times (default 0)\n"
+           "                         after no answer, a refused connection or a broken\n"
+           "                         answer, pausing 5, 15, then 45 s\n"
+           "  --rerun REPORT         fleet: run only the sites that REPORT (an earlier\n"
+           "                         fleet-report.csv) gives as failed, interrupted, not\n"
+           "                         started or not replaced; the others keep their row\n"
+           "  --json                 fleet: also write DIR/fleet-report.json\n"
            "  --jobs N               fleet: at most N downloads at once (default 8); a\n"
            "                         serial device or a network adapter is never used by\n"
            "                         two at once\n"

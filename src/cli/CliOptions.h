@@ -35,10 +35,12 @@ struct CliOptions {
     DownloadChoices Records;              // --records, as the dialog would hold them
     bool NameGiven = false;
     std::string NameTemplate;
-    bool AssumeYes = false;  // --yes, for either command
-    std::string FleetFile;   // --fleet
-    FleetOptions Fleet;      // --jobs, --out; its Debug and ReplaceExisting follow -debug and --yes
-    CliScanOptions Scan;     // any argument "--scan" makes it a scan
+    bool AssumeYes = false;   // --yes, for either command
+    std::string FleetFile;    // --fleet
+    FleetOptions Fleet;       // --jobs, --out, --retry; its Debug and ReplaceExisting follow -debug and --yes
+    std::string RerunReport;  // --rerun: the earlier report whose unfinished sites run again
+    bool Json = false;        // --json: fleet-report.json beside the CSV
+    CliScanOptions Scan;      // any argument "--scan" makes it a scan
 };
 
 // Fills `options` from the arguments. UsageError leaves the reason in `error`. Download has found one

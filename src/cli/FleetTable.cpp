@@ -96,9 +96,4 @@ void FleetTable::Clear() {
     }
 }
 
-std::string FleetProgressLine(const FleetSiteResult& result, size_t done, size_t total) {
-    return "[" + std::to_string(done) + "/" + std::to_string(total) + "] " + result.Site + " " +
-           FleetStateText(result.State);
-}
-
 }  // namespace ondravel

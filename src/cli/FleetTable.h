@@ -39,8 +39,4 @@ class FleetTable {
     bool shown_ = false;
 };
 
-// Where no table can be drawn (a console that cannot move its cursor): one line for each site that
-// has ended, as it ends: "[done/total] site result".
-std::string FleetProgressLine(const FleetSiteResult& result, size_t done, size_t total);
-
 }  // namespace ondravel

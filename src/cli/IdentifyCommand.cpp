@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "download/ChoiceText.h"
+
 namespace ondravel {
 
 namespace {
@@ -90,6 +92,10 @@ bool ParseIdentifyOptions(const std::vector<std::string>& args, CliOptions* opti
             return false;
         case LinkTextError::LeadingZero:
             *error = LeadingZeroText(options->Link.Host);
+            return false;
+        case LinkTextError::BadAddress:
+            *error = "--network: bad address '" + ShownText(network) +
+                     "' (a numeric address as in 192.168.1.20, a host name, or [IPv6]:PORT)";
             return false;
         case LinkTextError::NoDevice:
         case LinkTextError::None:

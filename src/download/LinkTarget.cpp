@@ -1,6 +1,7 @@
 #include "download/LinkTarget.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -84,6 +85,18 @@ bool HasLeadingZeroPart(const std::string& address) {
     return std::any_of(parts.begin(), parts.end(), LeadingZero);
 }
 
+// Every dot-separated part decimal digits or "0x" and hexadecimal digits: the system's conversion
+// would take the text as a number, never as a name.
+bool IsNumericLooking(const std::string& address) {
+    const std::vector<std::string> parts = AddressParts(address);
+    return std::all_of(parts.begin(), parts.end(), [](const std::string& part) {
+        if (part.size() > 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
+            return part.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
+        }
+        return AllDigits(part);
+    });
+}
+
 std::string DeviceKey(const LinkTarget& target) {
     const std::string device = SerialDevicePath(target);
     if (device.empty()) {
@@ -144,13 +157,30 @@ LinkTarget AdapterTarget(const std::string& host, const std::string& portText) {
 }
 
 LinkTextError ReadAdapterText(const std::string& text, LinkTarget* target) {
+    // "[ADDRESS]" or "[ADDRESS]:PORT": an IPv6 address, whose own colons the brackets set apart.
+    if (!text.empty() && text[0] == '[') {
+        const size_t close = text.find(']');
+        const std::string rest = close == std::string::npos ? std::string() : text.substr(close + 1);
+        *target = AdapterTarget(close == std::string::npos ? text.substr(1) : text.substr(1, close - 1),
+                                rest.size() > 1 && rest[0] == ':' ? rest.substr(1) : LinkTarget().PortText);
+        if (target->Host.empty()) {
+            return LinkTextError::NoAddress;
+        }
+        return close != std::string::npos && (rest.empty() || (rest.size() > 1 && rest[0] == ':')) &&
+                       IsIpv6Text(target->Host)
+                   ? LinkTextError::None
+                   : LinkTextError::BadAddress;
+    }
     const size_t colon = text.find(':');
     *target = AdapterTarget(text.substr(0, colon),
                             colon != std::string::npos ? text.substr(colon + 1) : LinkTarget().PortText);
     if (target->Host.empty()) {
         return LinkTextError::NoAddress;
     }
-    return HasLeadingZeroPart(target->Host) ? LinkTextError::LeadingZero : LinkTextError::None;
+    if (IsNumericLooking(target->Host)) {
+        return HasLeadingZeroPart(target->Host) ? LinkTextError::LeadingZero : LinkTextError::None;
+    }
+    return IsHostName(target->Host) ? LinkTextError::None : LinkTextError::BadAddress;
 }
 
 LinkTextError ReadLinkText(const std::string& text, LinkTarget* target) {
@@ -289,6 +319,57 @@ std::string RefusedLinkText(const LinkTarget& target, const char** caption) {
         return LeadingZeroText(target.Host);
     }
     return std::string();
+}
+
+bool IsHostName(const std::string& text) {
+    if (text.empty() || text.size() > HostNameMost || IsNumericLooking(text)) {
+        return false;
+    }
+    for (const std::string& label : AddressParts(text)) {
+        const bool fits = !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-';
+        if (!fits || !std::all_of(label.begin(), label.end(), [](unsigned char c) {
+                return std::isalnum(c) != 0 || c == '-' || c == '_';
+            })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsIpv6Text(const std::string& text) {
+    // Hexadecimal groups of at most four digits, one "::" at most, a dotted IPv4 tail allowed.
+    if (text.size() < 2 || text.size() > 45 || text.find(':') == std::string::npos) {
+        return false;
+    }
+    const size_t gap = text.find("::");
+    if (gap != std::string::npos && text.find("::", gap + 1) != std::string::npos) {
+        return false;
+    }
+    size_t groups = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t colon = text.find(':', start);
+        const std::string group =
+            text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (colon == std::string::npos && group.find('.') != std::string::npos) {
+            if (!IsDottedQuad(group)) {
+                return false;
+            }
+            groups += 2;
+        } else if (!group.empty()) {
+            if (group.size() > 4 || group.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+                return false;
+            }
+            ++groups;
+        } else if (gap == std::string::npos || (start != gap && start != gap + 1 && start != gap + 2)) {
+            return false;  // an empty group outside the one "::"
+        }
+        if (colon == std::string::npos) {
+            break;
+        }
+        start = colon + 1;
+    }
+    return gap != std::string::npos ? groups < 8 : groups == 8;
 }
 
 std::string SamePortKey(const LinkTarget& target) {

@@ -65,9 +65,12 @@ enum class LinkTextError {
     NoDevice,     // "serial:" and nothing after it
     NoAddress,    // nothing before the port
     LeadingZero,  // an address part begins with 0 (LeadingZeroText says why)
+    BadAddress,   // neither a numeric address, a host name nor a bracketed IPv6 address
 };
 
-// "HOST" or "HOST:PORT" (the port 34000 when none is given; the port text kept as typed).
+// "HOST" or "HOST:PORT" (the port 34000 when none is given; the port text kept as typed). HOST is a
+// numeric address (the leading-zero rule applies), a host name (IsHostName), or an IPv6 address in
+// brackets ("[::1]:34001"; Host is then the address without them).
 LinkTextError ReadAdapterText(const std::string& text, LinkTarget* target);
 // "serial:DEVICE" (DEVICE as SerialDeviceTarget reads it), else as ReadAdapterText.
 LinkTextError ReadLinkText(const std::string& text, LinkTarget* target);
@@ -91,6 +94,15 @@ bool ReadAdapterPort(const LinkTarget& target, long* port);
 // Four decimal parts of at most three digits and 0..255, joined by points: the links connect to
 // numeric addresses only.
 bool IsDottedQuad(const std::string& text);
+
+constexpr size_t HostNameMost = 253;  // characters of a host name the resolver takes
+
+// A host name: dot-separated labels of 1..63 ASCII letters, digits, '-' (not first or last) and '_',
+// at most 253 characters, and not a text the system would read as a number.
+bool IsHostName(const std::string& text);
+
+// An IPv6 address as text, without brackets: hexadecimal groups, one "::" at most, an IPv4 tail.
+bool IsIpv6Text(const std::string& text);
 
 // The refusal of an address with a part that begins with a zero and goes on: digits ("127.0.0.010")
 // or "0x" ("0x7f.0.0.1"). The system's conversion would read such a part as octal or hexadecimal, so

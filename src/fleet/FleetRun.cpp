@@ -14,6 +14,9 @@
 #include "download/FileNaming.h"
 #include "fleet/FleetSiteUi.h"
 #include "fleet/InterruptedText.h"
+#include "fleet/SiteFacts.h"
+#include "fleet/WallClock.h"
+#include "link/SystemAdapterSockets.h"
 #include "session/DownloadSession.h"
 
 namespace ondravel {
@@ -25,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 // A download stopped by Interrupt: its boxes tell of the stop, not of the UPS, and its files are cut.
 void NoteInterruption(FleetSiteResult* result) {
     result->State = FleetSiteState::Interrupted;
+    result->Reason = FleetReason::Interrupted;
     result->Message = InterruptedDownloadText(result->Paths);
 }
 
@@ -45,19 +49,59 @@ bool NoteExistingFiles(PlanResult planned, const DownloadPlan& plan, const Fleet
             return true;
         case PlanResult::NotReplaced:
             result->State = FleetSiteState::NotReplaced;
+            result->Reason = FleetReason::NotReplaced;
             result->Message =
                 "Existing files not replaced (--yes replaces them): " + FileNames(plan.Existing);
             return false;
         case PlanResult::NotRemoved:
             result->State = FleetSiteState::Failed;
+            result->Reason = FleetReason::FileError;
             result->Message = "Cannot replace " + plan.NotRemoved;
             return false;
         case PlanResult::Refused:
             break;  // a site's name is never empty; the box would be the site's message
     }
     result->State = FleetSiteState::Failed;
+    result->Reason = FleetReason::BadAddress;
     result->Message = Joined(ui.Messages());
     return false;
+}
+
+// The files a failed try left, removed before the next try: it starts afresh and never appends to
+// them.
+void RemoveFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::error_code error;
+        std::filesystem::remove(PathFromText(path), error);
+    }
+}
+
+// A site whose family was to be found, where nothing answered.
+void NoteNoIdentity(const UpsIdentity& found, FleetSiteResult* result) {
+    result->State = FleetSiteState::Failed;
+    result->Message = "Nothing answered on " + found.Tried + " (" + found.Why + ")";
+    if (found.Why == "stopped") {
+        result->State = FleetSiteState::Interrupted;
+        result->Reason = FleetReason::Interrupted;
+    } else if (found.Why == "no answer") {
+        result->Reason = FleetReason::NoAnswer;
+    } else if (found.Why == "no connection to the adapter") {
+        result->Reason = FleetReason::Refused;
+    } else if (found.Why == "the port could not be opened") {
+        result->Reason = FleetReason::PortError;
+    } else {
+        result->Reason = FleetReason::BadAddress;  // the link's own refusal, before anything was sent
+    }
+}
+
+int64_t SizeOfFiles(const std::vector<std::string>& paths) {
+    int64_t size = 0;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(PathFromText(path), error);
+        size += error ? 0 : static_cast<int64_t>(bytes);
+    }
+    return size;
 }
 
 }  // namespace
@@ -83,6 +127,8 @@ std::string FleetRun::SiteFolder(const FleetSite& site) const {
 
 void FleetRun::Run(const std::function<void()>& tick, int tickMs) {
     started_ = Clock::now();
+    runName_ = options_.RunName.empty() ? IsoLocalTimeNowMs() : options_.RunName;
+    ResolveHostNames();
     const size_t workers = std::min(sites_.size(), static_cast<size_t>(std::max(1, options_.Jobs)));
     std::vector<std::thread> threads;
     threads.reserve(workers);
@@ -112,6 +158,27 @@ void FleetRun::Run(const std::function<void()>& tick, int tickMs) {
     }
 }
 
+void FleetRun::ResolveHostNames() {
+    for (size_t i = 0; i < sites_.size() && !cancel_.Requested(); ++i) {
+        const LinkTarget& link = sites_[i].Link;
+        if (link.Way != LinkWay::Network || !IsHostName(link.Host)) {
+            continue;
+        }
+        std::string address;
+        std::string reason;
+        const bool resolved = ResolveAdapterHost(link.Host, &address, &reason);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (resolved) {
+            slots_[i].address = address;
+            LinkTarget numeric = link;
+            numeric.Host = address;
+            slots_[i].device = SamePortKey(numeric);
+        } else {
+            slots_[i].unresolved = reason.empty() ? "no address" : reason;
+        }
+    }
+}
+
 void FleetRun::Interrupt() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -124,6 +191,8 @@ void FleetRun::Interrupt() {
             if (slots_[i].state == State::Pending) {
                 slots_[i].state = State::Done;
                 results_[i].State = FleetSiteState::NotStarted;
+                results_[i].Reason = FleetReason::NotStarted;
+                results_[i].Link = sites_[i].LinkText;
                 endedOrder_.push_back(i);
                 --pending_;
                 --unfinished_;
@@ -186,8 +255,92 @@ void FleetRun::Work() {
     }
 }
 
+bool FleetRun::Pause(int ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return !changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return cancel_.Requested(); });
+}
+
 // Runs outside the lock: the slot's context and window are this thread's until it marks the site done.
 FleetSiteResult FleetRun::RunSite(size_t index) {
+    const FleetSite& site = sites_[index];
+    FleetSiteResult result;
+    result.Site = site.Name;
+    result.Link = site.LinkText;
+    result.StartTime = IsoLocalTime(std::time(nullptr));
+    result.Run = runName_;
+    const Clock::time_point started = Clock::now();
+    result.StartedAt = std::chrono::duration<double>(started - started_).count();
+    const auto ended = [&](FleetSiteResult ending) {
+        ending.Site = site.Name;
+        ending.StartTime = result.StartTime;
+        ending.Run = runName_;
+        ending.StartedAt = result.StartedAt;
+        ending.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        return ending;
+    };
+
+    const std::string folder = SiteFolder(site);
+    std::error_code error;
+    std::filesystem::create_directories(PathFromText(folder), error);
+    if (error || !IsFolder(folder)) {
+        result.State = FleetSiteState::Failed;
+        result.Reason = FleetReason::FileError;
+        result.Message = "Cannot make folder " + folder;
+        return ended(result);
+    }
+    // The link goes to the address its host name resolved to as the run started.
+    LinkTarget link = site.Link;
+    std::string address;
+    std::string unresolved;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        address = slots_[index].address;
+        unresolved = slots_[index].unresolved;
+    }
+    if (!unresolved.empty()) {
+        result.State = FleetSiteState::Failed;
+        result.Reason = FleetReason::Unresolved;
+        result.Message = "Cannot resolve " + link.Host + ": " + unresolved;
+        return ended(result);
+    }
+    if (!address.empty()) {
+        result.Link = site.LinkText + " (" + address + ")";
+        link.Host = address;
+    }
+    const std::string linkText = result.Link;
+    for (int tries = 1;; ++tries) {
+        FleetSiteResult tried = TrySite(index, link);
+        tried.Link = linkText;
+        tried.Tries = tries;
+        const bool again = tried.State == FleetSiteState::Failed && IsRetryReason(tried.Reason) &&
+                           tries <= options_.Retries && !cancel_.Requested();
+        if (!again) {
+            return ended(tried);
+        }
+        const std::vector<int>& pauses = options_.RetryPausesMs;
+        const int pause =
+            pauses.empty() ? 0 : pauses[std::min(static_cast<size_t>(tries - 1), pauses.size() - 1)];
+        RemoveFiles(tried.Paths);
+        if (!Pause(pause)) {
+            tried.State = FleetSiteState::Interrupted;
+            tried.Reason = FleetReason::Interrupted;
+            tried.Message += "; interrupted before try " + std::to_string(tries + 1);
+            tried.Paths.clear();
+            tried.Files = 0;
+            tried.FileBytes = 0;
+            return ended(tried);
+        }
+        // A fresh start: a new context and window for the next try, on the same trace.
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Slot& slot = slots_[index];
+        const auto quiet = slot.context->SerialPortQuietUntil;
+        slot.context = std::make_unique<DownloadContext>(*slot.trace, environment_);
+        slot.context->SerialPortQuietUntil = quiet;
+        slot.ui = std::make_unique<FleetSiteUi>(options_.ReplaceExisting);
+    }
+}
+
+FleetSiteResult FleetRun::TrySite(size_t index, const LinkTarget& link) {
     const FleetSite& site = sites_[index];
     DownloadContext* context = nullptr;
     FleetSiteUi* ui = nullptr;
@@ -197,34 +350,33 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
         ui = slots_[index].ui.get();
     }
     FleetSiteResult result;
-    result.Site = site.Name;
-    const Clock::time_point started = Clock::now();
-    result.StartedAt = std::chrono::duration<double>(started - started_).count();
-    const std::string folder = SiteFolder(site);
-    std::error_code error;
-    std::filesystem::create_directories(PathFromText(folder), error);
-    if (error || !IsFolder(folder)) {
-        result.State = FleetSiteState::Failed;
-        result.Message = "Cannot make folder " + folder;
-        return result;
-    }
     // The single download's session, whose questions about files already there the run's one answer
     // (--yes or not) decides.
+    const std::string folder = SiteFolder(site);
     DownloadRequest request;
-    request.Name = folder + PathSeparator + (site.Family == UpsFamily::Kazur ? KazurTemplate : VorneTemplate);
     request.Family = site.Family;
-    request.Link = site.Link;
+    request.FindFamily = site.FindFamily;
+    request.Link = link;
     request.Records = site.Records;
-    DownloadPlan plan;
-    if (!NoteExistingFiles(PlanDownload(request, *ui, &plan), plan, *ui, &result)) {
-        result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        return result;
-    }
-
     context->Cancel = &cancel_;
     context->ReceiveLimitMs = options_.ReceiveLimitMs;
     context->SerialBlockPauseMs = options_.SerialBlockPauseMs;
+    // A line without a family: the UPS is identified first, then downloaded as the family found.
+    UpsIdentity found;
+    if (!FindRequestFamily(&request, *context, &found)) {
+        NoteNoIdentity(found, &result);
+        return result;
+    }
+    request.Name =
+        folder + PathSeparator + (request.Family == UpsFamily::Kazur ? KazurTemplate : VorneTemplate);
+    DownloadPlan plan;
+    if (!NoteExistingFiles(PlanDownload(request, *ui, &plan), plan, *ui, &result)) {
+        return result;
+    }
+
     if (cancel_.Requested()) {
+        result.State = FleetSiteState::NotStarted;
+        result.Reason = FleetReason::NotStarted;
         return result;  // interrupted while it was being prepared: not started
     }
     const DownloadOutcome outcome = RunPlannedDownload(plan, *context, *ui);
@@ -236,12 +388,29 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
     result.State = DownloadSucceeded(outcome, *context) ? FleetSiteState::Ok : FleetSiteState::Failed;
     result.Files = static_cast<int>(context->FilesWritten.size());
     result.Paths = context->FilesWritten;
+    result.FileBytes = SizeOfFiles(result.Paths);
     result.Bytes = context->ReceivedBytes.Value();
     result.Message = Joined(messages);
+    NoteSiteFacts(plan.Family, *context, &result);
+    if (found.Answered) {
+        // What the identification learned stands where the download did not get so far.
+        const auto keep = [](std::string* field, const std::string& learned) {
+            if (field->empty()) {
+                *field = learned;
+            }
+        };
+        keep(&result.FamilyFound, found.Family == UpsFamily::Kazur ? "kazur" : "vorne");
+        keep(&result.KazurKind, found.Family == UpsFamily::Kazur ? KazurKindWord(found.Kind) : "");
+        keep(&result.SerialNumber, found.SerialNumber);
+        keep(&result.Model, found.Model);
+        keep(&result.Firmware, found.Firmware);
+    }
+    if (result.State != FleetSiteState::Ok) {
+        result.Reason = FailureReason(outcome, plan.Link, *context, messages);
+    }
     if (result.State != FleetSiteState::Ok && cancel_.Requested()) {
         NoteInterruption(&result);
     }
-    result.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return result;
 }
 

@@ -2,7 +2,9 @@
 // A fleet run: the sites' downloads, up to Jobs at once on threads of their own, each into
 // <OutFolder>/<site>/ with its own record buffer, trace and byte count. A serial device, and a network
 // adapter (one tunnelled serial line), is never used by two sites at once: a site whose device is
-// busy waits, and the next site that can run goes first.
+// busy waits, and the next site that can run goes first. Host names are resolved once, as the run
+// starts and before any link opens, so that an adapter named by its name and by its address is still
+// one adapter.
 // Error convention of the fleet layer: a site that fails ends with the single download's messages in
 // its FleetSiteResult (state Failed) and holds up no other; a bad fleet file is ParseFleetFile's false
 // with a reason text; nothing is thrown.
@@ -33,6 +35,14 @@ struct FleetOptions {
     bool Debug = false;            // each site's trace into <site>/debugdown.log
     int ReceiveLimitMs = NetworkReceiveLimitMs;
     int SerialBlockPauseMs = SerialBlockPauseDefaultMs;
+    // --retry: further tries of a site whose failure a second try can mend (IsRetryReason), each after
+    // a pause; the pauses grow (the last one is kept for further tries) and end at once when the run is
+    // interrupted.
+    int Retries = 0;
+    std::vector<int> RetryPausesMs = {5000, 15000, 45000};
+    // The run the sites' files come from, in the report (its start time, ISO 8601 with milliseconds); empty:
+    // the start of Run.
+    std::string RunName;
 };
 
 // One running site, for the live table.
@@ -85,15 +95,22 @@ class FleetRun {
     enum class State { Pending, Running, Done };
     struct Slot {
         State state = State::Pending;
-        std::string device;  // the serial device (one name for every way of writing it) or the adapter
+        std::string device;      // the serial device (one name for every way of writing it) or the adapter
+        std::string address;     // the address the link's host name resolved to
+        std::string unresolved;  // why it did not resolve
         std::unique_ptr<Trace> trace;              // while running: the site folder's "debugdown.log"
         std::unique_ptr<DownloadContext> context;  // while running, over `trace`
         std::unique_ptr<FleetSiteUi> ui;           // while running
     };
 
     void Work();
+    void ResolveHostNames();   // each site's host name, once
     int NextRunnable() const;  // index of a site that may start now, or -1
     FleetSiteResult RunSite(size_t index);
+    // One try of a site whose folder exists and whose link names a numeric address.
+    FleetSiteResult TrySite(size_t index, const LinkTarget& link);
+    // Waits `ms` or until the run is interrupted: true when the whole pause passed.
+    bool Pause(int ms);
 
     const std::vector<FleetSite> sites_;
     const FleetOptions options_;
@@ -110,6 +127,7 @@ class FleetRun {
     std::map<std::string, std::chrono::steady_clock::time_point> quietUntil_;
     std::vector<size_t> endedOrder_;  // sites in the order they ended
     std::chrono::steady_clock::time_point started_;
+    std::string runName_;
     size_t pending_ = 0;
     size_t unfinished_ = 0;
 };

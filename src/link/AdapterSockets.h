@@ -48,6 +48,10 @@ class AdapterSockets {
     virtual intptr_t OpenStream(char* error, size_t errorSize) = 0;
     // Starts a connection without waiting: 1 connected at once, 0 under way, -1 refused or failed.
     virtual int BeginConnect(intptr_t socket, const Ipv4SocketAddress& address) = 0;
+    // The same two for an adapter at an IPv6 address (16 bytes as stored, port in network byte order).
+    // Where there is no IPv6 (an in-memory connection), no such socket opens: -1 with the reason.
+    virtual intptr_t OpenStreamIpv6(char* error, size_t errorSize);
+    virtual int BeginConnectIpv6(intptr_t socket, const uint8_t* address, uint16_t port);
     // Waits up to `ms` for a connection under way: 1 connected, 0 not yet, -1 failed, -2 interrupted.
     virtual int WaitConnected(intptr_t socket, int ms) = 0;
     // Ends the connecting (the socket is back in blocking mode).

@@ -31,7 +31,40 @@ Ipv4SocketAddress AdapterAddress(int32_t port, uint32_t address) {
     return adapter;
 }
 
+// Waits for a connection that `state` says is under way (BeginConnect's 0) within `limitMs`, looking at
+// `cancel` every `pollMs`; true when it is made.
+bool FinishConnect(AdapterSockets& sockets, const LinkClock& clock, intptr_t socket, int state, int limitMs,
+                   const CancelFlag* cancel, int pollMs) {
+    if (state == 0) {
+        const Deadline limit(clock, limitMs);
+        for (;;) {
+            const int remaining = limit.RemainingMs();
+            const int slice = cancel != nullptr ? std::min(remaining, pollMs) : remaining;
+            state = sockets.WaitConnected(socket, slice);
+            // A slice that ends early, or a wait that was interrupted, is not the end of the limit.
+            const bool waitAgain = state == -2 || (state == 0 && slice < remaining);
+            if (!waitAgain || limit.Expired() || (cancel != nullptr && cancel->Requested())) {
+                break;
+            }
+        }
+    }
+    sockets.EndConnect(socket);
+    return state == 1;
+}
+
 }  // namespace
+
+intptr_t AdapterSockets::OpenStreamIpv6(char* error, size_t errorSize) {
+    std::snprintf(error, errorSize, "%s", "no IPv6 on this connection");
+    return -1;
+}
+
+int AdapterSockets::BeginConnectIpv6(intptr_t socket, const uint8_t* address, uint16_t port) {
+    (void)socket;
+    (void)address;
+    (void)port;
+    return -1;
+}
 
 NetworkPortParameter::NetworkPortParameter(Trace& trace, LinkEnvironment& environment)
     : LinkSinks(trace, environment.Time()), sockets_(environment.MakeSockets()) {}
@@ -76,13 +109,17 @@ bool NetworkPortParameter::Connect() {
         sockets_->Close(Socket, false);
         Socket = -1;
     }
+    const std::string address(IpAddress, strnlen(IpAddress, sizeof(IpAddress)));
+    // An IPv6 address (as a fleet's "[::1]:34001" gives it) is connected to as it is.
+    uint8_t ipv6[16] = {};
+    const bool v6 = ParseIpv6Address(address.c_str(), ipv6);
     char error[256] = {};
-    const intptr_t socket = sockets_->OpenStream(error, sizeof(error));
+    const intptr_t socket =
+        v6 ? sockets_->OpenStreamIpv6(error, sizeof(error)) : sockets_->OpenStream(error, sizeof(error));
     if (socket < 0) {
         LogFormat("TCP socket: %s\n", error);
         return false;
     }
-    const std::string address(IpAddress, strnlen(IpAddress, sizeof(IpAddress)));
     // Dotted numbers only: names are not looked up here.
     const Ipv4SocketAddress adapter = AdapterAddress(Port, ParseDottedAddress(address.c_str()));
 
@@ -95,8 +132,12 @@ bool NetworkPortParameter::Connect() {
     LogText(TextBuffer);
 
     // An address text that is not dotted numbers converts to all ones: nothing to connect to.
-    if (adapter.Address != AddressNone &&
-        ConnectSocket(*sockets_, Clock, socket, adapter, ConnectLimitMs, Cancel, CancelPollMs)) {
+    const bool connected =
+        v6 ? FinishConnect(*sockets_, Clock, socket, sockets_->BeginConnectIpv6(socket, ipv6, adapter.Port),
+                           ConnectLimitMs, Cancel, CancelPollMs)
+           : adapter.Address != AddressNone &&
+                 ConnectSocket(*sockets_, Clock, socket, adapter, ConnectLimitMs, Cancel, CancelPollMs);
+    if (connected) {
         Socket = socket;
         return true;
     }
@@ -119,6 +160,11 @@ int NetworkPortParameter::Send(const uint8_t* bytes, int count) {
     }
     char address[sizeof(IpAddress) + 1] = {};
     std::memcpy(address, IpAddress, sizeof(IpAddress));
+    uint8_t ipv6[16] = {};
+    if (ParseIpv6Address(address, ipv6)) {
+        // Connected to an IPv6 address: the trace names it as written.
+        return SendConnected(bytes, count, address);
+    }
     uint32_t resolved = 0;
     if (LookUpHost(*sockets_, address, &resolved)) {
         std::snprintf(IpAddress, sizeof(IpAddress), "%s", DottedText(resolved));
@@ -130,16 +176,20 @@ int NetworkPortParameter::Send(const uint8_t* bytes, int count) {
         LogHeader(TextBuffer);
         return 1;
     }
+    Destination = AdapterAddress(Port, destination);
+    return SendConnected(bytes, count, DottedText(Destination.Address));
+}
+
+int NetworkPortParameter::SendConnected(const uint8_t* bytes, int count, const char* destinationText) {
     if (count < 0 || count > NetworkBufferSize) {
         // Nothing beyond the request buffer is ever read or sent.
         std::snprintf(TextBuffer, sizeof(TextBuffer), "ERROR  : Bad request length [%d]", count);
         LogHeader(TextBuffer);
         return 1;
     }
-    Destination = AdapterAddress(Port, destination);
     SendLength = count;
     std::memcpy(SendBuffer, bytes, static_cast<size_t>(count));
-    std::snprintf(DestinationText, sizeof(DestinationText), "%s", DottedText(Destination.Address));
+    std::snprintf(DestinationText, sizeof(DestinationText), "%s", destinationText);
 
     std::snprintf(TextBuffer, sizeof(TextBuffer), "UDP  : Send REQUEST packet to [%s] ... OK ",
                   DestinationText);
@@ -237,22 +287,8 @@ void NetworkPortParameter::Cleanup() {
 
 bool ConnectSocket(AdapterSockets& sockets, const LinkClock& clock, intptr_t socket,
                    const Ipv4SocketAddress& address, int limitMs, const CancelFlag* cancel, int pollMs) {
-    int state = sockets.BeginConnect(socket, address);
-    if (state == 0) {
-        const Deadline limit(clock, limitMs);
-        for (;;) {
-            const int remaining = limit.RemainingMs();
-            const int slice = cancel != nullptr ? std::min(remaining, pollMs) : remaining;
-            state = sockets.WaitConnected(socket, slice);
-            // A slice that ends early, or a wait that was interrupted, is not the end of the limit.
-            const bool waitAgain = state == -2 || (state == 0 && slice < remaining);
-            if (!waitAgain || limit.Expired() || (cancel != nullptr && cancel->Requested())) {
-                break;
-            }
-        }
-    }
-    sockets.EndConnect(socket);
-    return state == 1;
+    return FinishConnect(sockets, clock, socket, sockets.BeginConnect(socket, address), limitMs, cancel,
+                         pollMs);
 }
 
 bool LookUpHost(const char* text, uint32_t* address) {

@@ -65,6 +65,9 @@ class NetworkPortParameter : public LinkSinks {
     void Cleanup();
 
   private:
+    // Send's second half, for the address it names in the trace: the length check, the trace lines and
+    // the bytes on the connected socket.
+    int SendConnected(const uint8_t* bytes, int count, const char* destinationText);
     int ReceiveInSlices(uint8_t* buffer, const Deadline& limit);
 
     // Every sockets call of this link goes here.

@@ -103,6 +103,40 @@ bool ResolveHostName(const char* name, uint32_t* address) {
     return resolved;
 }
 
+namespace {
+
+std::string ResolverReason(int code) {
+    return code == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(code);
+}
+
+}  // namespace
+
+bool ResolveAdapterHost(const std::string& name, std::string* address, std::string* reason) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int code = getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (code != 0 || found == nullptr) {
+        *reason = code != 0 ? ResolverReason(code) : "no address";
+        return false;
+    }
+    bool resolved = false;
+    for (const addrinfo* entry = found; entry != nullptr && !resolved; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET && entry->ai_addr != nullptr) {
+            char text[INET_ADDRSTRLEN] = {};
+            const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+            resolved = inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof(text)) != nullptr;
+            *address = text;
+        }
+    }
+    freeaddrinfo(found);
+    if (!resolved) {
+        *reason = "no IPv4 address";
+    }
+    return resolved;
+}
+
 uint32_t ParseDottedAddress(const char* text) {
     return inet_addr(text);
 }
@@ -117,6 +151,39 @@ intptr_t OpenStreamSocket(char* error, size_t errorSize) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     return fd;
+}
+
+bool ParseIpv6Address(const char* text, uint8_t* address) {
+    in6_addr parsed{};
+    if (inet_pton(AF_INET6, text, &parsed) != 1) {
+        return false;
+    }
+    std::memcpy(address, &parsed, sizeof(parsed));
+    return true;
+}
+
+intptr_t OpenStreamSocketIpv6(char* error, size_t errorSize) {
+    const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd < 0) {
+        std::snprintf(error, errorSize, "%s", std::strerror(errno));
+        return -1;
+    }
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    return fd;
+}
+
+int BeginConnectIpv6(intptr_t socket, const uint8_t* address, uint16_t port) {
+    const int fd = Fd(socket);
+    sockaddr_in6 system{};
+    system.sin6_family = AF_INET6;
+    system.sin6_port = port;
+    std::memcpy(&system.sin6_addr, address, sizeof(system.sin6_addr));
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&system), sizeof(system)) == 0) {
+        return 1;
+    }
+    return errno == EINPROGRESS ? 0 : -1;
 }
 
 int BeginConnect(intptr_t socket, const Ipv4SocketAddress& address) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "link/Deadline.h"
 #include "link/SystemAdapterSockets.h"
@@ -112,6 +113,59 @@ bool ResolveHostName(const char* name, uint32_t* address) {
     return resolved;
 }
 
+namespace {
+
+// The resolver's words for its code; FormatMessage's text ends with a line end, dropped here.
+std::string ResolverReason(int code) {
+    std::string text = gai_strerrorA(code);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+bool ResolveStarted(const std::string& name, std::string* address, std::string* reason) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int code = getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (code != 0 || found == nullptr) {
+        *reason = code != 0 ? ResolverReason(code) : "no address";
+        return false;
+    }
+    bool resolved = false;
+    for (const addrinfo* entry = found; entry != nullptr && !resolved; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET && entry->ai_addr != nullptr) {
+            const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&ipv4->sin_addr);
+            char text[16] = {};
+            std::snprintf(text, sizeof(text), "%u.%u.%u.%u", bytes[0], bytes[1], bytes[2], bytes[3]);
+            *address = text;
+            resolved = true;
+        }
+    }
+    freeaddrinfo(found);
+    if (!resolved) {
+        *reason = "no IPv4 address";
+    }
+    return resolved;
+}
+
+}  // namespace
+
+bool ResolveAdapterHost(const std::string& name, std::string* address, std::string* reason) {
+    // getaddrinfo needs the library started; this start is released before returning.
+    WSADATA data{};
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+        *reason = "the sockets library cannot be started";
+        return false;
+    }
+    const bool resolved = ResolveStarted(name, address, reason);
+    WSACleanup();
+    return resolved;
+}
+
 uint32_t ParseDottedAddress(const char* text) {
     return inet_addr(text);
 }
@@ -128,6 +182,41 @@ intptr_t OpenStreamSocket(char* error, size_t errorSize) {
     BOOL one = TRUE;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof(one));
     return static_cast<intptr_t>(socket);
+}
+
+bool ParseIpv6Address(const char* text, uint8_t* address) {
+    // Called with the library started (Connect and Send come after Startup).
+    in6_addr parsed{};
+    if (inet_pton(AF_INET6, text, &parsed) != 1) {
+        return false;
+    }
+    std::memcpy(address, &parsed, sizeof(parsed));
+    return true;
+}
+
+intptr_t OpenStreamSocketIpv6(char* error, size_t errorSize) {
+    const SOCKET socket = ::socket(AF_INET6, SOCK_STREAM, IPPROTO_TCP);
+    if (socket == INVALID_SOCKET) {
+        std::snprintf(error, errorSize, "Windows Sockets error %d", WSAGetLastError());
+        return NoSocket;
+    }
+    SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
+    BOOL one = TRUE;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof(one));
+    return static_cast<intptr_t>(socket);
+}
+
+int BeginConnectIpv6(intptr_t socket, const uint8_t* address, uint16_t port) {
+    const SOCKET s = AsSocket(socket);
+    sockaddr_in6 system{};
+    system.sin6_family = AF_INET6;
+    system.sin6_port = port;
+    std::memcpy(&system.sin6_addr, address, sizeof(system.sin6_addr));
+    SetBlocking(s, false);
+    if (connect(s, reinterpret_cast<const sockaddr*>(&system), sizeof(system)) == 0) {
+        return 1;
+    }
+    return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
 }
 
 int BeginConnect(intptr_t socket, const Ipv4SocketAddress& address) {
@@ -196,19 +285,21 @@ int ReceiveOnSocket(intptr_t socket, uint8_t* buffer, int capacity, int limitMs,
         return WSAGetLastError() == WSAEINTR ? -2 : -1;
     }
     // Readable: bytes are waiting, or the connection was closed or reset.
-    sockaddr_in from{};
+    // Room for any source: a connection to an IPv6 adapter has a longer one.
+    sockaddr_storage from{};
     int length = sizeof(from);
     const int n = recvfrom(s, reinterpret_cast<char*>(buffer), capacity, 0,
                            reinterpret_cast<sockaddr*>(&from), &length);
     if (n > 0) {
-        if (from.sin_family == 0) {
+        if (from.ss_family == 0) {
             // Windows leaves the source of a connected stream socket unfilled: it is the peer.
             length = sizeof(from);
             getpeername(s, reinterpret_cast<sockaddr*>(&from), &length);
         }
-        source->Family = from.sin_family;
-        source->Port = from.sin_port;
-        source->Address = from.sin_addr.s_addr;
+        const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(&from);
+        source->Family = from.ss_family;
+        source->Port = from.ss_family == AF_INET ? ipv4->sin_port : 0;
+        source->Address = from.ss_family == AF_INET ? ipv4->sin_addr.s_addr : 0;
         return n;
     }
     if (n == 0) {

@@ -26,6 +26,14 @@ int SystemAdapterSockets::BeginConnect(intptr_t socket, const Ipv4SocketAddress&
     return ondravel::BeginConnect(socket, address);
 }
 
+intptr_t SystemAdapterSockets::OpenStreamIpv6(char* error, size_t errorSize) {
+    return OpenStreamSocketIpv6(error, errorSize);
+}
+
+int SystemAdapterSockets::BeginConnectIpv6(intptr_t socket, const uint8_t* address, uint16_t port) {
+    return ondravel::BeginConnectIpv6(socket, address, port);
+}
+
 int SystemAdapterSockets::WaitConnected(intptr_t socket, int ms) {
     return ondravel::WaitConnected(socket, ms);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "link/AdapterSockets.h"
 
@@ -18,6 +19,17 @@ void LocalHostName(char* name, size_t size);
 // The platform's look-up of a host name's first IPv4 address (network byte order); false when it does
 // not resolve. Safe on several threads at once (getaddrinfo).
 bool ResolveHostName(const char* name, uint32_t* address);
+// Resolves a host name once, for a link that is to open later with a numeric address: the first IPv4
+// address of `name` as dotted text into `address`. False, with the resolver's own words for why in
+// `reason` ("Name or service not known"), when it does not resolve. Safe on several threads at once;
+// starts and releases the sockets library itself where there is one.
+bool ResolveAdapterHost(const std::string& name, std::string* address, std::string* reason);
+// An IPv6 address text ("::1", without brackets) as its 16 bytes; false when it is none.
+bool ParseIpv6Address(const char* text, uint8_t* address);
+// A new TCP stream socket for IPv6 with Nagle's delay off, or -1 (the reason in `error`).
+intptr_t OpenStreamSocketIpv6(char* error, size_t errorSize);
+// BeginConnect for an IPv6 address (16 bytes) and port (network byte order).
+int BeginConnectIpv6(intptr_t socket, const uint8_t* address, uint16_t port);
 // Dotted numeric text as an address in network byte order; AddressNone when it is not one.
 uint32_t ParseDottedAddress(const char* text);
 constexpr uint32_t AddressNone = 0xFFFFFFFFu;
@@ -49,6 +61,8 @@ class SystemAdapterSockets : public AdapterSockets {
     bool ResolveHostName(const char* name, uint32_t* address) override;
     intptr_t OpenStream(char* error, size_t errorSize) override;
     int BeginConnect(intptr_t socket, const Ipv4SocketAddress& address) override;
+    intptr_t OpenStreamIpv6(char* error, size_t errorSize) override;
+    int BeginConnectIpv6(intptr_t socket, const uint8_t* address, uint16_t port) override;
     int WaitConnected(intptr_t socket, int ms) override;
     void EndConnect(intptr_t socket) override;
     bool Send(intptr_t socket, const uint8_t* bytes, int count, int limitMs, unsigned* error) override;

@@ -48,8 +48,14 @@ TEST_F(CliTest, BadFleetFilesAreRefusedBeforeAnyDownload) {
     const std::vector<BadFleet> cases = {
         {"unknown family", "x 10.0.0.5 zorne\n", "line 2: unknown family 'zorne'"},
         {"missing link", "x\n", "line 2: a link is needed"},
-        {"missing family", "x 10.0.0.5\n", "line 2: a family is needed"},
-        {"host name", "x ups.example kazur\n", "line 2: bad link 'ups.example'"},
+        {"max-speed on a network link", "x 10.0.0.5 kazur 115200\n",
+         "line 2: max-speed 115200 applies to serial links only"},
+        {"max-speed of a VORNE UPS", "x serial:/dev/null vorne history 19200\n",
+         "line 2: max-speed 19200 does not go with vorne"},
+        {"bad max-speed", "x serial:/dev/null kazur 9600\n", "line 2: max-speed must be 19200 or 115200"},
+        {"bad host name", "x ups!.example kazur\n", "line 2: bad link 'ups!.example'"},
+        {"unbracketed IPv6", "x ::1 kazur\n", "line 2: bad link '::1'"},
+        {"bad IPv6", "x [::g]:34001 kazur\n", "line 2: bad link '[::g]:34001'"},
         {"bad port", "x 10.0.0.5:0x10 kazur\n", "line 2: bad link"},
         {"empty device", "x serial: kazur\n", "line 2: serial: needs a device"},
         {"unknown record kind", "x 10.0.0.5 vorne events\n", "line 2: unknown record kind 'events'"},
@@ -150,7 +156,7 @@ TEST_F(CliTest, FleetReportsEverySiteAndShowsItsTableOnATerminalOnly) {
 
         const std::vector<std::string> report = Lines(ReadFile(Out() + "/" + sites + "/fleet-report.csv"));
         ASSERT_EQ(report.size(), 4u);
-        EXPECT_EQ(report[0], "site,result,files,bytes,seconds,message");
+        EXPECT_EQ(report[0].rfind("site,result,files,bytes,seconds,message,", 0), 0u) << report[0];
         EXPECT_EQ(report[1].rfind("north-1,ok,3,", 0), 0u) << report[1];
         EXPECT_EQ(report[2].rfind("north-2,ok,1,", 0), 0u) << report[2];
         EXPECT_EQ(report[3].rfind("nowhere,failed,0,0,", 0), 0u) << report[3];

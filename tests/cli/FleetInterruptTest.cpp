@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CliTestFixture.h"
+#include "fleet/FleetReport.h"
 
 namespace ondravel {
 
@@ -55,18 +56,17 @@ bool AllConnectionsEnded(const Simulator& ups) {
 }
 
 // The report's rows after its header, split at the first four commas (the message may hold more).
+// The report's rows, each field in the columns' order, read as a spreadsheet reads them.
 std::vector<std::vector<std::string>> ReportRows(const std::string& path) {
+    std::vector<FleetReportRow> read;
+    std::string error;
+    EXPECT_TRUE(ReadFleetReportCsv(ReadFile(path), &read, &error)) << error;
     std::vector<std::vector<std::string>> rows;
-    const std::vector<std::string> lines = Lines(ReadFile(path));
-    for (size_t i = 1; i < lines.size(); ++i) {
+    for (const FleetReportRow& row : read) {
         std::vector<std::string> fields;
-        size_t start = 0;
-        for (int field = 0; field < 5; ++field) {
-            const size_t comma = lines[i].find(',', start);
-            fields.push_back(lines[i].substr(start, comma - start));
-            start = comma + 1;
+        for (const std::string& column : FleetReportColumns()) {
+            fields.push_back(row.count(column) != 0 ? row.at(column) : std::string());
         }
-        fields.push_back(lines[i].substr(start));
         rows.push_back(fields);
     }
     return rows;

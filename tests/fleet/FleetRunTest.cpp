@@ -235,7 +235,7 @@ TEST(FleetRun, TwelveSimulatedUpssSideBySide) {
               3);
 
     const std::string csv = FleetReportCsv(results);
-    EXPECT_EQ(csv.rfind("site,result,files,bytes,seconds,message\n", 0), 0u);
+    EXPECT_EQ(csv.rfind("site,result,files,bytes,seconds,message,", 0), 0u);
     for (const SiteCase& c : cases) {
         EXPECT_NE(csv.find("\n" + c.name + (c.good ? ",ok," : ",failed,")), std::string::npos) << c.name;
     }
@@ -286,33 +286,38 @@ TEST(FleetRun, SitesOnOneSerialDeviceTakeTurns) {
 }
 
 // Two sites behind one network adapter, which tunnels one serial line: one after the other.
+// One adapter written two ways (a zero before the port, its host name) is still one adapter.
 TEST(FleetRun, SitesBehindOneAdapterTakeTurns) {
-    SimOptions simOptions;
-    simOptions.personality = "vorne";
-    Simulator ups(simOptions);
-    ASSERT_TRUE(ups.StartTcp());
-    TempDir out;
-    std::vector<FleetSite> sites;
-    std::string error;
-    const std::string port = std::to_string(ups.TcpPort());
-    ASSERT_TRUE(ParseFleetFile("a 127.0.0.1:" + port + " vorne\nb 127.0.0.1:0" + port + " vorne history\n",
-                               &sites, &error))
-        << error;
-    FleetOptions options;
-    options.OutFolder = out.Path();
-    SystemEnvironment machine;
-    FleetRun run(sites, options, machine);
-    run.Run();
-    ups.WaitUntilQuiet();
-    ups.Stop();
-    const std::vector<FleetSiteResult>& results = run.Results();
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(results[0].Ok()) << results[0].Message;
-    EXPECT_TRUE(results[1].Ok()) << results[1].Message;
-    const FleetSiteResult& earlier = results[0].StartedAt <= results[1].StartedAt ? results[0] : results[1];
-    const FleetSiteResult& later = &earlier == &results[0] ? results[1] : results[0];
-    EXPECT_GE(later.StartedAt, earlier.StartedAt + earlier.Seconds);
-    EXPECT_EQ(ups.TcpConnections(), 2);
+    for (const std::string second : {"127.0.0.1:0", "localhost:"}) {
+        SCOPED_TRACE(second);
+        SimOptions simOptions;
+        simOptions.personality = "vorne";
+        Simulator ups(simOptions);
+        ASSERT_TRUE(ups.StartTcp());
+        TempDir out;
+        std::vector<FleetSite> sites;
+        std::string error;
+        const std::string port = std::to_string(ups.TcpPort());
+        ASSERT_TRUE(ParseFleetFile("a 127.0.0.1:" + port + " vorne\nb " + second + port + " vorne history\n",
+                                   &sites, &error))
+            << error;
+        FleetOptions options;
+        options.OutFolder = out.Path();
+        SystemEnvironment machine;
+        FleetRun run(sites, options, machine);
+        run.Run();
+        ups.WaitUntilQuiet();
+        ups.Stop();
+        const std::vector<FleetSiteResult>& results = run.Results();
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_TRUE(results[0].Ok()) << results[0].Message;
+        EXPECT_TRUE(results[1].Ok()) << results[1].Message;
+        const FleetSiteResult& earlier =
+            results[0].StartedAt <= results[1].StartedAt ? results[0] : results[1];
+        const FleetSiteResult& later = &earlier == &results[0] ? results[1] : results[0];
+        EXPECT_GE(later.StartedAt, earlier.StartedAt + earlier.Seconds);
+        EXPECT_EQ(ups.TcpConnections(), 2);
+    }
 }
 
 }  // namespace
