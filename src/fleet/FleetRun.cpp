@@ -18,6 +18,7 @@
 #include "fleet/WallClock.h"
 #include "link/SystemAdapterSockets.h"
 #include "session/DownloadSession.h"
+#include "session/WhatToCheck.h"
 
 namespace ondravel {
 
@@ -31,6 +32,10 @@ void NoteInterruption(FleetSiteResult* result) {
     result->Reason = FleetReason::Interrupted;
     result->Message = InterruptedDownloadText(result->Paths);
 }
+
+// The words the line of what to check points to in a fleet: the family word of the site's line.
+constexpr CheckWords FleetCheckWords{"kazur in its fleet line", "vorne in its fleet line",
+                                     "ondravel-cli --identify"};
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -309,7 +314,7 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
     }
     const std::string linkText = result.Link;
     for (int tries = 1;; ++tries) {
-        FleetSiteResult tried = TrySite(index, link);
+        FleetSiteResult tried = TrySite(index, link, tries <= options_.Retries);
         tried.Link = linkText;
         tried.Tries = tries;
         const bool again = tried.State == FleetSiteState::Failed && IsRetryReason(tried.Reason) &&
@@ -340,7 +345,7 @@ FleetSiteResult FleetRun::RunSite(size_t index) {
     }
 }
 
-FleetSiteResult FleetRun::TrySite(size_t index, const LinkTarget& link) {
+FleetSiteResult FleetRun::TrySite(size_t index, const LinkTarget& link, bool mayRetry) {
     const FleetSite& site = sites_[index];
     DownloadContext* context = nullptr;
     FleetSiteUi* ui = nullptr;
@@ -407,6 +412,14 @@ FleetSiteResult FleetRun::TrySite(size_t index, const LinkTarget& link) {
     }
     if (result.State != FleetSiteState::Ok) {
         result.Reason = FailureReason(outcome, plan.Link, *context, messages);
+        // Nothing came back: after the system's text, what was tried and what to check, as the single
+        // download says it, pointing to the fleet line's own family words. Not before a retry: its
+        // quick look for the other family would take the adapter's connection the retry is due.
+        const bool retried = mayRetry && IsRetryReason(result.Reason);
+        if (!retried && !cancel_.Requested() && EndedBeforeFirstAnswer(outcome, *context)) {
+            result.Message = Joined({result.Message, WhatToCheckLine(plan.Link, plan.Family, outcome,
+                                                                     *context, FleetCheckWords)});
+        }
     }
     if (result.State != FleetSiteState::Ok && cancel_.Requested()) {
         NoteInterruption(&result);

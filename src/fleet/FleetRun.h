@@ -107,8 +107,9 @@ class FleetRun {
     void ResolveHostNames();   // each site's host name, once
     int NextRunnable() const;  // index of a site that may start now, or -1
     FleetSiteResult RunSite(size_t index);
-    // One try of a site whose folder exists and whose link names a numeric address.
-    FleetSiteResult TrySite(size_t index, const LinkTarget& link);
+    // One try of a site whose folder exists and whose link names a numeric address; `mayRetry` when
+    // another try may follow a failure a second try can mend.
+    FleetSiteResult TrySite(size_t index, const LinkTarget& link, bool mayRetry);
     // Waits `ms` or until the run is interrupted: true when the whole pause passed.
     bool Pause(int ms);
 

@@ -146,7 +146,11 @@ TEST(FleetRetry, OnlyWhatASecondTryCanMendIsTriedAgain) {
         EXPECT_EQ(result.Reason, c.reason) << result.Message;
         EXPECT_EQ(result.Tries, c.tries);
         if (c.listening && c.fileLimit == 0) {
-            EXPECT_EQ(ups->TcpConnections(), c.tries);
+            // A site that failed before its first answer, with no try left, says what to check; the
+            // quick look for the other family behind that line takes one connection of its own.
+            const bool hinted = result.Message.find("; Tried KAZUR on adapter") != std::string::npos;
+            EXPECT_EQ(hinted, c.state == FleetSiteState::Failed && result.Bytes == 0) << result.Message;
+            EXPECT_EQ(ups->TcpConnections(), c.tries + (hinted ? 1 : 0));
         }
         if (c.state == FleetSiteState::Ok) {
             // The try before left nothing: the files are those of a clean run, one download each.

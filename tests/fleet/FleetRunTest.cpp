@@ -216,7 +216,10 @@ TEST(FleetRun, TwelveSimulatedUpssSideBySide) {
         EXPECT_EQ(result.Site, c.name);
         EXPECT_EQ(result.Ok(), c.good) << result.Message;
         const SingleRun single = SingleDownload(c);
-        EXPECT_EQ(result.Message, single.message);
+        // The single download's boxes, then, when nothing came back, the line of what to check.
+        const size_t hint = result.Message.find("; Tried ");
+        EXPECT_EQ(result.Message.substr(0, hint), single.message);
+        EXPECT_EQ(hint != std::string::npos, !c.good && result.Bytes == 0) << result.Message;
         const std::string folder = out.File(c.name);
         EXPECT_EQ(FilesByExtension(folder), single.files);
         EXPECT_EQ(result.Files, static_cast<int>(single.files.size()));
