@@ -6,6 +6,7 @@
 
 #include "base/PortNames.h"
 #include "cli/IdentifyCommand.h"
+#include "cli/NetworkOption.h"
 #include "download/ChoiceText.h"
 
 namespace ondravel {
@@ -172,27 +173,6 @@ bool ApplyMaxSpeed(const std::string& speed, LinkTarget* link, std::string* erro
     return true;
 }
 
-// HOST[:PORT]; the port text is kept as typed, so a text that is not a number gets the conversion
-// error of the download like the dialog's port field.
-bool ApplyNetwork(const std::string& target, LinkTarget* link, std::string* error) {
-    switch (ReadAdapterText(target, link)) {
-        case LinkTextError::NoAddress:
-            *error = "--network needs the adapter's address, as in 192.168.1.20:34000";
-            return false;
-        case LinkTextError::LeadingZero:
-            *error = LeadingZeroText(link->Host);
-            return false;
-        case LinkTextError::BadAddress:
-            *error = "--network: bad address '" + ShownText(target) +
-                     "' (a numeric address as in 192.168.1.20, a host name, or [IPv6]:PORT)";
-            return false;
-        case LinkTextError::NoDevice:
-        case LinkTextError::None:
-            break;
-    }
-    return true;
-}
-
 bool ApplyLink(const std::map<std::string, std::string>& given, CliOptions* options, std::string* error) {
     const bool serial = given.count("--serial") != 0;
     const bool network = given.count("--network") != 0;
@@ -212,7 +192,7 @@ bool ApplyLink(const std::map<std::string, std::string>& given, CliOptions* opti
         *error = Clash("--max-speed", "--network", "it applies to --serial only");
         return false;
     }
-    return ApplyNetwork(options->LinkText, &options->Link, error);
+    return ReadNetworkOption(options->LinkText, &options->Link, error);
 }
 
 bool ApplyFamily(const std::map<std::string, std::string>& given, CliOptions* options, std::string* error) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/NetworkOption.h"
 #include "download/ChoiceText.h"
 
 namespace ondravel {
@@ -86,22 +87,7 @@ bool ParseIdentifyOptions(const std::vector<std::string>& args, CliOptions* opti
         options->Link = SerialDeviceTarget(serial);
         return true;
     }
-    switch (ReadAdapterText(network, &options->Link)) {
-        case LinkTextError::NoAddress:
-            *error = "--network needs the adapter's address, as in 192.168.1.20:34000";
-            return false;
-        case LinkTextError::LeadingZero:
-            *error = LeadingZeroText(options->Link.Host);
-            return false;
-        case LinkTextError::BadAddress:
-            *error = "--network: bad address '" + ShownText(network) +
-                     "' (a numeric address as in 192.168.1.20, a host name, or [IPv6]:PORT)";
-            return false;
-        case LinkTextError::NoDevice:
-        case LinkTextError::None:
-            break;
-    }
-    return true;
+    return ReadNetworkOption(network, &options->Link, error);
 }
 
 std::string IdentityText(const UpsIdentity& identity) {
