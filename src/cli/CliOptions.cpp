@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/PortNames.h"
-#include "cli/IdentifyCommand.h"
+#include "cli/IdentifyOptions.h"
 #include "cli/NetworkOption.h"
 #include "download/ChoiceText.h"
 
@@ -355,7 +355,8 @@ CliCommand ParseCliOptions(int argc, char** argv, CliOptions* options, std::stri
         return ParseScan(args, options, error) ? CliCommand::Scan : CliCommand::UsageError;
     }
     if (IsIdentifyCommand(args)) {
-        return ParseIdentifyOptions(args, options, error) ? CliCommand::Identify : CliCommand::UsageError;
+        return ParseIdentifyOptions(args, &options->LinkText, &options->Link, error) ? CliCommand::Identify
+                                                                                     : CliCommand::UsageError;
     }
     const bool fleet = std::any_of(args.begin(), args.end(), IsFleetArgument);
     std::map<std::string, std::string> given;

@@ -11,13 +11,6 @@
 
 namespace ondravel {
 
-// Whether the arguments (the trace switch taken out) ask for an identification.
-bool IsIdentifyCommand(const std::vector<std::string>& args);
-
-// Reads "--identify" with its one link into `options` (LinkText, Link). False with the reason in
-// `error` for anything else, or for no link or two.
-bool ParseIdentifyOptions(const std::vector<std::string>& args, CliOptions* options, std::string* error);
-
 // The lines printed for an identity that answered, each ending with a line end.
 std::string IdentityText(const UpsIdentity& identity);
 
