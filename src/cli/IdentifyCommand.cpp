@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "download/ChoiceText.h"
 
 namespace ondravel {
 
