@@ -11,6 +11,7 @@
 #include "cli/Interruption.h"
 #include "cli/PortQuietNote.h"
 #include "link/SerialPortParameter.h"
+#include "link/SystemAdapterSockets.h"
 #include "link/SystemEnvironment.h"
 #include "program/ProgramSession.h"
 #include "program/SingleInstance.h"
@@ -18,7 +19,18 @@
 namespace ondravel {
 
 int RunIdentifyCommand(const CliOptions& options) {
-    const std::string key = SamePortKey(options.Link);
+    // A host name is resolved once, first: the guard and the identification go to the address found.
+    LinkTarget link = options.Link;
+    if (link.Way == LinkWay::Network && IsHostName(link.Host)) {
+        std::string address;
+        std::string reason;
+        if (!ResolveAdapterHost(link.Host, &address, &reason)) {
+            std::fprintf(stderr, "Cannot resolve %s: %s\n", link.Host.c_str(), reason.c_str());
+            return ExitDownloadFailed;
+        }
+        link.Host = address;
+    }
+    const std::string key = SamePortKey(link);
     SingleInstance port(PortGuardName(key));
     if (!port.Acquire()) {
         std::fprintf(stderr, "ondravel-cli: the %s %s is in use by another download\n",
@@ -34,7 +46,7 @@ int RunIdentifyCommand(const CliOptions& options) {
     CliFrontEnd frontEnd([&] {
         CancelFlag cancel;
         InterruptionWatch watch([&cancel] { cancel.Request(); });
-        identity = IdentifyUps(options.Link, machine, ProcessTrace(), &cancel, ask);
+        identity = IdentifyUps(link, machine, ProcessTrace(), &cancel, ask);
         if (options.Debug) {
             std::fputc('\n', stderr);  // the trace's last text ends without a line end
         }
@@ -45,7 +57,7 @@ int RunIdentifyCommand(const CliOptions& options) {
             return watch.ExitCode();
         }
         if (!identity.Answered) {
-            std::fputs(NoAnswerText(identity, options.Link).c_str(), stderr);
+            std::fputs(NoAnswerText(identity, link).c_str(), stderr);
             return ExitDownloadFailed;
         }
         std::fputs(IdentityText(identity).c_str(), stdout);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -100,6 +101,32 @@ std::string CliPath() {
 
 std::string UpssimPath() {
     return ONDRAVEL_BIN_DIR "/upssim";
+}
+
+CliInvocation WithoutOutsideNameServer(const CliInvocation& invocation, const std::string& scratchFolder) {
+    const std::string resolv = scratchFolder + "/resolv.conf";
+    if (FILE* file = fopen(resolv.c_str(), "w")) {
+        fputs("nameserver 127.0.0.254\noptions attempts:1 timeout:1\n", file);
+        fclose(file);
+    }
+    CliInvocation wrapped = invocation;
+    wrapped.program = "/usr/bin/unshare";
+    wrapped.args = {geteuid() == 0 ? "-m" : "-rm",
+                    "/bin/sh",
+                    "-c",
+                    "mount --bind \"$1\" /etc/resolv.conf 2>/dev/null || exit 97; shift; exec \"$@\"",
+                    "sh",
+                    resolv,
+                    invocation.program.empty() ? CliPath() : invocation.program};
+    wrapped.args.insert(wrapped.args.end(), invocation.args.begin(), invocation.args.end());
+    return wrapped;
+}
+
+bool CanHideNameServer(const std::string& scratchFolder) {
+    CliInvocation probe;
+    probe.program = "/bin/true";
+    return access("/usr/bin/unshare", X_OK) == 0 &&
+           RunCli(WithoutOutsideNameServer(probe, scratchFolder)).exitCode == 0;
 }
 
 CliResult RunCli(const CliInvocation& invocation) {

@@ -40,6 +40,13 @@ std::string CliPath();
 std::string UpssimPath();
 CliResult RunCli(const CliInvocation& invocation);
 
+// The invocation run where host names are looked up only in /etc/hosts and at a loopback name server
+// where nothing answers (a mount namespace of its own with another resolv.conf), so that a name that
+// does not resolve fails without a query leaving the machine. Its exit code is 97 when such a
+// namespace cannot be made here; CanHideNameServer tells beforehand.
+CliInvocation WithoutOutsideNameServer(const CliInvocation& invocation, const std::string& scratchFolder);
+bool CanHideNameServer(const std::string& scratchFolder);
+
 // Lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 

@@ -127,6 +127,10 @@ TEST_F(CliTest, FleetRerunRunsOnlyWhatDidNotFinish) {
 // A host name is resolved once, before its link opens; one that does not resolve fails its site with
 // the resolver's words. The list comes from a pipe, and the JSON report says what the CSV says.
 TEST_F(CliTest, FleetFromAPipeReachesHostNames) {
+    // No query for the name that does not resolve may leave the machine.
+    if (!CanHideNameServer(Out())) {
+        GTEST_SKIP() << "no mount namespace here to keep name lookups on this machine";
+    }
     const auto kazur = StartTcpUps("kazur-block");
     const std::string port = std::to_string(kazur->TcpPort());
     WriteFile(Out() + "/fleet.txt",
@@ -134,7 +138,7 @@ TEST_F(CliTest, FleetFromAPipeReachesHostNames) {
     CliInvocation invocation =
         Invocation({"-c", "cat fleet.txt | exec \"$0\" --fleet - --out sites --json", CliPath()});
     invocation.program = "/bin/sh";
-    const CliResult result = RunCli(invocation);
+    const CliResult result = RunCli(WithoutOutsideNameServer(invocation, Out()));
     EXPECT_EQ(result.exitCode, 1) << result.err;
     std::map<std::string, FleetReportRow> report = ReportBySite(Out() + "/sites/fleet-report.csv");
     ASSERT_EQ(report.size(), 2u);
@@ -158,7 +162,8 @@ TEST_F(CliTest, FleetFromAPipeReachesHostNames) {
         RunCli(Invocation({"--network", "localhost:" + port, "--kazur", "--records", "config"}));
     EXPECT_EQ(named.exitCode, 0) << named.err;
     EXPECT_EQ(kazur->TcpConnections(), 2);
-    const CliResult unresolved = RunCli(Invocation({"--network", "nowhere.invalid", "--kazur", "--yes"}));
+    const CliResult unresolved = RunCli(
+        WithoutOutsideNameServer(Invocation({"--network", "nowhere.invalid", "--kazur", "--yes"}), Out()));
     EXPECT_EQ(unresolved.exitCode, 1);
     EXPECT_EQ(unresolved.err.rfind("Cannot resolve nowhere.invalid: ", 0), 0u) << unresolved.err;
     const CliResult bad = RunCli(Invocation({"--network", "ups!.example", "--kazur"}));

@@ -197,6 +197,27 @@ TEST_F(CliTest, ConnectingLineOnATerminal) {
     EXPECT_NE(result.err.find(blank), std::string::npos) << result.err;
 }
 
+// A host name is resolved once, before the guard and the identification: they go to the address found;
+// a name that does not resolve says the resolver's reason, with nothing sent.
+TEST_F(CliTest, IdentifyResolvesAHostName) {
+    const auto ups = StartTcpUps("vorne");
+    const std::string port = std::to_string(ups->TcpPort());
+    const CliResult found = RunCli(Invocation({"--identify", "--network", "localhost:" + port}));
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_NE(found.out.find("Family: VORNE\n"), std::string::npos) << found.out;
+    EXPECT_NE(found.out.find("Tried: adapter 127.0.0.1:" + port), std::string::npos) << found.out;
+
+    if (!CanHideNameServer(Out())) {
+        GTEST_SKIP() << "no mount namespace here to keep name lookups on this machine";
+    }
+    const int requests = ups->RequestCount();
+    const CliResult unresolved = RunCli(
+        WithoutOutsideNameServer(Invocation({"--identify", "--network", "nowhere.invalid:" + port}), Out()));
+    EXPECT_EQ(unresolved.exitCode, 1);
+    EXPECT_EQ(unresolved.err.rfind("Cannot resolve nowhere.invalid: ", 0), 0u) << unresolved.err;
+    EXPECT_EQ(ups->RequestCount(), requests);
+}
+
 }  // namespace
 
 }  // namespace ondravel
