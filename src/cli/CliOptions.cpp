@@ -256,11 +256,11 @@ bool ParseScan(const Arguments& args, CliOptions* options, std::string* error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!StartsWith(arg, "-")) {
-            ScanTargetSpec spec;
-            if (!ReadScanTarget(arg, &spec, error)) {
+            ScanTarget named;
+            if (!ReadScanTarget(arg, &named, error)) {
                 return false;
             }
-            scan.Targets.push_back(spec);
+            scan.Targets.push_back(named);
             continue;
         }
         const std::string name = OptionName(arg);

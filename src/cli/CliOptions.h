@@ -19,11 +19,11 @@ enum class CliCommand { Download, Fleet, Scan, Help, Version, ListPorts, Identif
 // --scan's own options: the targets named (each read and checked), where else they come from, and
 // what it prints and writes.
 struct CliScanOptions {
-    std::vector<ScanTargetSpec> Targets;  // named on the command line
-    std::string TargetFile;               // --scan-file
-    bool Json = false;                    // --json
-    std::string FleetOut;                 // --write-fleet
-    int Jobs = ScanDefaultJobs;           // --jobs
+    std::vector<ScanTarget> Targets;  // named on the command line
+    std::string TargetFile;           // --scan-file
+    bool Json = false;                // --json
+    std::string FleetOut;             // --write-fleet
+    int Jobs = ScanDefaultJobs;       // --jobs
 };
 
 struct CliOptions {

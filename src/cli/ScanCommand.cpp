@@ -26,7 +26,7 @@ namespace {
 
 // The serial ports present, each by the name that stays with the device (its stable name when udev
 // gives one), and the serial devices named that are not among them.
-std::vector<ScanProbe> SerialProbes(std::vector<ScanTargetSpec>* specs) {
+std::vector<ScanProbe> SerialProbes(std::vector<ScanTarget>* namedTargets) {
     std::vector<ScanProbe> probes;
     std::vector<std::string> keys;
     for (const SerialPortEntry& port : ListSerialPorts()) {
@@ -36,17 +36,17 @@ std::vector<ScanProbe> SerialProbes(std::vector<ScanTargetSpec>* specs) {
         keys.push_back(SamePortKey(probe.Link));
         probes.push_back(probe);
     }
-    std::vector<ScanTargetSpec> kept;
-    for (const ScanTargetSpec& spec : *specs) {
-        if (spec.Serial && std::find(keys.begin(), keys.end(), SamePortKey(spec.Link)) != keys.end()) {
+    std::vector<ScanTarget> kept;
+    for (const ScanTarget& named : *namedTargets) {
+        if (named.Serial && std::find(keys.begin(), keys.end(), SamePortKey(named.Link)) != keys.end()) {
             continue;
         }
-        if (spec.Serial) {
-            keys.push_back(SamePortKey(spec.Link));
+        if (named.Serial) {
+            keys.push_back(SamePortKey(named.Link));
         }
-        kept.push_back(spec);
+        kept.push_back(named);
     }
-    *specs = std::move(kept);
+    *namedTargets = std::move(kept);
     return probes;
 }
 
@@ -132,8 +132,8 @@ int WriteFleet(const std::string& path, const std::vector<ScanResult>& found, bo
 }
 
 // The scan itself, the program's guard held.
-int Scan(const CliOptions& command, std::vector<ScanProbe> serial, std::vector<ScanTargetSpec> specs) {
-    if (serial.empty() && specs.empty()) {
+int Scan(const CliOptions& command, std::vector<ScanProbe> serial, std::vector<ScanTarget> namedTargets) {
+    if (serial.empty() && namedTargets.empty()) {
         std::fprintf(stderr,
                      "ondravel-cli: nothing to scan: no serial port is present and no adapter was named\n");
     }
@@ -141,8 +141,8 @@ int Scan(const CliOptions& command, std::vector<ScanProbe> serial, std::vector<S
     ScanOptions options;
     options.Jobs = command.Scan.Jobs;
     options.SharedTrace = command.Debug ? &ProcessTrace() : nullptr;
-    ScanTable table(specs);
-    ScanRun run(ScanProbeSequence(std::move(serial), std::move(specs)), options, machine, ClaimPort);
+    ScanTable table(namedTargets);
+    ScanRun run(ScanProbeSequence(std::move(serial), std::move(namedTargets)), options, machine, ClaimPort);
     // Before the scan's threads exist: they inherit what the watch sets up.
     InterruptionWatch watch([&run] { run.Interrupt(); });
     ScanProgress progress(IsInteractive(stderr) && !command.Debug);
@@ -184,7 +184,7 @@ int Scan(const CliOptions& command, std::vector<ScanProbe> serial, std::vector<S
 }  // namespace
 
 int RunScanCommand(const CliOptions& command) {
-    std::vector<ScanTargetSpec> specs = command.Scan.Targets;
+    std::vector<ScanTarget> namedTargets = command.Scan.Targets;
     const std::string& file = command.Scan.TargetFile;
     if (!file.empty()) {
         std::string text;
@@ -193,13 +193,13 @@ int RunScanCommand(const CliOptions& command) {
             std::fprintf(stderr, "ondravel-cli: cannot read the target file %s\n", file.c_str());
             return ExitUsage;
         }
-        std::vector<ScanTargetSpec> more;
+        std::vector<ScanTarget> more;
         if (!ReadScanTargetFile(text, &more, &error)) {
             std::fprintf(stderr, "ondravel-cli: %s: %s\n", file.c_str(), error.c_str());
             return ExitUsage;
         }
-        specs.insert(specs.end(), more.begin(), more.end());
-        if (!CheckScanTargets(specs, &error)) {
+        namedTargets.insert(namedTargets.end(), more.begin(), more.end());
+        if (!CheckScanTargets(namedTargets, &error)) {
             std::fprintf(stderr, "ondravel-cli: %s\n", error.c_str());
             return ExitUsage;
         }
@@ -221,12 +221,12 @@ int RunScanCommand(const CliOptions& command) {
             return ExitUsage;
         }
     }
-    std::vector<ScanProbe> serial = SerialProbes(&specs);
+    std::vector<ScanProbe> serial = SerialProbes(&namedTargets);
 
     ProgramStartup startup;
     startup.SharedGuard = true;
     startup.TraceOnStandardError = true;
-    CliFrontEnd frontEnd([&] { return Scan(command, std::move(serial), std::move(specs)); });
+    CliFrontEnd frontEnd([&] { return Scan(command, std::move(serial), std::move(namedTargets)); });
     const int code = RunProgramSession(startup, command.Debug, frontEnd);
     // The trace's last text ends without a line end.
     if (command.Debug) {

@@ -74,7 +74,7 @@ void ScanTable::Add(const ScanResult& result) {
         found_.push_back(result);
         rows_.push_back(result);
     } else if (result.Probe.FromRange) {
-        ++silent_[result.Probe.Spec]
+        ++silent_[result.Probe.Target]
                  [result.Identity.Why.empty() ? "no answer" : Printable(result.Identity.Why)];
     } else {
         rows_.push_back(result);
@@ -106,9 +106,9 @@ std::string ScanTable::Text(uint64_t total, bool interrupted) const {
         }
         text += line + "\n";
     }
-    for (const auto& spec : silent_) {
+    for (const auto& named : silent_) {
         // The commonest reason first.
-        std::vector<std::pair<std::string, uint64_t>> byCount(spec.second.begin(), spec.second.end());
+        std::vector<std::pair<std::string, uint64_t>> byCount(named.second.begin(), named.second.end());
         std::stable_sort(byCount.begin(), byCount.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
         uint64_t count = 0;
@@ -117,8 +117,9 @@ std::string ScanTable::Text(uint64_t total, bool interrupted) const {
             count += reason.second;
             reasons += (reasons.empty() ? "" : ", ") + std::to_string(reason.second) + " " + reason.first;
         }
-        text += specs_[spec.first].Text + ": " + std::to_string(count) + " of " +
-                std::to_string(specs_[spec.first].Count) + " addresses without an answer (" + reasons + ")\n";
+        text += targets_[named.first].Text + ": " + std::to_string(count) + " of " +
+                std::to_string(targets_[named.first].Count) + " addresses without an answer (" + reasons +
+                ")\n";
     }
     const size_t found = found_.size();
     text += std::to_string(found) + (found == 1 ? " UPS found, " : " UPSs found, ") +

@@ -15,7 +15,7 @@ namespace ondravel {
 // Collects the results as they come (in order) and tells them as a table.
 class ScanTable {
   public:
-    explicit ScanTable(std::vector<ScanTargetSpec> specs) : specs_(std::move(specs)) {}
+    explicit ScanTable(std::vector<ScanTarget> namedTargets) : targets_(std::move(namedTargets)) {}
 
     void Add(const ScanResult& result);
     // The table, the summary of each range's silent addresses and the closing line.
@@ -25,10 +25,10 @@ class ScanTable {
     const std::vector<ScanResult>& Found() const { return found_; }
 
   private:
-    std::vector<ScanTargetSpec> specs_;
+    std::vector<ScanTarget> targets_;
     std::vector<ScanResult> rows_;  // every row shown: the UPSs found and the links named alone
     std::vector<ScanResult> found_;
-    // A range's silent addresses: for each spec, how many for each reason.
+    // A range's silent addresses: for each named, how many for each reason.
     std::map<size_t, std::map<std::string, uint64_t>> silent_;
     uint64_t probed_ = 0;
 };

@@ -63,12 +63,12 @@ bool ReadPort(const std::string& target, std::string* portText, std::string* err
     return true;
 }
 
-bool ReadRange(const std::string& target, const std::string& host, ScanTargetSpec* spec, std::string* error) {
+bool ReadRange(const std::string& target, const std::string& host, ScanTarget* named, std::string* error) {
     const size_t slash = host.find('/');
     const size_t dash = host.find('-');
     if (slash != std::string::npos) {
         const std::string prefixText = host.substr(slash + 1);
-        if (!ReadBaseAddress(target, host.substr(0, slash), &spec->First, error)) {
+        if (!ReadBaseAddress(target, host.substr(0, slash), &named->First, error)) {
             return false;
         }
         const int prefix = AllDigits(prefixText, 2) ? std::atoi(prefixText.c_str()) : -1;
@@ -83,33 +83,34 @@ bool ReadRange(const std::string& target, const std::string& host, ScanTargetSpe
             return false;
         }
         const uint32_t mask = prefix == 0 ? 0 : ~uint32_t{0} << (32 - prefix);
-        if ((spec->First & ~mask) != 0) {
+        if ((named->First & ~mask) != 0) {
             *error = "'" + target + "': the address has bits set beyond the /" + std::to_string(prefix) +
-                     " prefix (write " + AddressText(spec->First & mask) + "/" + std::to_string(prefix) + ")";
+                     " prefix (write " + AddressText(named->First & mask) + "/" + std::to_string(prefix) +
+                     ")";
             return false;
         }
         const uint64_t size = uint64_t{1} << (32 - prefix);
         // The network's own address and its broadcast address hold no adapter (a /31 or /32 has none).
-        spec->First += size > 2 ? 1 : 0;
-        spec->Count = static_cast<uint32_t>(size > 2 ? size - 2 : size);
-        spec->Range = true;
+        named->First += size > 2 ? 1 : 0;
+        named->Count = static_cast<uint32_t>(size > 2 ? size - 2 : size);
+        named->Range = true;
         return true;
     }
     const std::string base = host.substr(0, dash);
     const std::string lastText = host.substr(dash + 1);
-    if (!ReadBaseAddress(target, base, &spec->First, error)) {
+    if (!ReadBaseAddress(target, base, &named->First, error)) {
         return false;
     }
     const long last = AllDigits(lastText, 3) ? std::strtol(lastText.c_str(), nullptr, 10) : -1;
-    const uint32_t firstPart = spec->First & 0xFF;
+    const uint32_t firstPart = named->First & 0xFF;
     if (last < 0 || last > 255 || (lastText.size() > 1 && lastText[0] == '0') ||
         static_cast<uint32_t>(last) < firstPart) {
         *error = "'" + target + "': after - comes the last address's final number, from " +
                  std::to_string(firstPart) + " to 255 (as in 10.1.2.10-40)";
         return false;
     }
-    spec->Count = static_cast<uint32_t>(last) - firstPart + 1;
-    spec->Range = true;
+    named->Count = static_cast<uint32_t>(last) - firstPart + 1;
+    named->Range = true;
     return true;
 }
 
@@ -120,12 +121,12 @@ std::string AddressText(uint32_t address) {
            std::to_string(address >> 8 & 0xFF) + "." + std::to_string(address & 0xFF);
 }
 
-bool ReadScanTarget(const std::string& text, ScanTargetSpec* spec, std::string* error) {
-    *spec = ScanTargetSpec();
-    spec->Text = text;
+bool ReadScanTarget(const std::string& text, ScanTarget* named, std::string* error) {
+    *named = ScanTarget();
+    named->Text = text;
     if (text.rfind("serial:", 0) == 0) {
-        spec->Serial = true;
-        if (ReadLinkText(text, &spec->Link) == LinkTextError::NoDevice) {
+        named->Serial = true;
+        if (ReadLinkText(text, &named->Link) == LinkTextError::NoDevice) {
             *error = "'" + text + "': serial: needs the device, as in serial:/dev/ttyUSB0";
             return false;
         }
@@ -133,22 +134,22 @@ bool ReadScanTarget(const std::string& text, ScanTargetSpec* spec, std::string* 
     }
     const size_t colon = text.find(':');
     const std::string host = text.substr(0, colon);
-    spec->PortText = colon != std::string::npos ? text.substr(colon + 1) : LinkTarget().PortText;
+    named->PortText = colon != std::string::npos ? text.substr(colon + 1) : LinkTarget().PortText;
     if (host.empty()) {
         *error = "'" + text + "': the address is missing";
         return false;
     }
-    if (!ReadPort(text, &spec->PortText, error)) {
+    if (!ReadPort(text, &named->PortText, error)) {
         return false;
     }
     if (host.find_first_of("/-") != std::string::npos) {
-        return ReadRange(text, host, spec, error);
+        return ReadRange(text, host, named, error);
     }
-    spec->Count = 1;
-    return ReadBaseAddress(text, host, &spec->First, error);
+    named->Count = 1;
+    return ReadBaseAddress(text, host, &named->First, error);
 }
 
-bool ReadScanTargetFile(const std::string& text, std::vector<ScanTargetSpec>* targets, std::string* error) {
+bool ReadScanTargetFile(const std::string& text, std::vector<ScanTarget>* targets, std::string* error) {
     size_t start = 0;
     int line = 0;
     // A byte-order mark before the first line is no part of it.
@@ -174,27 +175,27 @@ bool ReadScanTargetFile(const std::string& text, std::vector<ScanTargetSpec>* ta
             *error = "line " + std::to_string(line) + ": one target a line, not '" + content + "'";
             return false;
         }
-        ScanTargetSpec spec;
+        ScanTarget named;
         std::string reason;
-        if (!ReadScanTarget(content, &spec, &reason)) {
+        if (!ReadScanTarget(content, &named, &reason)) {
             *error = "line " + std::to_string(line) + ": " + reason;
             return false;
         }
-        targets->push_back(spec);
+        targets->push_back(named);
     }
     return true;
 }
 
-bool CheckScanTargets(const std::vector<ScanTargetSpec>& specs, std::string* error) {
+bool CheckScanTargets(const std::vector<ScanTarget>& namedTargets, std::string* error) {
     uint64_t addresses = 0;
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const ScanTargetSpec& a = specs[i];
+    for (size_t i = 0; i < namedTargets.size(); ++i) {
+        const ScanTarget& a = namedTargets[i];
         if (a.Serial) {
             continue;
         }
         addresses += a.Count;
         for (size_t j = 0; j < i; ++j) {
-            const ScanTargetSpec& b = specs[j];
+            const ScanTarget& b = namedTargets[j];
             const bool samePort = a.PortText == b.PortText;
             const uint64_t aEnd = uint64_t{a.First} + a.Count;
             const uint64_t bEnd = uint64_t{b.First} + b.Count;
@@ -212,11 +213,11 @@ bool CheckScanTargets(const std::vector<ScanTargetSpec>& specs, std::string* err
     return true;
 }
 
-ScanProbeSequence::ScanProbeSequence(std::vector<ScanProbe> serial, std::vector<ScanTargetSpec> specs)
-    : serial_(std::move(serial)), specs_(std::move(specs)) {
+ScanProbeSequence::ScanProbeSequence(std::vector<ScanProbe> serial, std::vector<ScanTarget> namedTargets)
+    : serial_(std::move(serial)), targets_(std::move(namedTargets)) {
     total_ = serial_.size();
-    for (const ScanTargetSpec& spec : specs_) {
-        total_ += spec.Serial ? 1 : spec.Count;
+    for (const ScanTarget& named : targets_) {
+        total_ += named.Serial ? 1 : named.Count;
     }
 }
 
@@ -224,28 +225,28 @@ bool ScanProbeSequence::Next(ScanProbe* probe) {
     if (next_ < serial_.size()) {
         *probe = serial_[next_];
         probe->Index = next_++;
-        probe->Spec = SIZE_MAX;
+        probe->Target = SIZE_MAX;
         return true;
     }
-    while (spec_ < specs_.size()) {
-        const ScanTargetSpec& spec = specs_[spec_];
-        const uint32_t count = spec.Serial ? 1 : spec.Count;
+    while (target_ < targets_.size()) {
+        const ScanTarget& named = targets_[target_];
+        const uint32_t count = named.Serial ? 1 : named.Count;
         if (offset_ >= count) {
-            ++spec_;
+            ++target_;
             offset_ = 0;
             continue;
         }
         *probe = ScanProbe();
         probe->Index = next_++;
-        probe->Spec = spec_;
-        probe->FromRange = spec.Range;
-        if (spec.Serial) {
-            probe->Link = spec.Link;
-            probe->LinkText = spec.Text.substr(std::char_traits<char>::length("serial:"));
+        probe->Target = target_;
+        probe->FromRange = named.Range;
+        if (named.Serial) {
+            probe->Link = named.Link;
+            probe->LinkText = named.Text.substr(std::char_traits<char>::length("serial:"));
         } else {
-            const std::string host = AddressText(spec.First + offset_);
-            probe->Link = AdapterTarget(host, spec.PortText);
-            probe->LinkText = host + ":" + spec.PortText;
+            const std::string host = AddressText(named.First + offset_);
+            probe->Link = AdapterTarget(host, named.PortText);
+            probe->LinkText = host + ":" + named.PortText;
         }
         ++offset_;
         return true;

@@ -20,7 +20,7 @@ constexpr int ScanWidestPrefix = 16;
 constexpr uint64_t ScanMostAddresses = 65536;
 
 // One target as named.
-struct ScanTargetSpec {
+struct ScanTarget {
     std::string Text;  // as typed
     bool Serial = false;
     LinkTarget Link;       // a serial device: what it names
@@ -31,21 +31,21 @@ struct ScanTargetSpec {
 };
 
 // Reads one target text. False with the reason in `error`.
-bool ReadScanTarget(const std::string& text, ScanTargetSpec* spec, std::string* error);
+bool ReadScanTarget(const std::string& text, ScanTarget* named, std::string* error);
 
 // Reads and checks the targets of a file's text: one a line (blanks around it ignored), "#" starts a
 // comment, blank lines skipped. False with "line N: reason" in `error`.
-bool ReadScanTargetFile(const std::string& text, std::vector<ScanTargetSpec>* targets, std::string* error);
+bool ReadScanTargetFile(const std::string& text, std::vector<ScanTarget>* targets, std::string* error);
 
 // Checks the targets as a whole: no address named twice on the same port (two probes of one adapter
 // at once would mix their exchanges) and at most ScanMostAddresses addresses in all. False with the
 // reason in `error`.
-bool CheckScanTargets(const std::vector<ScanTargetSpec>& specs, std::string* error);
+bool CheckScanTargets(const std::vector<ScanTarget>& namedTargets, std::string* error);
 
 // One link to probe: where it goes and how a table names it.
 struct ScanProbe {
     size_t Index = 0;        // its place in the scan's order, from 0
-    size_t Spec = 0;         // the spec it comes from (serial ports present: none, SIZE_MAX)
+    size_t Target = 0;       // the named it comes from (serial ports present: none, SIZE_MAX)
     bool FromRange = false;  // one address of a range
     std::string LinkText;    // "/dev/ttyUSB0", "10.1.2.7:34000": as a fleet line or --serial takes it
     LinkTarget Link;
@@ -56,20 +56,20 @@ struct ScanProbe {
 class ScanProbeSequence {
   public:
     // `serial`: the serial ports present, as (the text to show, the target that opens it).
-    ScanProbeSequence(std::vector<ScanProbe> serial, std::vector<ScanTargetSpec> specs);
+    ScanProbeSequence(std::vector<ScanProbe> serial, std::vector<ScanTarget> namedTargets);
 
     // The next probe; false once all were handed out.
     bool Next(ScanProbe* probe);
     // How many probes in all.
     uint64_t Total() const { return total_; }
-    const std::vector<ScanTargetSpec>& Specs() const { return specs_; }
+    const std::vector<ScanTarget>& Targets() const { return targets_; }
 
   private:
     std::vector<ScanProbe> serial_;
-    std::vector<ScanTargetSpec> specs_;
+    std::vector<ScanTarget> targets_;
     uint64_t total_ = 0;
     size_t next_ = 0;      // probes handed out
-    size_t spec_ = 0;      // the spec being walked
+    size_t target_ = 0;    // the named being walked
     uint32_t offset_ = 0;  // the next address's offset in it
 };
 

@@ -30,11 +30,11 @@ ScanResult Found(const std::string& link, UpsFamily family, const std::string& s
     return result;
 }
 
-ScanResult Silent(const std::string& link, const std::string& why, size_t spec, bool fromRange) {
+ScanResult Silent(const std::string& link, const std::string& why, size_t named, bool fromRange) {
     ScanResult result;
     result.Probe.LinkText = link;
     ReadAdapterText(link, &result.Probe.Link);
-    result.Probe.Spec = spec;
+    result.Probe.Target = named;
     result.Probe.FromRange = fromRange;
     result.Identity.Why = why;
     result.Identity.Tried = "adapter " + link + ": VORNE, KAZUR";
@@ -42,12 +42,12 @@ ScanResult Silent(const std::string& link, const std::string& why, size_t spec, 
 }
 
 TEST(ScanReportTest, TableHasARowPerUpsAndPerLinkNamedAloneAndCountsARangesSilentAddresses) {
-    std::vector<ScanTargetSpec> specs(2);
-    specs[0].Text = "10.1.2.0/24";
-    specs[0].Count = 254;
-    specs[1].Text = "10.1.3.9";
-    specs[1].Count = 1;
-    ScanTable table(specs);
+    std::vector<ScanTarget> namedTargets(2);
+    namedTargets[0].Text = "10.1.2.0/24";
+    namedTargets[0].Count = 254;
+    namedTargets[1].Text = "10.1.3.9";
+    namedTargets[1].Count = 1;
+    ScanTable table(namedTargets);
     table.Add(Found("/dev/ttyUSB0", UpsFamily::Kazur, "KZ1\x07"));
     table.Add(Found("10.1.2.7:34000", UpsFamily::Vorne, "4711"));
     table.Add(Silent("10.1.2.8:34000", "no connection to the adapter", 0, true));

@@ -30,16 +30,16 @@ TEST(ScanTargetsTest, AddressesPortsAndRangesAreRead) {
     };
     for (const GoodTarget& c : cases) {
         SCOPED_TRACE(c.text);
-        ScanTargetSpec spec;
+        ScanTarget named;
         std::string error;
-        ASSERT_TRUE(ReadScanTarget(c.text, &spec, &error)) << error;
-        EXPECT_FALSE(spec.Serial);
-        EXPECT_EQ(AddressText(spec.First), c.first);
-        EXPECT_EQ(spec.Count, c.count);
-        EXPECT_EQ(spec.PortText, c.port);
-        EXPECT_EQ(spec.Range, c.text.find_first_of("/-") != std::string::npos);
+        ASSERT_TRUE(ReadScanTarget(c.text, &named, &error)) << error;
+        EXPECT_FALSE(named.Serial);
+        EXPECT_EQ(AddressText(named.First), c.first);
+        EXPECT_EQ(named.Count, c.count);
+        EXPECT_EQ(named.PortText, c.port);
+        EXPECT_EQ(named.Range, c.text.find_first_of("/-") != std::string::npos);
     }
-    ScanTargetSpec serial;
+    ScanTarget serial;
     std::string error;
     ASSERT_TRUE(ReadScanTarget("serial:/dev/ttyUSB3", &serial, &error));
     EXPECT_TRUE(serial.Serial);
@@ -79,22 +79,22 @@ TEST(ScanTargetsTest, BadTargetsAreRefusedWithTheirReason) {
     };
     for (const BadTarget& c : cases) {
         SCOPED_TRACE(c.text);
-        ScanTargetSpec spec;
+        ScanTarget named;
         std::string error;
-        EXPECT_FALSE(ReadScanTarget(c.text, &spec, &error));
+        EXPECT_FALSE(ReadScanTarget(c.text, &named, &error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
 
-std::vector<ScanTargetSpec> Specs(const std::vector<std::string>& texts) {
-    std::vector<ScanTargetSpec> specs;
+std::vector<ScanTarget> TargetsOf(const std::vector<std::string>& texts) {
+    std::vector<ScanTarget> namedTargets;
     for (const std::string& text : texts) {
-        ScanTargetSpec spec;
+        ScanTarget named;
         std::string error;
-        EXPECT_TRUE(ReadScanTarget(text, &spec, &error)) << text << ": " << error;
-        specs.push_back(spec);
+        EXPECT_TRUE(ReadScanTarget(text, &named, &error)) << text << ": " << error;
+        namedTargets.push_back(named);
     }
-    return specs;
+    return namedTargets;
 }
 
 TEST(ScanTargetsTest, TargetsThatNameOneAdapterTwiceOrTooManyAreRefused) {
@@ -111,25 +111,25 @@ TEST(ScanTargetsTest, TargetsThatNameOneAdapterTwiceOrTooManyAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.texts.front() + " " + c.texts.back());
         std::string error;
-        EXPECT_EQ(CheckScanTargets(Specs(c.texts), &error), c.says.empty());
+        EXPECT_EQ(CheckScanTargets(TargetsOf(c.texts), &error), c.says.empty());
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
 
 TEST(ScanTargetsTest, TargetFileTakesOneALineWithComments) {
-    std::vector<ScanTargetSpec> specs;
+    std::vector<ScanTarget> namedTargets;
     std::string error;
     ASSERT_TRUE(ReadScanTargetFile("\xEF\xBB\xBF# the plant\n10.1.2.0/30  # hall A\r\n\n  \t10.1.3.7:4001\n",
-                                   &specs, &error))
+                                   &namedTargets, &error))
         << error;
-    ASSERT_EQ(specs.size(), 2u);
-    EXPECT_EQ(specs[0].Text, "10.1.2.0/30");
-    EXPECT_EQ(specs[1].Text, "10.1.3.7:4001");
+    ASSERT_EQ(namedTargets.size(), 2u);
+    EXPECT_EQ(namedTargets[0].Text, "10.1.2.0/30");
+    EXPECT_EQ(namedTargets[1].Text, "10.1.3.7:4001");
 
-    specs.clear();
-    EXPECT_FALSE(ReadScanTargetFile("10.1.2.7\nhall-a 10.1.2.8 kazur\n", &specs, &error));
+    namedTargets.clear();
+    EXPECT_FALSE(ReadScanTargetFile("10.1.2.7\nhall-a 10.1.2.8 kazur\n", &namedTargets, &error));
     EXPECT_EQ(error, "line 2: one target a line, not 'hall-a 10.1.2.8 kazur'");
-    EXPECT_FALSE(ReadScanTargetFile("10.1.2.7\n\n10.1.2.0/8\n", &specs, &error));
+    EXPECT_FALSE(ReadScanTargetFile("10.1.2.7\n\n10.1.2.0/8\n", &namedTargets, &error));
     EXPECT_EQ(error.rfind("line 3: '10.1.2.0/8': a range larger than /16", 0), 0u) << error;
 }
 
@@ -138,7 +138,7 @@ TEST(ScanTargetsTest, TheSequenceWalksSerialPortsThenEachTargetInOrder) {
     port.LinkText = "/dev/ttyUSB0";
     port.Link = SerialDeviceTarget(port.LinkText);
     ScanProbeSequence sequence(
-        {port}, Specs({"127.0.9.0/30:4001", "serial:/dev/ttyACM1", "127.0.0.7", "127.0.8.254-255"}));
+        {port}, TargetsOf({"127.0.9.0/30:4001", "serial:/dev/ttyACM1", "127.0.0.7", "127.0.8.254-255"}));
     EXPECT_EQ(sequence.Total(), 1u + 2u + 1u + 1u + 2u);
     std::vector<std::string> links;
     std::vector<bool> ranges;
