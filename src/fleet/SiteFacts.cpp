@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/PathText.h"
+#include "kazur/KazurIdentRecord.h"
 #include "kazur/KazurRecords.h"
 #include "link/LinkChoices.h"
 #include "vorne/VorneFiles.h"
@@ -13,16 +14,10 @@ namespace ondravel {
 
 namespace {
 
-// Fields of the KAZUR identification record: offset and length.
-constexpr size_t SerialNumberOffset = 7, SerialNumberLength = 16;
-constexpr size_t ModelOffset = 23, ModelLength = 16;
-constexpr size_t FirmwareOffset = 39, FirmwareLength = 12;
-
 // A text field up to its first zero byte, trailing blanks dropped, bytes outside printable ASCII shown
 // as '?' (the report is UTF-8 and the UPS's bytes are not).
-std::string IdentField(const uint8_t* record, size_t offset, size_t length) {
-    const char* start = reinterpret_cast<const char*>(record + offset);
-    std::string text(start, strnlen(start, length));
+std::string IdentField(const uint8_t* record, IdentTextField field) {
+    std::string text = IdentRecordText(record, field);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
         text.pop_back();
     }
@@ -53,9 +48,9 @@ void NoteSiteFacts(UpsFamily family, const DownloadContext& context, FleetSiteRe
         }
         result->FamilyFound = "kazur";
         result->KazurKind = IsBlockProtocol(context.ModelCode) ? "block" : "memory";
-        result->SerialNumber = IdentField(context.IdentRecord, SerialNumberOffset, SerialNumberLength);
-        result->Model = IdentField(context.IdentRecord, ModelOffset, ModelLength);
-        result->Firmware = IdentField(context.IdentRecord, FirmwareOffset, FirmwareLength);
+        result->SerialNumber = IdentField(context.IdentRecord, SerialNumberField);
+        result->Model = IdentField(context.IdentRecord, ModelField);
+        result->Firmware = IdentField(context.IdentRecord, FirmwareField);
         return;
     }
     if (context.ReceivedBytes.Value() > 0) {

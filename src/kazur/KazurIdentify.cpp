@@ -7,6 +7,7 @@
 #include "base/Trace.h"
 #include "kazur/KazurDownload.h"
 #include "kazur/KazurExchange.h"
+#include "kazur/KazurIdentRecord.h"
 #include "link/Frames.h"
 #include "link/LinkChoices.h"
 #include "link/NetworkLink.h"
@@ -28,8 +29,8 @@ constexpr int GeRequestLength = 12;
 constexpr int GeAnswerLength = 28;
 
 // A text field of an answer without its trailing blanks and zero bytes.
-std::string Field(const uint8_t* answer, int offset, int length) {
-    std::string text(reinterpret_cast<const char*>(answer + offset), static_cast<size_t>(length));
+std::string Field(const uint8_t* answer, IdentTextField field) {
+    std::string text(reinterpret_cast<const char*>(answer + field.offset), static_cast<size_t>(field.length));
     const size_t end = text.find_last_not_of(std::string(" \0", 2));
     text.erase(end == std::string::npos ? 0 : end + 1);
     return text;
@@ -49,9 +50,9 @@ void AskIdentity(Link& link, const LinkWiring& wiring, KazurIdentity* identity) 
     const uint8_t* gi = exchange.Answer();
     identity->Answered = true;
     identity->ModelCode = static_cast<char>(gi[60]);
-    identity->SerialNumber = Field(gi, 7, 16);
-    identity->Model = Field(gi, 23, 16);
-    identity->Firmware = Field(gi, 39, 12);
+    identity->SerialNumber = Field(gi, SerialNumberField);
+    identity->Model = Field(gi, ModelField);
+    identity->Firmware = Field(gi, FirmwareField);
     if (Stopped(wiring)) {
         return;
     }
@@ -60,8 +61,8 @@ void AskIdentity(Link& link, const LinkWiring& wiring, KazurIdentity* identity) 
     if (exchange.Exchange(ge, GeRequestLength, GeAnswerLength, ShortAnswerLength) &&
         exchange.Count() == GeAnswerLength) {
         // The DSP firmware's 12 characters, then the FPGA's 4.
-        const std::string dsp = Field(exchange.Answer(), 7, 12);
-        const std::string fpga = Field(exchange.Answer(), 19, 4);
+        const std::string dsp = Field(exchange.Answer(), IdentTextField{7, 12});
+        const std::string fpga = Field(exchange.Answer(), IdentTextField{19, 4});
         identity->VersionText = dsp.empty() || fpga.empty() ? dsp + fpga : dsp + " " + fpga;
     }
 }

@@ -7,6 +7,7 @@
 #include "base/Format.h"
 #include "base/LocalTime.h"
 #include "download/DownloadContext.h"
+#include "kazur/KazurIdentRecord.h"
 #include "kazur/KazurTextFile.h"
 #include "link/Frames.h"
 
@@ -26,9 +27,6 @@ constexpr int EventRecordsPerLine = 16;
 constexpr uint8_t EventPadValue = 255;
 
 // Identification record fields (offsets into the 256-byte record).
-constexpr int SerialNumberOffset = 7, SerialNumberLength = 16;
-constexpr int ModelOffset = 23, ModelLength = 16;
-constexpr int FirmwareOffset = 39, FirmwareLength = 12;
 constexpr int IoConfigOffset = 51;
 constexpr int UpsTypeOffset = 52;
 constexpr int BatteryBenchesOffset = 57;
@@ -39,8 +37,7 @@ constexpr int FpgaVersionOffset = 82, FpgaVersionLength = 4;
 
 // A text field of at most `length` characters that ends early at its first zero byte.
 std::string Field(const uint8_t* record, int offset, int length) {
-    const char* start = reinterpret_cast<const char*>(record + offset);
-    return std::string(start, strnlen(start, static_cast<size_t>(length)));
+    return IdentRecordText(record, IdentTextField{offset, length});
 }
 
 void AddByteValue(std::string* text, unsigned value) {
@@ -59,8 +56,8 @@ int AppendText(DownloadContext& context, const std::string& text) {
 // The model field runs into the model code when it fills all 16 places; a shorter model ends at its
 // zero byte and the code is not shown.
 std::string ModelText(const uint8_t* ident) {
-    std::string model = Field(ident, ModelOffset, ModelLength);
-    if (model.size() == static_cast<size_t>(ModelLength)) {
+    std::string model = IdentRecordText(ident, ModelField);
+    if (model.size() == static_cast<size_t>(ModelField.length)) {
         model += "/ ";
         model += Field(ident, ModelCodeOffset, 1);
     }
@@ -72,9 +69,9 @@ std::string ConfigHeader(const uint8_t* ident) {
     std::string text = Format("Date: %02u-%02u-%04u %02u:%02u:%02u\n\n", unsigned(now.tm_mday),
                               unsigned(now.tm_mon + 1), unsigned(now.tm_year + 1900), unsigned(now.tm_hour),
                               unsigned(now.tm_min), unsigned(now.tm_sec));
-    text += "Serial number: " + Field(ident, SerialNumberOffset, SerialNumberLength) + "\n";
+    text += "Serial number: " + IdentRecordText(ident, SerialNumberField) + "\n";
     text += "Model: " + ModelText(ident) + "\n";
-    text += "Firmware version: " + Field(ident, FirmwareOffset, FirmwareLength) + "\n";
+    text += "Firmware version: " + IdentRecordText(ident, FirmwareField) + "\n";
     text += "I/O configuration: " + Field(ident, IoConfigOffset, 1) + "\n";
     text += "UPS type: " + Field(ident, UpsTypeOffset, 1) + "\n";
     text += "Battery benches: " + Field(ident, BatteryBenchesOffset, 1) + "\n";
