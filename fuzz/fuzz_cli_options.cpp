@@ -50,9 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (command == CliCommand::UsageError && error.empty()) {
         std::abort();
     }
-    // A download's link is what --serial or --network named, read as the dialog reads it.
-    if (command == CliCommand::Download &&
-        (options.LinkText.empty() || (options.Link.Way == LinkWay::Network && options.Link.Host.empty()))) {
+    // A download's link is what --serial or --network named, read as the dialog reads it: an adapter
+    // always has its address; an empty serial device goes on to the download's door, which refuses it
+    // as the dialog refuses an empty port text.
+    if (command == CliCommand::Download && options.Link.Way == LinkWay::Network &&
+        options.Link.Host.empty()) {
         std::abort();
     }
     return 0;

@@ -103,8 +103,10 @@ int FindFamily(DownloadRequest* request, TerminalUi& ui, DownloadContext& contex
         std::fputs(NoAnswerText(found, request->Link).c_str(), err);
         return ExitDownloadFailed;
     }
-    std::fprintf(err, "%s\n", FoundText(found, request->Link).c_str());
-    std::fflush(err);
+    if (found.Answered) {
+        std::fprintf(err, "%s\n", FoundText(found, request->Link).c_str());
+        std::fflush(err);
+    }
     return ExitDownloaded;
 }
 

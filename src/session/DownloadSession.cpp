@@ -38,6 +38,13 @@ bool FindRequestFamily(DownloadRequest* request, DownloadContext& context, UpsId
     if (!request->FindFamily) {
         return true;
     }
+    // A link the door refuses is not asked: the download goes on to the door, whose box refuses it as
+    // with a family given (the box is the same for both families).
+    const char* caption = nullptr;
+    if (!RefusedLinkText(request->Link, &caption).empty()) {
+        request->FindFamily = false;
+        return true;
+    }
     IdentifyAsk ask;
     ask.SerialPortQuietUntil = context.SerialPortQuietUntil;
     *found = IdentifyUps(request->Link, context.Environment(), context.TraceSink(), context.Cancel, ask);

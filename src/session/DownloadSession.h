@@ -48,7 +48,8 @@ bool CheckNameGiven(const std::string& name, DownloadUi& ui);
 // SerialPortQuietUntil on, which it moves on as a download does; the request then names the family
 // found and no longer asks for one to be found. False when nothing answered (the request unchanged);
 // `found` says what answered, or what was tried and why nothing did. A request that names its family
-// is left as it is (true, nothing sent).
+// is left as it is (true, nothing sent), and so is a link the door refuses (true, nothing sent, the
+// family left as the request has it, `found` not answered: the door's box then says why).
 bool FindRequestFamily(DownloadRequest* request, DownloadContext& context, UpsIdentity* found);
 
 // Every step before the download: the name check; the existing-file questions of the name as given,

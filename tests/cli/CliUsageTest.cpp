@@ -141,6 +141,10 @@ TEST_F(CliTest, UnusableInputIsRefusedBeforeAnythingIsSent) {
         {{"--serial", "ttyX", "--kazur"}, "'ttyX' is not a valid integer value"},
         {{"--network", "127.0.0.1:abc", "--vorne"}, "'abc' is not a valid integer value"},
         {{"--network", "127.0.0.1:", "--kazur"}, "'' is not a valid integer value"},
+        // Without a family too: a link the door refuses is not identified first.
+        {{"--serial", ""}, "'' is not a valid integer value"},
+        {{"--serial", "ttyX"}, "'ttyX' is not a valid integer value"},
+        {{"--network", "127.0.0.010"}, "Address 127.0.0.010: a part begins with 0"},
         {{"--serial", pty, "--kazur", "--name", ""}, "Filename cannot be empty!"},
         {{"--serial", pty, "--kazur", "--name", Out() + "/missing/report"},
          "No such folder: " + Out() + "/missing"},
